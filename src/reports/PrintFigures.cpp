@@ -6,6 +6,8 @@
 #include "orders/LineTaxCalc.h"
 #include "platform/db/Values.h"
 #include "platform/report/Format.h"
+#include "reports/RptWIPPackedRows.h"
+#include "reports/SortedRuns.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -376,17 +378,45 @@ struct RegisterKeys {
     QList<Line> lines;
 };
 
+constexpr int kPrnLineColumns = 26;
+
+// What a register by name orders a line by, as PrnLine stores and sorts it:
+// the name, the date, the document's id (by party) or number (by product),
+// the serial and the line's id.
+QByteArray printOrderKey(OrderRegister group, const RegisterKeys& keys, const RegisterKeys::Line& line,
+                         qint64 spOrdId, qint64 spOrdDetId) {
+    QByteArray key;
+    appendSortKey(key, group == OrderRegister::PartyWise ? keys.partyName : line.productName,
+                  KeyColumn::NocaseText);
+    appendSortKey(key, keys.docDate, KeyColumn::Text);
+    appendSortKey(key, group == OrderRegister::PartyWise ? QVariant(spOrdId) : keys.docNo,
+                  KeyColumn::Integer);
+    appendSortKey(key, line.srNo, KeyColumn::Integer);
+    appendSortKey(key, spOrdDetId, KeyColumn::Integer);
+    return key;
+}
+
 // Writes documents' figures through statements prepared once; the charges
-// only when asked.
+// only when asked. With `printOrder` the lines go there (keyed by
+// printOrderKey, their values packed) rather than into PrnLine.
 class OrderWriter {
 public:
-    OrderWriter(db::Connection& cn, bool charges)
+    OrderWriter(db::Connection& cn, bool charges, SortedRuns* printOrder = nullptr)
         : m_doc(cn, QStringLiteral("INSERT INTO PrnDoc VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
           m_line(cn,
                  QStringLiteral(
                      "INSERT INTO PrnLine VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                      "?, ?, ?, ?, ?, ?, ?)")),
-          m_cn(cn), m_charges(charges) {}
+          m_cn(cn), m_charges(charges), m_printOrder(printOrder) {}
+
+    // Writes a line's packed values into PrnLine with `spOrdDetId` in place of its own.
+    void writePacked(QByteArrayView row, qint64 spOrdDetId) {
+        const char* p = row.data();
+        m_line.bind(1, spOrdDetId);
+        for (int c = 2; c <= kPrnLineColumns; ++c)
+            bindPackedValue(m_line, c, p);
+        m_line.run();
+    }
 
     // `keys` and `group` fill the register's columns (GrpName from the party or the product).
     void write(const OrderFigures& f, const RegisterKeys* keys = nullptr,
@@ -405,6 +435,11 @@ public:
             const qsizetype i = &l - f.lines.constData();
             const RegisterKeys::Line key = keys ? keys->lines.value(i) : RegisterKeys::Line();
             if (!key.printed) {
+                first = false;
+                continue;
+            }
+            if (m_printOrder) {
+                packLine(f, l, *keys, key, group, first);
                 first = false;
                 continue;
             }
@@ -448,9 +483,47 @@ public:
     }
 
 private:
+    // The line's values in PrnLine's order from its second column, as write() binds them.
+    void packLine(const OrderFigures& f, const OrderLineFigures& l, const RegisterKeys& keys,
+                  const RegisterKeys::Line& key, OrderRegister group, bool first) {
+        // The line's own id goes into its key; its place takes that column.
+        const QVariant values[kPrnLineColumns - 1] = {
+            f.spOrdId,
+            l.qtyText,
+            l.itemText,
+            dbl(l.amount),
+            dbl(l.disc),
+            dbl(l.value),
+            dbl(l.qty),
+            first ? dbl(f.roundedNet) : 0.0,
+            qint64(first ? 1 : 0),
+            dbl(l.tax),
+            l.taxText,
+            l.taxText.isEmpty() ? l.itemText : l.itemText + QLatin1Char('\n') + l.taxText,
+            group == OrderRegister::PartyWise ? keys.partyName : key.productName,
+            keys.docDate,
+            keys.docNo,
+            key.srNo,
+            keys.newId,
+            keys.oldId,
+            keys.docId,
+            keys.actId,
+            f.docNoText,
+            key.prdId,
+            key.unitId,
+            key.rate,
+            keys.docRmk};
+        m_packed.truncate(0);
+        for (const QVariant& v : values)
+            packValue(m_packed, v);
+        m_printOrder->add(printOrderKey(group, keys, key, f.spOrdId, l.spOrdDetId), m_packed);
+    }
+
     db::Statement m_doc, m_line;
     db::Connection& m_cn;
     bool m_charges;
+    SortedRuns* m_printOrder;
+    QByteArray m_packed;
 };
 
 } // namespace
@@ -469,31 +542,6 @@ void writeOrderFigures(db::Connection& cn, const QList<OrderFigures>& documents)
 }
 
 namespace {
-
-// Page cache of a figures file while a register's index is kept up: the
-// last page of each name's run (a few thousand names) and the levels above.
-constexpr int kIndexCacheKb = 16 * 1024;
-
-// Sets a connection's page cache for a while; the size it had comes back.
-class CacheSize {
-public:
-    CacheSize(db::Connection& cn, int kb) : m_cn(cn) {
-        m_before = cn.scalar(QStringLiteral("PRAGMA cache_size")).toLongLong();
-        cn.execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kb));
-    }
-    ~CacheSize() {
-        try {
-            m_cn.execute(QStringLiteral("PRAGMA cache_size = %1").arg(m_before));
-        } catch (const db::DbError&) {
-        }
-    }
-    CacheSize(const CacheSize&) = delete;
-    CacheSize& operator=(const CacheSize&) = delete;
-
-private:
-    db::Connection& m_cn;
-    qint64 m_before = 0;
-};
 
 // A master's name by id, looked up once per id: NULL for a missing id or row,
 // as the report's join finds none.
@@ -518,7 +566,7 @@ private:
 
 qint64 writeRegisterFigures(db::Connection& figures, db::Connection& cnYear, db::Connection& cnMaster,
                             int newId, int oldId, int docId, const QDate& from, const QDate& to,
-                            OrderRegister order, qint64 onlyId) {
+                            OrderRegister order, qint64 onlyId, std::size_t batchBytes) {
     const QVariantList filter{newId, oldId, docId, from, to};
     const QString where = QStringLiteral(
         " WHERE SPOrd.NewId = ? AND SPOrd.OldId = ? AND SPOrd.DocId = ? AND SPOrd.DocDate >= ? AND "
@@ -535,24 +583,24 @@ qint64 writeRegisterFigures(db::Connection& figures, db::Connection& cnYear, db:
 
     db::Transaction t(figures);
     createOrderTables(figures);
-    // The registers by name read the lines in their print order through an
-    // index kept up as the rows go in. Rows come in date order, so each one
-    // lands at the end of its name's run: the pages written to are the last
-    // of each name's, and a cache of fixed size holds them however long the
-    // year. (An index made after the rows would be one sort, but SQLite
-    // sorts in memory here, as its temporary files are not encrypted, and
-    // that memory grows with the year.)
-    std::optional<CacheSize> cache;
+    // The registers by name read their lines through an index in print
+    // order, and each line's row by its id: the lines are put in print order
+    // first (in sorted runs of a fixed size, merged), then written in that
+    // order with their place as their id, so that both the index and the
+    // table are written and read from start to end. (SQLite would sort in
+    // memory here, as its temporary files are not encrypted, and that memory
+    // grows with the year.)
+    std::optional<SortedRuns> printOrder;
     if (order == OrderRegister::PartyWise) {
-        cache.emplace(figures, kIndexCacheKb);
         figures.execute(
             QStringLiteral("CREATE INDEX PrnLine_Party ON PrnLine (GrpName, DocDate, SPOrdId, SrNo)"));
+        printOrder.emplace(figures, batchBytes);
     } else if (order == OrderRegister::ProductWise) {
-        cache.emplace(figures, kIndexCacheKb);
         figures.execute(
             QStringLiteral("CREATE INDEX PrnLine_Product ON PrnLine (GrpName, DocDate, DocNo, SrNo)"));
+        printOrder.emplace(figures, batchBytes);
     }
-    OrderWriter writer(figures, false);
+    OrderWriter writer(figures, false, printOrder ? &*printOrder : nullptr);
     NameCache productName(cnMaster, QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"));
     NameCache partyName(cnMaster, QStringLiteral("SELECT ActName FROM ActMst WHERE ActId = ?"));
     qint64 lines = 0;
@@ -609,6 +657,10 @@ qint64 writeRegisterFigures(db::Connection& figures, db::Connection& cnYear, db:
     while (!h.eof())
         next();
     flush();
+    if (printOrder) {
+        qint64 place = 0;
+        printOrder->finish([&](QByteArrayView row) { writer.writePacked(row, ++place); });
+    }
     t.commit();
     return lines;
 }

@@ -22,6 +22,7 @@
 #include <QList>
 #include <QString>
 
+#include <cstddef>
 #include <optional>
 
 namespace reports {
@@ -141,17 +142,21 @@ std::optional<OrderInput> readOrder(db::Connection& cnYear, db::Connection& cnMa
 // the name (GrpName; NULL where the masters have none), DocDate, DocNo and
 // SrNo; PrnLine then has an index in that register's print order (name,
 // date, the document's id or number, serial, line id), so that its report
-// walks the index and sorts nothing. Those lines also carry, as stored, what
-// their report reads of the document and the line besides (NewId, OldId,
-// DocId, ActId, the number as DocNoText, by party also the remark DocRmk;
-// PrdId, UnitId, Rate), so that a report in name order reads nothing of the
-// year's files line by line. With `onlyId` (the party or product
-// those two registers are run for; 0 for all) only its lines are written,
-// with the figures of their whole documents. Returns the lines written.
-// Throws db::DbError.
+// walks the index and sorts nothing, and its lines are written in that
+// order, each with its place in it (1, 2, ...) as its SPOrdDetId, so that the
+// report reads the table from start to end. The lines are put in that order
+// in sorted batches of about `batchBytes` each, merged. Those lines also
+// carry, as stored, what their report reads of the document and the line
+// besides (NewId, OldId, DocId, ActId, the number as DocNoText, by party also
+// the remark DocRmk; PrdId, UnitId, Rate), so that a report in name order
+// reads nothing of the year's files line by line. With `onlyId` (the party
+// or product those two registers are run for; 0 for all) only its lines are
+// written, with the figures of their whole documents. Returns the lines
+// written. Throws db::DbError.
 qint64 writeRegisterFigures(db::Connection& figures, db::Connection& cnYear, db::Connection& cnMaster,
                             int newId, int oldId, int docId, const QDate& from, const QDate& to,
-                            OrderRegister order = OrderRegister::Datewise, qint64 onlyId = 0);
+                            OrderRegister order = OrderRegister::Datewise, qint64 onlyId = 0,
+                            std::size_t batchBytes = std::size_t(8) << 20);
 
 // Writes PrnDoc, PrnLine and PrnChrg, the first two keyed by their
 // document's and line's ids. PrnLine holds Amt (qty x rate), Disc,

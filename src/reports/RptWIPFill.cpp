@@ -44,7 +44,7 @@ namespace {
 // NULL would (first) and that no report prints (see keyOrNull).
 const char* const kScratchTable =
     "CREATE TABLE PurRegTmp ("
-    "TmpId INTEGER NOT NULL, SPId INTEGER NOT NULL, SPDetId INTEGER NOT NULL, "
+    "TmpId INTEGER NOT NULL, SPId INTEGER NOT NULL, SPDetId INTEGER NOT NULL, CopyId INTEGER, "
     "DocNoText TEXT COLLATE NOCASE, Qty REAL, Amt REAL, AssVal REAL, Duty REAL, Cess REAL, "
     "TaxVal REAL, LineAmt REAL, DocTotal REAL, DocChrg REAL, DocRound REAL, DocNet REAL, "
     "BillDuty REAL, BillCess REAL, DocCount INTEGER, NetOnce REAL, ChrgOnce REAL, RoundOnce REAL, "
@@ -55,9 +55,12 @@ const char* const kScratchTable =
 // The stand-in of a missing serial: below every stored one.
 constexpr qint64 kNoSrNo = std::numeric_limits<qint64>::min();
 
-// The bill and line rows a register's report reads from its run's second
+// The bill and line rows a register by name reads from its run's second
 // file in place of the year's SP and SPDet: the columns its definitions and
-// selection formula name, as the year stores them.
+// selection formula name, as the year stores them. They are written in print
+// order and keyed by it: a line's copy by its row's place in the register
+// (PurRegTmp.CopyId), a bill's by the place of the first of its rows that
+// follow one another, so that the report reads both files from start to end.
 const char* const kCopySchema =
     "CREATE TABLE SP (SPId INTEGER PRIMARY KEY, NewId INTEGER, OldId INTEGER, DocId INTEGER, "
     "DocDate TEXT, Act1Id INTEGER, BillNo TEXT COLLATE NOCASE, BillDate TEXT);"
@@ -69,6 +72,7 @@ struct RowBill {
     qint64 spId = 0;
     QByteArray docNoText, docDate;
     double total = 0, chargeTotal = 0, roundUp = 0, net = 0, duty = 0, cess = 0;
+    QVariantList sp; // the SP columns its copy takes (BillRows::sp)
 };
 
 RowBill rowBill(const BillRows& rows) {
@@ -83,12 +87,27 @@ RowBill rowBill(const BillRows& rows) {
     r.net = dbl(b.net);
     r.duty = dbl(b.duty);
     r.cess = dbl(b.cess);
+    r.sp = rows.sp;
     return r;
 }
 
-RowLine rowLine(const PurBillLine& l, const QVariant& srNo, bool first) {
+// Line i of the bill with what its copy takes.
+RowLine rowLine(const BillRows& rows, int i) {
+    const PurBillLine& l = rows.bill.lines[i];
     const PurLineFigures& f = l.figures;
-    return {l.spDetId, l.qty, srNo, f.amount, f.assessable, f.duty, f.cess, f.tax, f.lineAmount, first};
+    return {l.spDetId,
+            l.qty,
+            rows.srNos[i],
+            rows.lines.value(3 * i),
+            rows.lines.value(3 * i + 1),
+            rows.lines.value(3 * i + 2),
+            f.amount,
+            f.assessable,
+            f.duty,
+            f.cess,
+            f.tax,
+            f.lineAmount,
+            i == 0};
 }
 
 // Where the rows go: one per line, with its bill's figures and the
@@ -97,13 +116,14 @@ RowLine rowLine(const PurBillLine& l, const QVariant& srNo, bool first) {
 class RowWriter {
 public:
     static constexpr int kRows = 16;
-    static constexpr int kColumns = 27;
+    static constexpr int kColumns = 28;
 
     RowWriter(db::Connection& cn, qint64 runId)
         : m_one(cn, insertSql(1)), m_many(cn, insertSql(kRows)), m_runId(runId) {}
 
-    void add(const RowBill& b, const QByteArray& key, const RowLine& l) {
-        m_held[size_t(m_count++)] = {b, key, l};
+    // `copyId` 0 for a row without copies.
+    void add(const RowBill& b, const QByteArray& key, const RowLine& l, qint64 copyId = 0) {
+        m_held[size_t(m_count++)] = {b, key, l, copyId};
         if (m_count == kRows) {
             for (int i = 0; i < kRows; ++i)
                 bindRow(m_many, i * kColumns, m_held[size_t(i)]);
@@ -126,6 +146,7 @@ private:
         RowBill bill; // its texts shared, not copied
         QByteArray key;
         RowLine line;
+        qint64 copyId;
     };
 
     static QString insertSql(int rows) {
@@ -140,7 +161,7 @@ private:
                    "INSERT INTO PurRegTmp (TmpId, SPId, SPDetId, DocNoText, Qty, Amt, AssVal, Duty, "
                    "Cess, TaxVal, LineAmt, DocTotal, DocChrg, DocRound, DocNet, BillDuty, BillCess, "
                    "DocCount, NetOnce, ChrgOnce, RoundOnce, TotalOnce, DutyOnce, CessOnce, SortKey, "
-                   "DocDate, SrNo) VALUES ") +
+                   "DocDate, SrNo, CopyId) VALUES ") +
                all.join(QStringLiteral(", "));
     }
 
@@ -178,6 +199,10 @@ private:
             s.bind(at + 27, kNoSrNo);
         else
             s.bind(at + 27, l.srNo);
+        if (h.copyId == 0)
+            s.bindNull(at + 28);
+        else
+            s.bind(at + 28, h.copyId);
     }
 
     db::Statement m_one, m_many;
@@ -186,7 +211,9 @@ private:
     int m_count = 0;
 };
 
-// The copies of each bill's SP row and its lines' SPDet rows.
+// The copies of the rows a register by name prints, written in its order:
+// each line's SPDet row keyed by its place, each bill's SP row keyed by the
+// place of the first of its rows that follow one another.
 class CopyWriter {
 public:
     explicit CopyWriter(db::Connection& cn)
@@ -195,23 +222,30 @@ public:
           m_line(cn, QStringLiteral("INSERT INTO SPDet (SPDetId, SPId, SrNo, PrdId, UnitId, Rate) "
                                     "VALUES (?, ?, ?, ?, ?, ?)")) {}
 
-    void write(const BillRows& rows) {
-        m_sp.bind(1, rows.bill.spId);
-        for (int i = 0; i < rows.sp.size(); ++i)
-            m_sp.bind(i + 2, rows.sp[i]);
-        m_sp.run();
-        m_line.bind(2, rows.bill.spId);
-        for (int i = 0; i < rows.bill.lines.size(); ++i) {
-            m_line.bind(1, rows.bill.lines[i].spDetId);
-            m_line.bind(3, rows.srNos[i]);
-            for (int c = 0; c < 3; ++c)
-                m_line.bind(4 + c, rows.lines[3 * i + c]);
-            m_line.run();
+    // Copies the next row of the register, of bill `b` (a bill other than
+    // the last row's when `newBill`); returns the row's place.
+    qint64 add(const RowBill& b, bool newBill, const RowLine& l) {
+        ++m_place;
+        if (newBill) {
+            m_billPlace = m_place;
+            m_sp.bind(1, m_billPlace);
+            for (int i = 0; i < b.sp.size(); ++i)
+                m_sp.bind(i + 2, b.sp[i]);
+            m_sp.run();
         }
+        m_line.bind(1, m_place);
+        m_line.bind(2, m_billPlace);
+        m_line.bind(3, l.srNo);
+        m_line.bind(4, l.prdId);
+        m_line.bind(5, l.unitId);
+        m_line.bind(6, l.rate);
+        m_line.run();
+        return m_place;
     }
 
 private:
     db::Statement m_sp, m_line;
+    qint64 m_place = 0, m_billPlace = 0;
 };
 
 // A register by name keeps its rows here until every bill is read, each
@@ -250,14 +284,14 @@ public:
                 bucket.lastSpId = bill.spId;
                 bucket.any = true;
             }
-            packRow(m_record, 0, rowLine(b.lines[i], rows.srNos[i], i == 0));
+            packRow(m_record, 0, rowLine(rows, i));
             append(bucket, m_record);
         }
         if (m_held > m_holdBytes) spill();
     }
 
-    // Writes the rows held, name after name in the key's order.
-    void writeTo(RowWriter& writer) {
+    // Writes the rows held, name after name in the key's order, with their copies.
+    void writeTo(RowWriter& writer, CopyWriter& copies) {
         std::vector<int> order;
         for (size_t i = 0; i < m_buckets.size(); ++i)
             order.push_back(int(i));
@@ -271,9 +305,10 @@ public:
         RowBill bill;
         auto rowsOf = [&](const Bucket& bucket, const char* p, const char* end) {
             while (p < end) {
-                if (*p++) unpackBill(p, bill);
+                const bool newBill = *p++ != 0;
+                if (newBill) unpackBill(p, bill);
                 unpackRow(p, l);
-                writer.add(bill, bucket.key, l);
+                writer.add(bill, bucket.key, l, copies.add(bill, newBill, l));
             }
         };
         for (int at : order) {
@@ -318,12 +353,16 @@ private:
         p += n;
         return b;
     }
+    static constexpr int kSpCopied = 7; // the length of BillRows::sp
+
     static void packBill(QByteArray& out, const RowBill& b) {
         const double figures[6] = {b.total, b.chargeTotal, b.roundUp, b.net, b.duty, b.cess};
         out.append(reinterpret_cast<const char*>(&b.spId), sizeof b.spId);
         out.append(reinterpret_cast<const char*>(figures), sizeof figures);
         putBytes(out, b.docNoText);
         putBytes(out, b.docDate);
+        for (const QVariant& v : b.sp)
+            packValue(out, v);
     }
     void unpackBill(const char*& p, RowBill& b) {
         double figures[6];
@@ -340,6 +379,9 @@ private:
         b.docNoText = getBytes(p);
         // A day's bills share one text of its date.
         b.docDate = *m_dates.insert(getBytes(p));
+        b.sp.resize(kSpCopied);
+        for (QVariant& v : b.sp)
+            v = unpackValue(p);
     }
 
     // Appends in chunks that grow with the bucket, so that a short one holds little spare room.
@@ -439,14 +481,12 @@ PurFillResult PurRegRun::fill(const db::Key& key, db::Connection& cnYear, const 
     db::Connection& cn = file->create(key, QStringLiteral("PurReg.sdb"));
     cn.execute(QStringLiteral("PRAGMA journal_mode = OFF"));
     cn.execute(QString::fromLatin1(kScratchTable));
-    // A register by name reads its bills and lines in name order, which is
-    // at random in the year: it reads copies of them from a file of their
-    // own, through a cache of a fixed size: a longer year reads more of them
-    // again from the file, but takes no more memory.
+    // A register by name reads its bills and lines from copies of them in a
+    // file of their own, written in its order as its rows are.
     std::unique_ptr<FigureFile> copies;
     if (sel.order != PurRegOrder::Date) {
         copies = std::make_unique<FigureFile>();
-        db::Connection& cnCopy = copies->create(key, QStringLiteral("PurRegDoc.sdb"), 16 * 1024);
+        db::Connection& cnCopy = copies->create(key, QStringLiteral("PurRegDoc.sdb"));
         cnCopy.execute(QStringLiteral("PRAGMA journal_mode = OFF"));
         cnCopy.executeScript(QString::fromLatin1(kCopySchema));
     }
@@ -459,42 +499,25 @@ PurFillResult PurRegRun::fill(const db::Key& key, db::Connection& cnYear, const 
     {
         db::Transaction t(cn);
         std::optional<db::Transaction> tCopy;
-        std::optional<CopyWriter> copyWriter;
-        if (copies) {
-            tCopy.emplace(copies->connection());
-            copyWriter.emplace(copies->connection());
-        }
+        if (copies) tCopy.emplace(copies->connection());
         RowWriter writer(cn, r.runId);
         HeldRows held(names, cn, m_holdBytes);
         const QByteArray dateKey(""); // the key of the date order
         // The year is read on the feed's thread: the connection it reads through
         // (cnYear for one bill) belongs to it until the feed goes.
         using Feed = ThreadFeed<BillRows>;
-        Feed read([&](const Feed::Put& put) {
+        Feed feed([&](const Feed::Put& put) {
             readYear(reader.isOpen() ? reader : cnYear, sel, [&put](BillRows&& rows) {
                 const std::size_t lines = std::size_t(rows.bill.lines.size());
                 put(std::move(rows), lines);
             });
         });
-        // The copies are written on a thread of their own, the bills then
-        // handed on (the copies' connection is that thread's until it goes).
-        std::optional<Feed> copied;
-        if (copyWriter)
-            copied.emplace([&](const Feed::Put& put) {
-                while (Feed::Batch* batch = read.next())
-                    for (BillRows& rows : *batch) {
-                        copyWriter->write(rows);
-                        const std::size_t lines = std::size_t(rows.bill.lines.size());
-                        put(std::move(rows), lines);
-                    }
-            });
-        Feed& feed = copied ? *copied : read;
         while (Feed::Batch* batch = feed.next())
             for (BillRows& rows : *batch) {
                 if (sel.order == PurRegOrder::Date) {
                     const RowBill b = rowBill(rows);
                     for (int i = 0; i < rows.bill.lines.size(); ++i)
-                        writer.add(b, dateKey, rowLine(rows.bill.lines[i], rows.srNos[i], i == 0));
+                        writer.add(b, dateKey, rowLine(rows, i));
                 } else {
                     held.add(rows);
                 }
@@ -502,7 +525,10 @@ PurFillResult PurRegRun::fill(const db::Key& key, db::Connection& cnYear, const 
                 ++r.bills;
                 if (sel.spId != 0) r.figures.append(std::move(rows.bill));
             }
-        held.writeTo(writer);
+        if (copies) {
+            CopyWriter copyWriter(copies->connection());
+            held.writeTo(writer, copyWriter);
+        }
         writer.finish();
         t.commit();
         if (tCopy) tCopy->commit();

@@ -8,12 +8,13 @@
 // carries the register's order (SortKey, DocDate, SPId, SrNo, SPDetId),
 // which is the table's key: the report reads the rows in that order as they
 // lie in the file. The registers in date order write each bill's rows as it
-// comes; those by name hold their rows packed (about 40 bytes a line, with
+// comes; those by name hold their rows packed (about 60 bytes a line, with
 // the bill's figures where a name's run reaches a new bill) until the year is
 // read, a fixed amount in memory and the rest in pieces in their file, then
-// write them name after name, and copy the bills' and
-// lines' columns they print into a second file, which their report reads in
-// place of the year's. Nothing is written elsewhere.
+// write them name after name and, beside each, the copy of the bill's and the
+// line's columns they print into a second file, keyed by the row's place
+// (CopyId), which their report reads in place of the year's: both files are
+// read from start to end. Nothing is written elsewhere.
 
 #include "reports/RptWIPFigures.h"
 
@@ -54,7 +55,8 @@ public:
     // The last run's file (its table PurRegTmp); empty for none.
     QString path() const;
     // The last run's copies of its bills' SP rows and their lines' SPDet rows
-    // (the columns the registers read); empty for none.
+    // (the columns the registers read), keyed by the rows' places in
+    // PurRegTmp.CopyId; empty for none.
     QString copiesPath() const;
 
     // Reads the selection's bills on a thread of its own while their rows are

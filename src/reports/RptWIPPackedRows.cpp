@@ -33,7 +33,9 @@ qint64 getS(const char*& p) {
 // A stored value with its kind, as SQLite gives them: NULL, whole number,
 // real, text or bytes.
 enum : char { Null, Whole, Real, Text, Bytes };
-void putValue(QByteArray& out, const QVariant& v) {
+} // namespace
+
+void packValue(QByteArray& out, const QVariant& v) {
     if (v.isNull()) {
         out.append(char(Null));
         return;
@@ -68,7 +70,7 @@ void putValue(QByteArray& out, const QVariant& v) {
     }
     }
 }
-QVariant getValue(const char*& p) {
+QVariant unpackValue(const char*& p) {
     switch (*p++) {
     case Whole:
         return QVariant(getS(p));
@@ -91,14 +93,39 @@ QVariant getValue(const char*& p) {
     }
 }
 
-} // namespace
+void bindPackedValue(db::Statement& s, int n, const char*& p) {
+    switch (*p++) {
+    case Whole:
+        s.bind(n, getS(p));
+        return;
+    case Real: {
+        double d;
+        std::memcpy(&d, p, sizeof d);
+        p += sizeof d;
+        s.bind(n, d);
+        return;
+    }
+    case Text: {
+        const auto size = qsizetype(getU(p));
+        s.bindText(n, QByteArray::fromRawData(p, size));
+        p += size;
+        return;
+    }
+    case Bytes:
+        --p;
+        s.bind(n, unpackValue(p));
+        return;
+    default:
+        s.bindNull(n);
+    }
+}
 
 void packRow(QByteArray& out, quint32 bill, const RowLine& line) {
     putU(out, bill);
     putS(out, line.spDetId);
     out.append(char(line.first ? 1 : 0));
-    putValue(out, line.qty);
-    putValue(out, line.srNo);
+    for (const QVariant* v : {&line.qty, &line.srNo, &line.prdId, &line.unitId, &line.rate})
+        packValue(out, *v);
     for (const Currency* c :
          {&line.amount, &line.assessable, &line.duty, &line.cess, &line.tax, &line.lineAmount})
         putS(out, c->raw());
@@ -108,8 +135,8 @@ quint32 unpackRow(const char*& p, RowLine& line) {
     const auto bill = quint32(getU(p));
     line.spDetId = getS(p);
     line.first = *p++ != 0;
-    line.qty = getValue(p);
-    line.srNo = getValue(p);
+    for (QVariant* v : {&line.qty, &line.srNo, &line.prdId, &line.unitId, &line.rate})
+        *v = unpackValue(p);
     for (Currency* c : {&line.amount, &line.assessable, &line.duty, &line.cess, &line.tax, &line.lineAmount})
         *c = Currency::fromRaw(getS(p));
     return bill;

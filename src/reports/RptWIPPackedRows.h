@@ -4,6 +4,7 @@
 // stored values with their kind as SQLite gives them.
 
 #include "core/Currency.h"
+#include "platform/db/Db.h"
 
 #include <QByteArray>
 #include <QVariant>
@@ -13,10 +14,19 @@ namespace reports {
 // One line's own values.
 struct RowLine {
     qint64 spDetId = 0;
-    QVariant qty, srNo; // as stored
+    QVariant qty, srNo;           // as stored
+    QVariant prdId, unitId, rate; // as stored, for the copy of the line
     Currency amount, assessable, duty, cess, tax, lineAmount;
     bool first = false; // the first line of its bill, which carries the bill's "once" figures
 };
+
+// Appends a stored value with its kind (NULL, whole number, real, text or
+// bytes, as SQLite gives them) to `out`.
+void packValue(QByteArray& out, const QVariant& v);
+// Reads the value at `p` and moves `p` past it.
+QVariant unpackValue(const char*& p);
+// Binds the value at `p` to parameter `n` of `s`, as it went in, and moves `p` past it.
+void bindPackedValue(db::Statement& s, int n, const char*& p);
 
 // Appends the row of `line`, of the bill held at `bill`, to `out`.
 void packRow(QByteArray& out, quint32 bill, const RowLine& line);

@@ -358,6 +358,83 @@ private Q_SLOTS:
                  QStringLiteral("40:BR/9:30.0,41:BR/10:0.0,42:BR/11:0.0"));
     }
 
+    // The registers by name write their lines in print order, each with its
+    // place as its id, through sorted runs merged: read by id or through the
+    // index, the lines come in the order the query over the year gives
+    // (name, date, the document's id or number, serial, line id), lines of
+    // one name, day and number in the order of their serial and id.
+    void namedRegistersWriteLinesInPrintOrder_data() {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<int>("batchBytes");
+        const int pa = int(OrderRegister::PartyWise), pr = int(OrderRegister::ProductWise);
+        QTest::newRow("product, a run a line") << pr << 1;
+        QTest::newRow("product, runs of a few lines") << pr << 600;
+        QTest::newRow("product, one batch") << pr << (1 << 20);
+        QTest::newRow("party, a run a line") << pa << 1;
+        QTest::newRow("party, one batch") << pa << (1 << 20);
+    }
+    void namedRegistersWriteLinesInPrintOrder() {
+        QFETCH(int, window);
+        QFETCH(int, batchBytes);
+        const OrderRegister kind = OrderRegister(window);
+        Folder f;
+        db::Connection& y = Globals::cnYear;
+        // Each line's quantity names it. Two documents of one day and number,
+        // one serial twice in a document, a product and a party the masters
+        // do not have.
+        storeDocument(70, 1, 5, 30, QDate(2026, 5, 3), 32);
+        storeLine(701, 70, 2, 1, 13);
+        storeLine(702, 70, 1, 2);
+        storeLine(703, 70, 1, 3);
+        storeDocument(71, 1, 5, 30, QDate(2026, 5, 3), 31);
+        storeLine(711, 71, 1, 4);
+        storeLine(712, 71, 2, 5, 999999);
+        storeDocument(72, 1, 5, 29, QDate(2026, 5, 3), 32);
+        storeLine(721, 72, 1, 6);
+        storeDocument(73, 1, 5, 31, QDate(2026, 5, 1), 31);
+        storeLine(731, 73, 1, 7, 13);
+        storeLine(732, 73, 2, 8);
+        storeDocument(74, 1, 5, 1, QDate(2026, 5, 2), 999999);
+        storeLine(741, 74, 1, 9);
+
+        const bool byProduct = kind == OrderRegister::ProductWise;
+        y.attach(Globals::strMasterDbPath, QStringLiteral("m"), Globals::dbKey());
+        QList<int> expected;
+        for (db::Recordset rs =
+                 y.query(QStringLiteral(
+                             "SELECT d.Qty FROM SPOrd o JOIN SPOrdDet d ON d.SPOrdId = o.SPOrdId LEFT JOIN "
+                             "m.PrdMst p ON p.PrdId = d.PrdId LEFT JOIN m.ActMst a ON a.ActId = o.ActId "
+                             "WHERE o.NewId = 1 AND o.OldId = 2 AND o.DocId = 5 AND o.DocDate BETWEEN "
+                             "'2026-05-01' AND '2026-05-31' ORDER BY ") +
+                         (byProduct ? QStringLiteral("p.PrdName COLLATE NOCASE, o.DocDate, o.DocNo")
+                                    : QStringLiteral("a.ActName COLLATE NOCASE, o.DocDate, o.SPOrdId")) +
+                         QStringLiteral(", d.SrNo, d.SPOrdDetId"));
+             !rs.eof(); rs.next())
+            expected << rs.value(0).toInt();
+        y.detach(QStringLiteral("m"));
+        QCOMPARE(expected.size(), 9);
+        QVERIFY(expected != QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9})); // not the lines' own order
+
+        FigureFile figures;
+        db::Connection& cn = figures.create(Globals::dbKey());
+        QCOMPARE(writeRegisterFigures(cn, y, Globals::cnMaster, 1, 2, 5, QDate(2026, 5, 1),
+                                      QDate(2026, 5, 31), kind, 0, std::size_t(batchBytes)),
+                 qint64(9));
+        auto quantities = [&cn](const QString& order) {
+            QList<int> q;
+            for (db::Recordset rs = cn.query(QStringLiteral("SELECT QtyVal FROM PrnLine ORDER BY ") + order);
+                 !rs.eof(); rs.next())
+                q << rs.value(0).toInt();
+            return q;
+        };
+        QCOMPARE(quantities(QStringLiteral("SPOrdDetId")), expected);
+        QCOMPARE(quantities(byProduct ? QStringLiteral("GrpName, DocDate, DocNo, SrNo, SPOrdDetId")
+                                      : QStringLiteral("GrpName, DocDate, SPOrdId, SrNo, SPOrdDetId")),
+                 expected);
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT group_concat(SPOrdDetId) FROM PrnLine")).toString(),
+                 QStringLiteral("1,2,3,4,5,6,7,8,9"));
+    }
+
     // The window's pieces: the date format, the destinations, the chooser.
     // The pickers show dates as the printed title writes them.
     void windowPieces_data() {

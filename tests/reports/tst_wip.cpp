@@ -605,14 +605,7 @@ private Q_SLOTS:
         QCOMPARE(file.scalar(QStringLiteral("SELECT sum(DocCount) FROM PurRegTmp")).toInt(), 2);
         db::Connection copies;
         copies.openReadOnly(run.copiesPath(), Globals::dbKey());
-        QList<QVariantList> copied;
-        for (db::Recordset rs =
-                 copies.query(QStringLiteral("SELECT SPDetId, SPId FROM SPDet ORDER BY SPDetId"));
-             !rs.eof(); rs.next())
-            copied << QVariantList{rs.value(0), rs.value(1)};
-        QCOMPARE(copied.size(), 603);
-        for (int i = 0; i < copied.size(); ++i)
-            QCOMPARE(copied[i], year[i].mid(0, 2));
+        QCOMPARE(copies.scalar(QStringLiteral("SELECT count(*) FROM SPDet")).toInt(), 603);
     }
 
     // A register by name keys its rows by the name with A to Z in lower
@@ -643,11 +636,46 @@ private Q_SLOTS:
                                     QStringLiteral("hex bolt m12 x 50 gr 8.8=2")}));
     }
 
-    // The registers by name read the run's bills and lines from its copies:
-    // every SP and SPDet column their definitions and selection formulas
-    // name is copied, as the year holds it.
+    // The registers by name read the run's bills and lines from its copies,
+    // keyed by the rows' places: every SP and SPDet column their definitions
+    // and selection formulas name is copied, as the year holds it, and the
+    // rows in their key's order are the copies from first to last. By party
+    // a bill's lines share one copy of the bill; by product each bill's rows
+    // are apart. holdBytes 1: the rows held go into the run's file after
+    // every bill.
+    void copiesHoldWhatTheRegistersRead_data() {
+        QTest::addColumn<int>("order");
+        QTest::addColumn<int>("holdBytes");
+        QTest::newRow("party") << int(PurRegOrder::Party) << 0;
+        QTest::newRow("product") << int(PurRegOrder::Product) << 0;
+        QTest::newRow("party, held in the file") << int(PurRegOrder::Party) << 1;
+        QTest::newRow("product, held in the file") << int(PurRegOrder::Product) << 1;
+    }
     void copiesHoldWhatTheRegistersRead() {
+        QFETCH(int, order);
+        QFETCH(int, holdBytes);
         Year1 y;
+        // A third bill: PI/1's lines again, dated a day later, its first
+        // line's product that of PI/1's second, so that by product the
+        // bills' lines interleave.
+        db::Connection& cn = Globals::cnYear;
+        const qint64 pi1 = sampleBill(1);
+        const qint64 spId = cn.scalar(QStringLiteral("SELECT max(SPId) + 1 FROM SP")).toLongLong();
+        cn.execute(QStringLiteral("CREATE TEMP TABLE Bill AS SELECT * FROM SP WHERE SPId = ?"), {pi1});
+        cn.execute(QStringLiteral("UPDATE Bill SET SPId = ?, DocNo = DocNo + 100, BillNo = 'B-77', "
+                                  "DocDate = date(DocDate, '+1 day')"),
+                   {spId});
+        cn.execute(QStringLiteral("INSERT INTO SP SELECT * FROM Bill"));
+        cn.execute(QStringLiteral("CREATE TEMP TABLE Lines AS SELECT * FROM SPDet WHERE SPId = ?"), {pi1});
+        cn.execute(QStringLiteral("UPDATE Lines SET SPId = ?, SPDetId = SPDetId + 100000, Rate = Rate + 1"),
+                   {spId});
+        cn.execute(QStringLiteral("UPDATE Lines SET PrdId = (SELECT PrdId FROM SPDet WHERE SPId = ? AND "
+                                  "SrNo = 2) WHERE SrNo = 1"),
+                   {pi1});
+        cn.execute(QStringLiteral("INSERT INTO SPDet SELECT * FROM Lines"));
+        cn.execute(QStringLiteral("DROP TABLE Bill"));
+        cn.execute(QStringLiteral("DROP TABLE Lines"));
+
         const QRegularExpression named(QStringLiteral("\\b(SP|SPDet)\\.(\\w+)"),
                                        QRegularExpression::CaseInsensitiveOption);
         QSet<QString> sp, spDet;
@@ -666,36 +694,67 @@ private Q_SLOTS:
                 .insert(m.captured(2).toLower());
         }
         QVERIFY(sp.contains(QStringLiteral("billno")) && spDet.contains(QStringLiteral("prdid")));
+        sp.remove(QStringLiteral("spid"));
+        spDet.remove(QStringLiteral("spdetid"));
+        spDet.remove(QStringLiteral("spid"));
+        QStringList spColumns = sp.values(), lineColumns = spDet.values();
+        spColumns.sort();
+        lineColumns.sort();
+        auto select = [](const QString& table, const QStringList& columns, const QString& key) {
+            return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+                   table + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?");
+        };
+        // Values alike in kind and value.
+        auto same = [](const db::Recordset& a, const db::Recordset& b) {
+            if (a.eof() || b.eof()) return false;
+            for (int i = 0; i < a.fieldCount(); ++i)
+                if (a.value(i) != b.value(i) || a.value(i).typeId() != b.value(i).typeId()) return false;
+            return true;
+        };
 
         PurRegSelection sel = wholeYear();
-        sel.order = PurRegOrder::Party;
+        sel.order = PurRegOrder(order);
         sel.cnMaster = &Globals::cnMaster;
         PurRegRun run;
+        if (holdBytes) run.setHoldBytes(std::size_t(holdBytes));
         const PurFillResult filled = run.fill(Globals::dbKey(), Globals::cnYear, sel);
+        QCOMPARE(filled.lines, 5);
+        db::Connection file = runFile(run);
         db::Connection copies;
         copies.openReadOnly(run.copiesPath(), Globals::dbKey());
-        // Each copied row is the year's row of its key; the rows copied, or -1.
-        auto compare = [&copies](const QString& table, const QString& key, const QSet<QString>& columns) {
-            QStringList list = columns.values();
-            list.sort();
-            const QString select = QStringLiteral("SELECT ") + key + QStringLiteral(", ") +
-                                   list.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table;
-            int rows = 0;
-            for (db::Recordset copied = copies.query(select); !copied.eof(); copied.next(), ++rows) {
-                db::Recordset year = Globals::cnYear.query(
-                    select + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?"), {copied.value(0)});
-                if (year.eof()) return -1;
-                for (int i = 1; i <= list.size(); ++i)
-                    if (copied.value(i) != year.value(i) ||
-                        copied.value(i).typeId() != year.value(i).typeId()) {
-                        qWarning() << table << list[i - 1] << copied.value(i) << year.value(i);
-                        return -1;
-                    }
+        qint64 place = 0, lastSpId = 0, lastBillCopy = 0;
+        QSet<qint64> billCopies;
+        for (db::Recordset rs = file.query(
+                 QStringLiteral("SELECT SPId, SPDetId, CopyId FROM PurRegTmp ORDER BY TmpId, SortKey, "
+                                "DocDate, SPId, SrNo, SPDetId"));
+             !rs.eof(); rs.next()) {
+            QCOMPARE(rs.value(2).toLongLong(), ++place);
+            const qint64 billCopy =
+                copies.scalar(QStringLiteral("SELECT SPId FROM SPDet WHERE SPDetId = ?"), {place})
+                    .toLongLong();
+            QVERIFY(same(copies.query(select(QStringLiteral("SPDet"), lineColumns, QStringLiteral("SPDetId")),
+                                      {place}),
+                         cn.query(select(QStringLiteral("SPDet"), lineColumns, QStringLiteral("SPDetId")),
+                                  {rs.value(1)})));
+            QVERIFY(same(
+                copies.query(select(QStringLiteral("SP"), spColumns, QStringLiteral("SPId")), {billCopy}),
+                cn.query(select(QStringLiteral("SP"), spColumns, QStringLiteral("SPId")), {rs.value(0)})));
+            // A bill's copy is shared by its rows that follow one another only.
+            if (rs.value(0).toLongLong() == lastSpId) {
+                QCOMPARE(billCopy, lastBillCopy);
+            } else {
+                QCOMPARE(billCopy, place);
+                billCopies.insert(billCopy);
             }
-            return rows;
-        };
-        QCOMPARE(compare(QStringLiteral("SP"), QStringLiteral("SPId"), sp), filled.bills);
-        QCOMPARE(compare(QStringLiteral("SPDet"), QStringLiteral("SPDetId"), spDet), filled.lines);
+            lastSpId = rs.value(0).toLongLong();
+            lastBillCopy = billCopy;
+        }
+        QCOMPARE(place, qint64(filled.lines));
+        QCOMPARE(copies.scalar(QStringLiteral("SELECT count(*) FROM SPDet")).toLongLong(), place);
+        QCOMPARE(copies.scalar(QStringLiteral("SELECT count(*) FROM SP")).toLongLong(),
+                 qint64(billCopies.size()));
+        // By product the new bill's first line sits among PI/1's: bills' rows apart.
+        QCOMPARE(billCopies.size() > 3, PurRegOrder(order) == PurRegOrder::Product);
     }
 
     // A fill that fails part-way keeps nothing of itself, and the previous

@@ -17,6 +17,10 @@ RowLine row(qint64 spDetId, const QVariant& qty, const QVariant& srNo, qint64 fi
     l.spDetId = spDetId;
     l.qty = qty;
     l.srNo = srNo;
+    // What the line's copy takes, of other kinds than qty and srNo where those are alike.
+    l.prdId = srNo;
+    l.unitId = QVariant(figure);
+    l.rate = qty;
     // Each figure its own, so that a swap shows.
     l.amount = Currency::fromRaw(figure);
     l.assessable = Currency::fromRaw(figure - 1);
@@ -41,6 +45,9 @@ void compareRow(const RowLine& got, const RowLine& want) {
     QCOMPARE(got.first, want.first);
     compareValue(got.qty, want.qty);
     compareValue(got.srNo, want.srNo);
+    compareValue(got.prdId, want.prdId);
+    compareValue(got.unitId, want.unitId);
+    compareValue(got.rate, want.rate);
     QCOMPARE(got.amount.raw(), want.amount.raw());
     QCOMPARE(got.assessable.raw(), want.assessable.raw());
     QCOMPARE(got.duty.raw(), want.duty.raw());

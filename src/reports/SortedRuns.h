@@ -1,0 +1,66 @@
+#pragma once
+// Rows put in any order and taken back in the order of their keys, in a
+// fixed amount of memory: the rows are sorted in batches of a fixed size,
+// each batch is appended to a table as a sorted run, and the runs are then
+// merged, each read from start to end. The keys are bytes that compare as
+// SQLite orders the values they were made from (see appendSortKey), so that
+// rows taken back in key order are in the order a query sorting those values
+// gives.
+
+#include "platform/db/Db.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QVariant>
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace reports {
+
+// How a column of a table stores and compares a value: with TEXT affinity
+// (BINARY or NOCASE) or with INTEGER affinity.
+enum class KeyColumn { Text, NocaseText, Integer };
+
+// Appends `v` to `key` as a column of that kind stores it, so that keys made
+// of the same columns compare byte by byte (memcmp) as SQLite orders the
+// stored values ascending: NULL first, then numbers by value, texts by their
+// collation, bytes.
+void appendSortKey(QByteArray& key, const QVariant& v, KeyColumn column);
+
+class SortedRuns {
+public:
+    // The runs go into the table SortRun of `cn`, made at the first run, in
+    // the caller's transaction. A batch holds about `batchBytes` of keys and
+    // rows.
+    SortedRuns(db::Connection& cn, std::size_t batchBytes);
+    SortedRuns(const SortedRuns&) = delete;
+    SortedRuns& operator=(const SortedRuns&) = delete;
+
+    void add(QByteArray key, QByteArray row);
+    // Hands every row to `take` in the order of the keys, rows of equal keys
+    // in the order they were added, and forgets them. Throws db::DbError.
+    void finish(const std::function<void(QByteArrayView row)>& take);
+
+private:
+    struct Item {
+        QByteArray key, row;
+    };
+    struct Run {
+        qint64 first, last; // its rowids in SortRun, each a piece of its items one after the other
+    };
+
+    void sortBatch();
+    void writeRun();
+
+    db::Connection& m_cn;
+    std::size_t m_batchBytes, m_held = 0;
+    std::vector<Item> m_batch;
+    std::vector<Run> m_runs;
+    std::optional<db::Statement> m_insert;
+    qint64 m_lastRowid = 0;
+};
+
+} // namespace reports
