@@ -9,6 +9,7 @@
 #include "Fixture.h"
 #include "Prompts.h"
 #include "ReportTestKit.h"
+#include "RunToPdf.h"
 
 #include "core/Globals.h"
 #include "core/MDIPur.h"
@@ -89,29 +90,6 @@ std::unique_ptr<SORegister> makeWindow(OrderRegister kind, int docId) {
         return std::make_unique<RptSOPrdWse>(docId);
     }
     return nullptr;
-}
-
-// Runs the window's report into a PDF: to a file where the window offers
-// one, else to the printer through a print handler that writes the pages.
-// Returns the text of the PDF, or "" when nothing was printed.
-QString runToPdf(SORegister& w, const QString& out) {
-    QFile::remove(out);
-    if (w.optFile) {
-        w.optFile->setChecked(true);
-        w.txtFileName->setText(out);
-    } else {
-        report::Engine::setPrintHandler([out](const report::Renderer& doc, const QString&, QString* error) {
-            QPrinter printer(QPrinter::HighResolution);
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(out);
-            doc.setUpPrinter(printer);
-            return doc.print(printer, error);
-        });
-        w.optPrinter->setChecked(true);
-    }
-    w.cmdOk->click();
-    report::Engine::clearPrintHandler();
-    return QFile::exists(out) ? pdfText(out) : QString();
 }
 
 // Accepts a name in the chooser as the user does.

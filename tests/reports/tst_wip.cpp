@@ -9,6 +9,7 @@
 #include "Fixture.h"
 #include "Prompts.h"
 #include "ReportTestKit.h"
+#include "RunToPdf.h"
 
 #include "bills/InvoiceStore.h"
 #include "core/Globals.h"
@@ -277,28 +278,6 @@ std::unique_ptr<WIPRegister> makeWindow(PurRegister kind, int docId = 170) {
         return std::make_unique<RptWIPSummary>(docId);
     }
     return nullptr;
-}
-
-// Runs the window into a PDF: to a file where it offers one, else to the
-// printer through a handler that writes the pages. "" when nothing printed.
-QString runToPdf(RptFrame& w, const QString& out) {
-    QFile::remove(out);
-    if (w.optFile) {
-        w.optFile->setChecked(true);
-        w.txtFileName->setText(out);
-    } else {
-        report::Engine::setPrintHandler([out](const report::Renderer& doc, const QString&, QString* error) {
-            QPrinter printer(QPrinter::HighResolution);
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(out);
-            doc.setUpPrinter(printer);
-            return doc.print(printer, error);
-        });
-        w.optPrinter->setChecked(true);
-    }
-    w.cmdOk->click();
-    report::Engine::clearPrintHandler();
-    return QFile::exists(out) ? pdfText(out, true) : QString();
 }
 
 void expectRows(const QString& text, const QList<QStringList>& rows, const QStringList& absent = {}) {
@@ -1079,7 +1058,7 @@ private Q_SLOTS:
         w->show();
         if (!choice.isEmpty()) choose(*w, choice);
         Prompts prompts; // no box
-        const QString text = runToPdf(*w, y.out(w->objectName() + QStringLiteral(".pdf")));
+        const QString text = runToPdf(*w, y.out(w->objectName() + QStringLiteral(".pdf")), true);
         QVERIFY2(!text.isEmpty(), "nothing printed");
         expectRows(text, rows, absent);
         // The run's rows stay until the next run or the window closes.
@@ -1119,7 +1098,7 @@ private Q_SLOTS:
         auto w = makeWindow(PurRegister(window));
         w->show();
         Prompts prompts; // no box
-        const QString text = runToPdf(*w, y.out(w->objectName() + QStringLiteral(".pdf")));
+        const QString text = runToPdf(*w, y.out(w->objectName() + QStringLiteral(".pdf")), true);
         expectInOrder(text, inOrder);
     }
 
@@ -1138,7 +1117,7 @@ private Q_SLOTS:
         auto w = makeWindow(PurRegister(window));
         w->show();
         Prompts prompts; // no box
-        QVERIFY(!runToPdf(*w, y.out(QStringLiteral("order.pdf"))).isEmpty());
+        QVERIFY(!runToPdf(*w, y.out(QStringLiteral("order.pdf")), true).isEmpty());
         QString error;
         auto def = report::Definition::load(y.folder.file(purRegisterFile(PurRegister(window), 170)), &error);
         QVERIFY2(def, qPrintable(error));
@@ -1202,7 +1181,7 @@ private Q_SLOTS:
         auto w = makeWindow(PurRegister(window));
         w->show();
         Prompts prompts; // no box
-        const QString text = runToPdf(*w, y.out(QStringLiteral("missing.pdf")));
+        const QString text = runToPdf(*w, y.out(QStringLiteral("missing.pdf")), true);
         expectInOrder(text, inOrder);
     }
 
@@ -1215,7 +1194,7 @@ private Q_SLOTS:
                                   QStringLiteral("Rupees Twenty Four Thousand One Hundred Nineteen")});
         w.show();
         Prompts prompts;
-        const QString text = runToPdf(w, y.out(QStringLiteral("undated.pdf")));
+        const QString text = runToPdf(w, y.out(QStringLiteral("undated.pdf")), true);
         expectRows(text, {{QStringLiteral("Invoice No."), QStringLiteral("PI/1")},
                           {QStringLiteral("TAPER ROLLER BEARING 32210"), QStringLiteral("20"),
                            QStringLiteral("18,488.93")},
@@ -1232,7 +1211,7 @@ private Q_SLOTS:
         prd.show();
         choose(prd, QStringLiteral("BALL BEARING 6205 ZZ"));
         Prompts prompts;
-        QString text = runToPdf(prd, y.out(QStringLiteral("prd.pdf")));
+        QString text = runToPdf(prd, y.out(QStringLiteral("prd.pdf")), true);
         expectRows(text,
                    {{QStringLiteral("20-01-2026"), QStringLiteral("PI/3"),
                      QStringLiteral("GODAVARI BEARING HOUSE"), QStringLiteral("12.125"),
@@ -1245,7 +1224,7 @@ private Q_SLOTS:
 
         RptWIPSummary sum(170);
         sum.show();
-        text = runToPdf(sum, y.out(QStringLiteral("sum.pdf")));
+        text = runToPdf(sum, y.out(QStringLiteral("sum.pdf")), true);
         expectRows(text, {{QStringLiteral("20-01-2026"), QStringLiteral("PI/3"),
                            QStringLiteral("GBH/2026/031"), QStringLiteral("2,891.46"),
                            QStringLiteral("111.31"), QStringLiteral("3.34"), QStringLiteral("300.39"),
@@ -1313,7 +1292,7 @@ private Q_SLOTS:
             w->show();
             Prompts prompts;
             const QString text =
-                runToPdf(*w, QDir(folder.path()).filePath(w->objectName() + QStringLiteral(".pdf")));
+                runToPdf(*w, QDir(folder.path()).filePath(w->objectName() + QStringLiteral(".pdf")), true);
             if (kind == PurRegister::Datewise)
                 expectRows(
                     text,
@@ -1505,7 +1484,7 @@ private Q_SLOTS:
         QVERIFY(reg->optFile);
         Prompts prompts;
         const QString out = y.out(QStringLiteral("menu.pdf"));
-        const QString text = runToPdf(*reg, out);
+        const QString text = runToPdf(*reg, out, true);
         expectRows(text, {row});
         QCOMPARE(main->statusBar()->currentMessage(),
                  caption + QStringLiteral(" written to %1.").arg(QDir::toNativeSeparators(out)));
@@ -1543,7 +1522,7 @@ private Q_SLOTS:
         QVERIFY(reg);
         QCOMPARE(reg->docId(), 170);
         Prompts prompts; // no "There is no register of this document type."
-        const QString text = runToPdf(*reg, y.out(QStringLiteral("kept.pdf")));
+        const QString text = runToPdf(*reg, y.out(QStringLiteral("kept.pdf")), true);
         expectRows(text, {{QStringLiteral("Date Wise Purchase Voucher Report - from")},
                           {QStringLiteral("PI/1"), QStringLiteral("GODAVARI BEARING HOUSE")},
                           {QStringLiteral("Grand Total"), QStringLiteral("Bills:"), QStringLiteral("2"),
@@ -1714,7 +1693,7 @@ private Q_SLOTS:
         w.optRptType[copy]->click();
         QCOMPARE(w.copyIndex(), copy);
         Prompts prompts;
-        const QString text = runToPdf(w, y.out(QStringLiteral("bill.pdf")));
+        const QString text = runToPdf(w, y.out(QStringLiteral("bill.pdf")), true);
         QCOMPARE(w.lastReportFile(), file);
         QVERIFY2(!text.isEmpty(), "nothing printed");
         expectRows(text, rows, absent + QStringList{QStringLiteral("VRUSHALI"), QStringLiteral("GEAR BOX")});
