@@ -396,6 +396,43 @@ QByteArray printOrderKey(OrderRegister group, const RegisterKeys& keys, const Re
     return key;
 }
 
+// A line's PrnLine values from its second column, each handed to `put`
+// with its column; a document outside a register (no `keys`) leaves the
+// register's columns NULL.
+template <class Put>
+void putLineColumns(const Put& put, const OrderFigures& f, const OrderLineFigures& l,
+                    const RegisterKeys* keys, const RegisterKeys::Line& key, OrderRegister group,
+                    bool first) {
+    put(2, f.spOrdId);
+    put(3, l.qtyText);
+    put(4, l.itemText);
+    put(5, dbl(l.amount));
+    put(6, dbl(l.disc));
+    put(7, dbl(l.value));
+    put(8, dbl(l.qty));
+    put(9, first ? dbl(f.roundedNet) : 0.0);
+    put(10, qint64(first ? 1 : 0));
+    put(11, dbl(l.tax));
+    put(12, l.taxText);
+    put(13, l.taxText.isEmpty() ? l.itemText : l.itemText + QLatin1Char('\n') + l.taxText);
+    put(14, !keys                                 ? QVariant()
+            : group == OrderRegister::PartyWise   ? keys->partyName
+            : group == OrderRegister::ProductWise ? key.productName
+                                                  : QVariant());
+    put(15, keys ? keys->docDate : QVariant());
+    put(16, keys ? keys->docNo : QVariant());
+    put(17, key.srNo);
+    put(18, keys ? keys->newId : QVariant());
+    put(19, keys ? keys->oldId : QVariant());
+    put(20, keys ? keys->docId : QVariant());
+    put(21, keys ? keys->actId : QVariant());
+    put(22, keys ? QVariant(f.docNoText) : QVariant());
+    put(23, key.prdId);
+    put(24, key.unitId);
+    put(25, key.rate);
+    put(26, keys ? keys->docRmk : QVariant());
+}
+
 // Writes documents' figures through statements prepared once; the charges
 // only when asked. With `printOrder` the lines go there (keyed by
 // printOrderKey, their values packed) rather than into PrnLine.
@@ -430,7 +467,6 @@ public:
             m_doc.bind(n++, dbl(*c));
         m_doc.run();
         bool first = true;
-        const double roundedNet = dbl(f.roundedNet);
         for (const OrderLineFigures& l : f.lines) {
             const qsizetype i = &l - f.lines.constData();
             const RegisterKeys::Line key = keys ? keys->lines.value(i) : RegisterKeys::Line();
@@ -444,34 +480,8 @@ public:
                 continue;
             }
             m_line.bind(1, l.spOrdDetId);
-            m_line.bind(2, f.spOrdId);
-            m_line.bind(3, l.qtyText);
-            m_line.bind(4, l.itemText);
-            m_line.bind(5, dbl(l.amount));
-            m_line.bind(6, dbl(l.disc));
-            m_line.bind(7, dbl(l.value));
-            m_line.bind(8, dbl(l.qty));
-            m_line.bind(9, first ? roundedNet : 0.0);
-            m_line.bind(10, qint64(first ? 1 : 0));
-            m_line.bind(11, dbl(l.tax));
-            m_line.bind(12, l.taxText);
-            m_line.bind(13, l.taxText.isEmpty() ? l.itemText : l.itemText + QLatin1Char('\n') + l.taxText);
-            m_line.bind(14, !keys                                 ? QVariant()
-                            : group == OrderRegister::PartyWise   ? keys->partyName
-                            : group == OrderRegister::ProductWise ? key.productName
-                                                                  : QVariant());
-            m_line.bind(15, keys ? keys->docDate : QVariant());
-            m_line.bind(16, keys ? keys->docNo : QVariant());
-            m_line.bind(17, key.srNo);
-            m_line.bind(18, keys ? keys->newId : QVariant());
-            m_line.bind(19, keys ? keys->oldId : QVariant());
-            m_line.bind(20, keys ? keys->docId : QVariant());
-            m_line.bind(21, keys ? keys->actId : QVariant());
-            m_line.bind(22, keys ? QVariant(f.docNoText) : QVariant());
-            m_line.bind(23, key.prdId);
-            m_line.bind(24, key.unitId);
-            m_line.bind(25, key.rate);
-            m_line.bind(26, keys ? keys->docRmk : QVariant());
+            putLineColumns([this](int c, const auto& v) { m_line.bind(c, v); }, f, l, keys, key, group,
+                           first);
             m_line.run();
             first = false;
         }
@@ -487,35 +497,9 @@ private:
     void packLine(const OrderFigures& f, const OrderLineFigures& l, const RegisterKeys& keys,
                   const RegisterKeys::Line& key, OrderRegister group, bool first) {
         // The line's own id goes into its key; its place takes that column.
-        const QVariant values[kPrnLineColumns - 1] = {
-            f.spOrdId,
-            l.qtyText,
-            l.itemText,
-            dbl(l.amount),
-            dbl(l.disc),
-            dbl(l.value),
-            dbl(l.qty),
-            first ? dbl(f.roundedNet) : 0.0,
-            qint64(first ? 1 : 0),
-            dbl(l.tax),
-            l.taxText,
-            l.taxText.isEmpty() ? l.itemText : l.itemText + QLatin1Char('\n') + l.taxText,
-            group == OrderRegister::PartyWise ? keys.partyName : key.productName,
-            keys.docDate,
-            keys.docNo,
-            key.srNo,
-            keys.newId,
-            keys.oldId,
-            keys.docId,
-            keys.actId,
-            f.docNoText,
-            key.prdId,
-            key.unitId,
-            key.rate,
-            keys.docRmk};
         m_packed.truncate(0);
-        for (const QVariant& v : values)
-            packValue(m_packed, v);
+        putLineColumns([this](int, const auto& v) { packValue(m_packed, QVariant(v)); }, f, l, &keys, key,
+                       group, first);
         m_printOrder->add(printOrderKey(group, keys, key, f.spOrdId, l.spOrdDetId), m_packed);
     }
 
