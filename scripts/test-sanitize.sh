@@ -11,7 +11,7 @@ jobs="${JOBS:-${CTEST_PARALLEL_LEVEL:-$(nproc)}}"
 ./scripts/install-deps.sh
 sanitize="-fsanitize=address,undefined"
 if [ ! -f build-san/build.ninja ]; then
-  cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREVIX_WERROR=ON \
+  cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREVIX_WERROR=ON -DBREVIX_SPLIT_DEBUG=OFF \
     -DCMAKE_CXX_FLAGS="$sanitize -fno-sanitize-recover=all -fno-omit-frame-pointer" \
     -DCMAKE_EXE_LINKER_FLAGS="$sanitize" -DCMAKE_SHARED_LINKER_FLAGS="$sanitize"
 fi
