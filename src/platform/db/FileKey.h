@@ -12,7 +12,8 @@ namespace db {
 // Any takes 2 MiB pages where the system grants them.
 enum class KeyMemory { Any, SmallPages };
 
-// The 32 key bytes; empty when the derivation fails.
+// The 32 key bytes; empty when the derivation fails. Any runs the block
+// function on 256-bit vectors where the processor has AVX2.
 QByteArray deriveFileKey(const QByteArray& password, KeyMemory memory = KeyMemory::Any);
 
 } // namespace db
