@@ -360,7 +360,7 @@ void derive(Fill fill, unsigned char* out, const QByteArray& password, Block* me
 // The derivation with `fill` on memory of its own; false when there is none.
 bool deriveOn(Fill fill, unsigned char* out, const QByteArray& password) {
     uint8_t* work = nullptr;
-    if (mapWorkMemory(&work, kMemoryBytes) != ARGON2_OK) return false;
+    if (sodium_init() < 0 || mapWorkMemory(&work, kMemoryBytes) != ARGON2_OK) return false;
     derive(fill, out, password, reinterpret_cast<Block*>(work));
     sodium_memzero(work, kMemoryBytes);
     unmapWorkMemory(work, kMemoryBytes);
