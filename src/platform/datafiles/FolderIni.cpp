@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
@@ -266,7 +267,7 @@ void writeIni(const QString& folder, const QString& password) {
 namespace {
 
 // The columns the schema of `kind` gives `table`, in its order.
-QStringList schemaColumns(FileKind kind, const QString& table) {
+QStringList readSchemaColumns(FileKind kind, const QString& table) {
     static const QRegularExpression comment(QStringLiteral("--[^\n]*"));
     const QString sql = schemaSql(kind).remove(comment);
     const QRegularExpression head(QStringLiteral("CREATE\\s+TABLE\\s+%1\\s*\\(").arg(table),
@@ -294,6 +295,18 @@ QStringList schemaColumns(FileKind kind, const QString& table) {
         if (!name.isEmpty() && !constraints.contains(name, Qt::CaseInsensitive)) columns << name;
     }
     return columns;
+}
+
+// readSchemaColumns(), read once per table: every start checks the same
+// files' tables, the company list's on each of its connections.
+QStringList schemaColumns(FileKind kind, const QString& table) {
+    static QMutex mutex;
+    static QHash<QPair<int, QString>, QStringList> cache;
+    const QPair<int, QString> key(int(kind), table);
+    QMutexLocker lock(&mutex);
+    auto it = cache.constFind(key);
+    if (it == cache.constEnd()) it = cache.insert(key, readSchemaColumns(kind, table));
+    return *it;
 }
 
 } // namespace

@@ -40,7 +40,7 @@ const char* const kJournal = "dbpasswd.journal";
 const QByteArray kJournalHead = "BREVIX password change 1";
 const QString kCopySuffix = QStringLiteral(".rekey");
 const QString kOldSuffix = QStringLiteral(".rekey-old");
-const QString kStagingPattern = QStringLiteral(".rekey-*");
+const QString kStagingPrefix = QStringLiteral(".rekey-"); // staging folders: .rekey-<anything>
 // What SQLite keeps beside a file it writes: a copy's are the run's own.
 const QStringList kJournalSuffixes{QStringLiteral("-journal"), QStringLiteral("-wal"),
                                    QStringLiteral("-shm")};
@@ -164,23 +164,33 @@ QStringList journalsOf(const QString& path) {
     return out;
 }
 
+// Everything in the folder, hidden entries and dangling links included, read
+// once and matched by name below (as the wildcards *suffix and prefix* would,
+// in any letter case).
+QFileInfoList folderEntries(const QString& folder) {
+    return QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
 // Staging folders of brevix.ini, a plan never put in place, and the journals
 // of copies: a copy killed while it was re-keyed leaves its journal, which
 // SQLite would roll into the next copy of that name.
-bool removeScraps(const QString& folder) {
+bool removeScraps(const QString& folder, const QFileInfoList& entries) {
     bool found = false;
-    const QDir dir(folder);
-    QStringList journals;
-    for (const QString& suffix : kJournalSuffixes)
-        journals << QStringLiteral("*") + kCopySuffix + suffix;
-    for (const QFileInfo& f : dir.entryInfoList(journals, QDir::Files | QDir::Hidden | QDir::System)) {
-        found = true;
-        removeFile(f.filePath());
-    }
-    for (const QFileInfo& d :
-         dir.entryInfoList({kStagingPattern}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        found = true;
-        QDir(d.filePath()).removeRecursively();
+    for (const QFileInfo& f : entries) {
+        const QString name = f.fileName();
+        if (f.isDir()) {
+            if (name.startsWith(kStagingPrefix, Qt::CaseInsensitive)) {
+                found = true;
+                QDir(f.filePath()).removeRecursively();
+            }
+            continue;
+        }
+        for (const QString& suffix : kJournalSuffixes)
+            if (name.endsWith(kCopySuffix + suffix, Qt::CaseInsensitive)) {
+                found = true;
+                removeFile(f.filePath());
+                break;
+            }
     }
     const QString part = inFolder(folder, QString::fromLatin1(kJournal) + QStringLiteral(".part"));
     if (exists(part)) {
@@ -239,17 +249,17 @@ Recovery recoverLocked(const QString& folder) {
     const QString plan = inFolder(folder, QString::fromLatin1(kJournal));
     if (exists(plan)) {
         finishSwap(folder, readPlan(plan));
-        removeScraps(folder);
+        removeScraps(folder, folderEntries(folder));
         return Recovery::Finished;
     }
     // No plan: nothing was swapped, so the copies are only thrown away.
-    bool found = removeScraps(folder);
-    const QDir dir(folder);
-    for (const QFileInfo& f :
-         dir.entryInfoList({QStringLiteral("*") + kCopySuffix}, QDir::Files | QDir::Hidden | QDir::System)) {
-        found = true;
-        removeFile(f.filePath());
-    }
+    const QFileInfoList entries = folderEntries(folder);
+    bool found = removeScraps(folder, entries);
+    for (const QFileInfo& f : entries)
+        if (!f.isDir() && f.fileName().endsWith(kCopySuffix, Qt::CaseInsensitive)) {
+            found = true;
+            removeFile(f.filePath());
+        }
     return found ? Recovery::Undone : Recovery::None;
 }
 

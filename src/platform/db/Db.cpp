@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <utility>
 
 #include <fcntl.h>
@@ -556,9 +557,22 @@ void Connection::fail(int rc, const QString& source) const {
     throw DbError(rc, msg, source);
 }
 
+namespace {
+
+// Before SQLite starts: a connection's page cache takes pages as it reads
+// them. By default each connection first allocates and touches 20 pages,
+// where the program's files are mostly a few pages each.
+void configureSqliteOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0); });
+}
+
+} // namespace
+
 void Connection::openWith(const QString& path, const Key& key, int flags, bool made) {
     close();
     if (key.isNull()) throw DbError(-1, QStringLiteral("No database key is configured."), path);
+    configureSqliteOnce();
     sqlite3* h = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, flags, nullptr);
     if (rc != SQLITE_OK) {
