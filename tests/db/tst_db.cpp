@@ -104,9 +104,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, key);
         QCOMPARE(db::deriveFileKey(password.toUtf8(), db::KeyMemory::Any).toHex(), key);
         QCOMPARE(db::deriveFileKey(password.toUtf8(), db::KeyMemory::SmallPages).toHex(), key);
-        // Every block function the processor can run gives the stored key.
-        for (db::KeyVectors v : {db::KeyVectors::Bits256, db::KeyVectors::Bits512})
-            if (db::hasKeyVectors(v)) QCOMPARE(db::deriveFileKey(password.toUtf8(), v).toHex(), key);
+        // The block function on vectors, where the processor has them, gives the stored key.
+        if (db::hasKeyVectors()) QCOMPARE(db::deriveFileKeyOnVectors(password.toUtf8()).toHex(), key);
         QCOMPARE(Key::fromPassword(password).literal(), "x'" + key + "'");
     }
 

@@ -8,11 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-// GCC 12's AVX-512 intrinsics start from an undefined vector it then warns about.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
 #include <immintrin.h>
-#pragma GCC diagnostic pop
 #include <sys/mman.h>
 
 namespace db {
@@ -65,8 +61,8 @@ void unmapWorkMemory(uint8_t* memory, size_t bytes) {
 }
 
 // Argon2id of the fixed parameters (one lane, version 1.3) with the block
-// function on 256-bit (AVX2) or 512-bit (AVX-512F) vectors: the same key as
-// the library's portable code in a fraction of its time.
+// function on 256-bit vectors (AVX2): the same key as the library's portable
+// code in a fraction of its time.
 namespace wide {
 
 constexpr uint32_t kBlocks = uint32_t(kMemoryBytes / 1024);
@@ -201,81 +197,6 @@ void longHash(unsigned char* out, uint32_t outLen, const unsigned char* in, size
     }
 }
 
-// The same on 512-bit vectors: two rows, or two columns, at a time.
-[[gnu::target("avx512f")]] inline __m512i blaMka(__m512i x, __m512i y) {
-    const __m512i m = _mm512_mul_epu32(x, y);
-    return _mm512_add_epi64(_mm512_add_epi64(x, y), _mm512_add_epi64(m, m));
-}
-
-[[gnu::target("avx512f")]] inline void g(__m512i& a, __m512i& b, __m512i& c, __m512i& d) {
-    a = blaMka(a, b);
-    d = _mm512_ror_epi64(_mm512_xor_si512(d, a), 32);
-    c = blaMka(c, d);
-    b = _mm512_ror_epi64(_mm512_xor_si512(b, c), 24);
-    a = blaMka(a, b);
-    d = _mm512_ror_epi64(_mm512_xor_si512(d, a), 16);
-    c = blaMka(c, d);
-    b = _mm512_ror_epi64(_mm512_xor_si512(b, c), 63);
-}
-
-// blakeRound() on each 256-bit half.
-[[gnu::target("avx512f")]] inline void blakeRound(__m512i& a, __m512i& b, __m512i& c, __m512i& d) {
-    g(a, b, c, d);
-    b = _mm512_permutex_epi64(b, _MM_SHUFFLE(0, 3, 2, 1));
-    c = _mm512_permutex_epi64(c, _MM_SHUFFLE(1, 0, 3, 2));
-    d = _mm512_permutex_epi64(d, _MM_SHUFFLE(2, 1, 0, 3));
-    g(a, b, c, d);
-    b = _mm512_permutex_epi64(b, _MM_SHUFFLE(2, 1, 0, 3));
-    c = _mm512_permutex_epi64(c, _MM_SHUFFLE(1, 0, 3, 2));
-    d = _mm512_permutex_epi64(d, _MM_SHUFFLE(0, 3, 2, 1));
-}
-
-[[gnu::target("avx512f")]] void fillBlock512(const Block& prev, const Block& ref, Block& next, bool withXor) {
-    alignas(64) Block r;
-    __m512i* rv = reinterpret_cast<__m512i*>(r.v);
-    const auto* pv = reinterpret_cast<const __m512i*>(prev.v);
-    const auto* fv = reinterpret_cast<const __m512i*>(ref.v);
-    for (int i = 0; i < 16; ++i)
-        _mm512_store_si512(rv + i, _mm512_xor_si512(_mm512_loadu_si512(pv + i), _mm512_loadu_si512(fv + i)));
-    // Rows 2k and 2k+1 (sixteen words each): a, b, c, d of the two side by side.
-    for (int k = 0; k < 4; ++k) {
-        __m512i* row = rv + 4 * k;
-        __m512i a = _mm512_shuffle_i64x2(row[0], row[2], _MM_SHUFFLE(1, 0, 1, 0));
-        __m512i b = _mm512_shuffle_i64x2(row[0], row[2], _MM_SHUFFLE(3, 2, 3, 2));
-        __m512i c = _mm512_shuffle_i64x2(row[1], row[3], _MM_SHUFFLE(1, 0, 1, 0));
-        __m512i d = _mm512_shuffle_i64x2(row[1], row[3], _MM_SHUFFLE(3, 2, 3, 2));
-        blakeRound(a, b, c, d);
-        row[0] = _mm512_shuffle_i64x2(a, b, _MM_SHUFFLE(1, 0, 1, 0));
-        row[2] = _mm512_shuffle_i64x2(a, b, _MM_SHUFFLE(3, 2, 3, 2));
-        row[1] = _mm512_shuffle_i64x2(c, d, _MM_SHUFFLE(1, 0, 1, 0));
-        row[3] = _mm512_shuffle_i64x2(c, d, _MM_SHUFFLE(3, 2, 3, 2));
-    }
-    // Columns 2g and 2g+1: their word pairs in rows j and j+1 are the
-    // four words 16j+4g.. of each, put in the order of one column, then the other.
-    const __m512i order = _mm512_setr_epi64(0, 1, 4, 5, 2, 3, 6, 7);
-    auto* quads = reinterpret_cast<__m256i*>(r.v);
-    for (int gi = 0; gi < 4; ++gi) {
-        __m256i* q = quads + gi;
-        __m512i v[4];
-        for (int j = 0; j < 4; ++j)
-            v[j] = _mm512_permutexvar_epi64(
-                order, _mm512_inserti64x4(_mm512_castsi256_si512(q[8 * j]), q[8 * j + 4], 1));
-        blakeRound(v[0], v[1], v[2], v[3]);
-        for (int j = 0; j < 4; ++j) {
-            const __m512i back = _mm512_permutexvar_epi64(order, v[j]);
-            q[8 * j] = _mm512_castsi512_si256(back);
-            q[8 * j + 4] = _mm512_extracti64x4_epi64(back, 1);
-        }
-    }
-    auto* nv = reinterpret_cast<__m512i*>(next.v);
-    for (int i = 0; i < 16; ++i) {
-        __m512i t =
-            _mm512_xor_si512(rv[i], _mm512_xor_si512(_mm512_loadu_si512(pv + i), _mm512_loadu_si512(fv + i)));
-        if (withXor) t = _mm512_xor_si512(t, _mm512_loadu_si512(nv + i));
-        _mm512_storeu_si512(nv + i, t);
-    }
-}
-
 using Fill = void (*)(const Block& prev, const Block& ref, Block& next, bool withXor);
 
 void nextAddresses(Fill fill, Block& address, Block& input, const Block& zero) {
@@ -371,25 +292,20 @@ bool deriveOn(Fill fill, unsigned char* out, const QByteArray& password) {
 
 } // namespace
 
-bool hasKeyVectors(KeyVectors vectors) {
-    return vectors == KeyVectors::Bits512 ? __builtin_cpu_supports("avx512f")
-                                          : __builtin_cpu_supports("avx2");
+bool hasKeyVectors() {
+    return __builtin_cpu_supports("avx2");
 }
 
-QByteArray deriveFileKey(const QByteArray& password, KeyVectors vectors) {
-    if (!hasKeyVectors(vectors)) return {};
+QByteArray deriveFileKeyOnVectors(const QByteArray& password) {
+    if (!hasKeyVectors()) return {};
     QByteArray key(kKeyBytes, Qt::Uninitialized);
-    if (!wide::deriveOn(vectors == KeyVectors::Bits512 ? wide::fillBlock512 : wide::fillBlock,
-                        reinterpret_cast<unsigned char*>(key.data()), password))
-        return {};
+    if (!wide::deriveOn(wide::fillBlock, reinterpret_cast<unsigned char*>(key.data()), password)) return {};
     return key;
 }
 
 QByteArray deriveFileKey(const QByteArray& password, KeyMemory memory) {
-    if (memory == KeyMemory::Any)
-        for (KeyVectors v : {KeyVectors::Bits512, KeyVectors::Bits256})
-            if (hasKeyVectors(v))
-                if (QByteArray key = deriveFileKey(password, v); !key.isEmpty()) return key;
+    if (memory == KeyMemory::Any && hasKeyVectors())
+        if (QByteArray key = deriveFileKeyOnVectors(password); !key.isEmpty()) return key;
     QByteArray key(kKeyBytes, Qt::Uninitialized);
     auto* out = reinterpret_cast<unsigned char*>(key.data());
     if (memory == KeyMemory::Any && hugePagesOffered()) {

@@ -13,13 +13,12 @@ namespace db {
 enum class KeyMemory { Any, SmallPages };
 
 // The 32 key bytes; empty when the derivation fails. Any runs the block
-// function on the widest vectors of KeyVectors the processor has.
+// function on 256-bit vectors where the processor has them (AVX2).
 QByteArray deriveFileKey(const QByteArray& password, KeyMemory memory = KeyMemory::Any);
 
-// The vectors the block function can run on: 256 bits (AVX2), 512 (AVX-512F).
-enum class KeyVectors { Bits256, Bits512 };
-bool hasKeyVectors(KeyVectors vectors);
-// The same key on those vectors; empty when the processor lacks them.
-QByteArray deriveFileKey(const QByteArray& password, KeyVectors vectors);
+// Whether the processor has the vectors; the same key on them, empty when it
+// lacks them.
+bool hasKeyVectors();
+QByteArray deriveFileKeyOnVectors(const QByteArray& password);
 
 } // namespace db
