@@ -7,6 +7,7 @@
 #include "Fixture.h"
 #include "Prompts.h"
 #include "ReportTestKit.h"
+#include "RunToPdf.h"
 
 #include "core/Globals.h"
 #include "core/MDIPur.h"
@@ -132,18 +133,7 @@ void expectRows(const QString& text, const QList<QStringList>& rows, const QStri
 
 // A register into a PDF through the printer (the registers offer no file).
 QString registerToPdf(RptFrame& w, const QString& out) {
-    QFile::remove(out);
-    report::Engine::setPrintHandler([out](const report::Renderer& doc, const QString&, QString* error) {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(out);
-        doc.setUpPrinter(printer);
-        return doc.print(printer, error);
-    });
-    w.optPrinter->setChecked(true);
-    w.cmdOk->click();
-    report::Engine::clearPrintHandler();
-    return QFile::exists(out) ? pdfText(out, true) : QString();
+    return runToPdf(w, out, true);
 }
 
 QString billToPdf(RptQuotBill& w, const QString& out) {
