@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests and the program need.
-# Does nothing when they are all present.
+# Does nothing when they are all present. With --list, prints the packages,
+# one a line, and installs nothing (scripts/check-deps.sh reads them so).
 set -euo pipefail
 pkgs=(
   build-essential g++ cmake ninja-build ccache pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-qpa-plugins libgl-dev
-  libsqlcipher-dev sqlcipher libsodium-dev libargon2-dev zlib1g-dev
+  libsqlcipher-dev sqlcipher libsodium-dev libargon2-dev libssl-dev zlib1g-dev
   poppler-utils xvfb xauth cups-client fonts-dejavu-core fonts-noto-core
 )
+if [ "${1:-}" = "--list" ]; then
+  printf '%s\n' "${pkgs[@]}"
+  exit 0
+fi
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -7,10 +7,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -102,10 +104,31 @@ private Q_SLOTS:
     void fileKeyIsTheStoredOne() {
         QFETCH(QString, password);
         QFETCH(QByteArray, key);
+        // Each library forced, then the program's own choice. libargon2 works
+        // on memory mapped for it, which is all zeros when it is given back.
+        int given = 0;
+        QList<size_t> notWiped;
+        db::watchKeyWorkArea([&](const unsigned char* area, size_t bytes) {
+            ++given;
+            if (bytes < (size_t(8) << 20) ||
+                !std::all_of(area, area + bytes, [](unsigned char b) { return b == 0; }))
+                notWiped << bytes;
+        });
+        const auto unwatch = qScopeGuard([] { db::watchKeyWorkArea({}); });
+        const struct {
+            const char* library;
+            db::KeyMemory memory;
+            int areas;
+        } paths[] = {{"libargon2", db::KeyMemory::LargePages, 1},
+                     {"libsodium", db::KeyMemory::SmallPages, 0}};
+        for (const auto& path : paths) {
+            given = 0;
+            QCOMPARE(db::deriveFileKey(password.toUtf8(), path.memory).toHex(), key);
+            QVERIFY2(given == path.areas, path.library);
+        }
+        QCOMPARE(notWiped, QList<size_t>());
         QCOMPARE(db::deriveFileKey(password.toUtf8(), db::KeyMemory::Any).toHex(), key);
-        QCOMPARE(db::deriveFileKey(password.toUtf8(), db::KeyMemory::SmallPages).toHex(), key);
-        // The block function on vectors, where the processor has them, gives the stored key.
-        if (db::hasKeyVectors()) QCOMPARE(db::deriveFileKeyOnVectors(password.toUtf8()).toHex(), key);
+        QCOMPARE(notWiped, QList<size_t>());
         QCOMPARE(Key::fromPassword(password).literal(), "x'" + key + "'");
     }
 

@@ -23,6 +23,14 @@ set(refused
   "#include <qprintdialog.h>"
   "#include \"docservices/DocWindow.h\""
   "#include \"DocWindow.h\""
+  # A window header by any path that leads to it, the file there or not.
+  "#include \"../core/ModalWindow.h\""
+  "#include \"../docservices/DocWindow.h\""
+  "#include \"./DocWindow.h\""
+  "#include \"docservices/../core/ModalWindow.h\""
+  "#include \"core//ModalWindow.h\""
+  "#include <core/../core/ModalWindow.h>"
+  "#include \"ModalAlias.h\""
   # Through the compiler's own system folders, which no build setting removes.
   "#include <x86_64-linux-gnu/qt6/QtWidgets/QMessageBox>"
   # The start-up's header declares no widget, but calls into every window.
@@ -30,7 +38,8 @@ set(refused
 # Planted into Side<n>.inl, which the source includes.
 set(refused_in_side_file
   "#include <QtWidgets/QMessageBox>"
-  "#include \"app/App.h\"")
+  "#include \"app/App.h\""
+  "#include \"../core/ModalWindow.h\"")
 set(passed
   "#include <QString>"
   "#include <QtCore/QDate>"
@@ -38,6 +47,8 @@ set(passed
   "#include <QAction>"
   "#include \"docservices/DocEntry.h\""
   "#include \"DocEntry.h\""
+  "#include \"./DocEntry.h\""
+  "#include \"../platform/db/Db.h\""
   "// #include <QMessageBox> in a comment line is no include")
 set(passed_in_side_file
   "#include <QtCore/QDate>")
@@ -57,6 +68,10 @@ set(compiled
 file(REMOVE_RECURSE ${WORK})
 set(dir ${WORK}/src/docservices)
 file(MAKE_DIRECTORY ${dir})
+# One window header is there as a file, with a link to it beside the sources;
+# the others are only named.
+file(WRITE ${WORK}/src/core/ModalWindow.h "#pragma once\nclass QWidget;\nQWidget* show();\n")
+file(CREATE_LINK ../core/ModalWindow.h ${dir}/ModalAlias.h SYMBOLIC)
 file(READ ${INCLUDES} include_dirs)
 string(STRIP "${include_dirs}" include_dirs)
 set(include_flags)

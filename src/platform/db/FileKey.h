@@ -5,20 +5,25 @@
 
 #include <QByteArray>
 
+#include <cstddef>
+#include <functional>
+
 namespace db {
 
-// Where the derivation's working memory may lie. It is read at random, so
-// on 4 KiB pages the page misses cost several times the hashing itself:
-// Any takes 2 MiB pages where the system grants them.
-enum class KeyMemory { Any, SmallPages };
+// Which library derives the key, on which memory. The working memory is read
+// at random, so on 4 KiB pages the page misses cost several times the hashing
+// itself.
+//   Any         libargon2 on 2 MiB pages where the system offers them;
+//               libsodium where it does not or libargon2 fails
+//   LargePages  libargon2 only, on memory mapped here and advised for 2 MiB pages
+//   SmallPages  libsodium only, on memory it maps itself
+enum class KeyMemory { Any, LargePages, SmallPages };
 
-// The 32 key bytes; empty when the derivation fails. Any runs the block
-// function on 256-bit vectors where the processor has them (AVX2).
+// The 32 key bytes; empty when the derivation fails.
 QByteArray deriveFileKey(const QByteArray& password, KeyMemory memory = KeyMemory::Any);
 
-// Whether the processor has the vectors; the same key on them, empty when it
-// lacks them.
-bool hasKeyVectors();
-QByteArray deriveFileKeyOnVectors(const QByteArray& password);
+// `watch` sees the working memory libargon2 derived on once it is wiped, just
+// before it is given back; an empty function stops it. For tests.
+void watchKeyWorkArea(std::function<void(const unsigned char* area, std::size_t bytes)> watch);
 
 } // namespace db

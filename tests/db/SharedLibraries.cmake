@@ -1,0 +1,32 @@
+# The program loads SQLCipher, libcrypto, libsodium and libargon2 as the system
+# ships them, as the tests and tools do: each is a shared library it needs, and
+# none of their code is linked into it, so a security update of the system
+# reaches it without a rebuild.
+#   READELF  the readelf program
+#   PROGRAM  the program
+cmake_minimum_required(VERSION 3.25)
+execute_process(COMMAND ${READELF} --dynamic --syms --wide ${PROGRAM}
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${READELF} could not read ${PROGRAM}: ${err}")
+endif()
+set(failures)
+# A library and a function of it that the program calls.
+foreach(pair "libsqlcipher;sqlite3_open_v2" "libcrypto;EVP_CIPHER_fetch" "libsodium;sodium_memzero"
+             "libargon2;argon2id_ctx")
+  list(GET pair 0 lib)
+  list(GET pair 1 function)
+  if(NOT out MATCHES "\\(NEEDED\\)[^\n]*\\[${lib}\\.so")
+    list(APPEND failures "${lib} is no shared library the program needs")
+  endif()
+  string(REGEX MATCHALL "[^\n]* ${function}(@[^\n]*)?\n" lines "${out}")
+  foreach(line ${lines})
+    if(NOT line MATCHES " UND ")
+      list(APPEND failures "the program holds ${function} itself: ${line}")
+    endif()
+  endforeach()
+endforeach()
+if(failures)
+  list(JOIN failures "\n" text)
+  message(FATAL_ERROR "${text}")
+endif()
