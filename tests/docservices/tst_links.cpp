@@ -673,7 +673,10 @@ private Q_SLOTS:
             LnkMdl::CarryTakes(source, Globals::cnMaster, 1, sourceYear, QStringLiteral("2"), 101, lines);
         QCOMPARE(r.value_or(QString()), refusal);
         tx.commit();
-        QCOMPARE(y2.scalar(QStringLiteral("SELECT SrcSrNo FROM LnkTrn3")).toInt(), takenLine);
+        QCOMPARE(y2.scalar(QStringLiteral("SELECT t3.SrcSrNo FROM LnkTrn3 t3 JOIN LnkTrn1 t1 ON "
+                                          "t1.LnkTrn1Id = t3.LnkTrn1Id WHERE t1.TrnId = 301"))
+                     .toInt(),
+                 takenLine);
     }
 
     void editRules_data() {
