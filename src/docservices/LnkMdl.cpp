@@ -774,11 +774,6 @@ QString takerAt(const db::Recordset& rs, int at) {
            QString::number(rs.value(at + 2).toLongLong());
 }
 
-struct StoredLine {
-    qint32 prdId = 0;
-    Currency qty;
-};
-
 } // namespace
 
 std::optional<QString> CarryTakes(db::Connection& cnYear, db::Connection& cnMaster, int newId, int oldId,
@@ -807,15 +802,13 @@ std::optional<QString> CarryTakes(db::Connection& cnYear, db::Connection& cnMast
     }
     if (offers.isEmpty()) return std::nullopt;
 
-    // The lines as last saved: every offer mirrors them.
-    QMap<int, StoredLine> stored;
-    for (db::Recordset rs =
-             cnYear.query(QStringLiteral("SELECT SrNo, PrdId, Qty FROM LnkNew2 WHERE LnkNew1Id = ? "
-                                         "ORDER BY SrNo, LnkNew2Id"),
-                          {offers.first().id});
+    // The product of each line as last saved, by Sr.No: every offer mirrors them.
+    QMap<int, qint32> stored;
+    for (db::Recordset rs = cnYear.query(
+             QStringLiteral("SELECT SrNo, PrdId FROM LnkNew2 WHERE LnkNew1Id = ? ORDER BY SrNo, LnkNew2Id"),
+             {offers.first().id});
          !rs.eof(); rs.next())
-        if (!stored.contains(rs.value(0).toInt()))
-            stored.insert(rs.value(0).toInt(), {rs.value(1).toInt(), db::readMoney(rs, 2)});
+        if (!stored.contains(rs.value(0).toInt())) stored.insert(rs.value(0).toInt(), rs.value(1).toInt());
 
     // The takes naming a line: this year's file on cnYear (they can follow
     // their line in this transaction), the other years through their files.
@@ -889,7 +882,7 @@ std::optional<QString> CarryTakes(db::Connection& cnYear, db::Connection& cnMast
     // A take binds its line while it names the line's own product.
     auto binds = [&stored](const LineTake& t) {
         const auto s = stored.constFind(t.srcSrNo);
-        return s != stored.constEnd() && s->prdId == t.prdId;
+        return s != stored.constEnd() && *s == t.prdId;
     };
     for (auto s = stored.cbegin(); s != stored.cend(); ++s) {
         QHash<qint32, Currency> byOffer;
@@ -907,27 +900,20 @@ std::optional<QString> CarryTakes(db::Connection& cnYear, db::Connection& cnMast
             most = qMax(most, q);
         const QString by = takers.join(QStringLiteral(", "));
         const EditedLine* now = became.value(s.key());
-        const QString name = nameOf(s->prdId, now && now->prdId == s->prdId ? now->name : QString());
+        const QString name = nameOf(s.value(), now && now->prdId == s.value() ? now->name : QString());
         if (!now)
             return QStringLiteral("The line of %1 that was line %2 can not be deleted: %3 took %4 of it.")
-                .arg(name)
-                .arg(s.key())
-                .arg(by, most.toString(2));
-        if (now->prdId != s->prdId)
+                .arg(name, QString::number(s.key()), by, most.toString(2));
+        if (now->prdId != s.value())
             return QStringLiteral("Line %1 can not take another product than %2: %3 took %4 of it.")
-                .arg(now->srNo)
-                .arg(name, by, most.toString(2));
+                .arg(QString::number(now->srNo), name, by, most.toString(2));
         if (now->qty < most)
             return QStringLiteral("Quantity of line %1 (%2) can not be less than %3, which %4 took of it.")
-                .arg(now->srNo)
-                .arg(name, most.toString(2), by);
+                .arg(QString::number(now->srNo), name, most.toString(2), by);
         if (elsewhere && now->srNo != s.key())
             return QStringLiteral("The line of %1 that was line %2 can not be moved to line %3: %4 of "
                                   "another financial year took %5 of it.")
-                .arg(name)
-                .arg(s.key())
-                .arg(now->srNo)
-                .arg(by, most.toString(2));
+                .arg(name, QString::number(s.key()), QString::number(now->srNo), by, most.toString(2));
     }
 
     // Every take follows its line.
