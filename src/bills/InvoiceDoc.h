@@ -85,6 +85,9 @@ struct InvoiceLine {
     // A line taken from a link: the source's offer and offered line.
     qint32 lnkNew1Id = 0;
     qint32 lnkNew2Id = 0;
+    // A line of a stored document: its Sr. as stored, which later documents'
+    // takes name it by; 0 for a line typed or taken since.
+    int storedSrNo = 0;
     // Charges layout: the line's tax type ("VAT", "CST", "LST", "RST" or
     // empty), and PrdExt3 beyond its first character as stored.
     QString taxType;

@@ -803,16 +803,25 @@ bool challanBilledElsewhere(db::Connection& cnYear, const InvoiceContext& ctx, c
 }
 
 // An edit may not cut a product below what later documents took from the
-// document's offers; read inside the save's transaction.
+// document's offers, nor delete, give another product or cut a line they
+// took from; their takes follow their lines. Inside the save's transaction.
 void refuseBelowTaken(db::Connection& cnYear, db::Connection& cnMaster, const InvoiceContext& ctx,
                       const SaveState& s) {
     if (!LnkMdl::IsUsed(cnYear, kBillFamily, s.spId)) return;
     QList<LnkMdl::KeptQty> kept;
-    for (const InvoiceLine& l : s.req.doc.lines)
-        kept.append({l.prdId, l.qty, QString()});
+    QList<LnkMdl::EditedLine> edited;
+    const QList<InvoiceLine>& lines = s.req.doc.lines;
+    for (int i = 0; i < lines.size(); ++i) {
+        kept.append({lines[i].prdId, lines[i].qty, QString()});
+        // Sr. as the offer lines store it.
+        edited.append({i + 1, lines[i].storedSrNo, lines[i].prdId, lines[i].qty, QString()});
+    }
     if (const std::optional<QString> cut = LnkMdl::CutBelowTaken(
             cnMaster, LnkMdl::TakenByProduct(cnYear, ctx.newId, ctx.oldId, kBillFamily, s.spId), kept))
         throw refusal(*cut, kValidation, docservices::Tone::Information);
+    if (const std::optional<QString> moved =
+            LnkMdl::CarryTakes(cnYear, cnMaster, ctx.newId, ctx.oldId, kBillFamily, s.spId, edited))
+        throw refusal(*moved, kValidation, docservices::Tone::Information);
 }
 
 // Why a linked save was refused, with the short product named as the

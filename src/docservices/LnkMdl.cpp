@@ -735,4 +735,196 @@ std::optional<QString> CutBelowTaken(db::Connection& cnMaster, const QHash<qint3
     return std::nullopt;
 }
 
+namespace {
+
+// The kind of a taking document as a refusal names it.
+QString takerKind(int docId) {
+    switch (docId) {
+    case 1:
+        return QStringLiteral("sales order");
+    case 2:
+    case kCancelledOrder:
+        return QStringLiteral("purchase order");
+    case 5:
+        return QStringLiteral("buying requisition");
+    case 164:
+        return QStringLiteral("delivery challan");
+    case 165:
+        return QStringLiteral("sales bill");
+    case 170:
+        return QStringLiteral("purchase invoice");
+    default:
+        return QStringLiteral("document");
+    }
+}
+
+// A take that names a line of the edited document.
+struct LineTake {
+    qint32 offer = 0; // the document's LnkNew1Id it was taken through
+    int srcSrNo = 0;
+    qint32 prdId = 0;
+    Currency qty;
+    QString taker;        // "purchase invoice PI/5"
+    qint64 lnkTrn3Id = 0; // 0: recorded in another year's file
+};
+
+// Columns DocId, DocPref, DocNo of the taking document from `at` on.
+QString takerAt(const db::Recordset& rs, int at) {
+    return takerKind(rs.value(at).toInt()) + QLatin1Char(' ') + rs.value(at + 1).toString().trimmed() +
+           QString::number(rs.value(at + 2).toLongLong());
+}
+
+} // namespace
+
+std::optional<QString> CarryTakes(db::Connection& cnYear, db::Connection& cnMaster, int newId, int oldId,
+                                  const QString& docType, qint32 trnId, const QList<EditedLine>& lines) {
+    // The document's offers as stored, before this save rewrites them.
+    struct Offer {
+        qint32 id;
+        qint32 agQDefId;
+        QString docType;
+        QString dd;
+        QVariantList key; // NewId, OldId, AgQDefId, ActId, DocId, DT, DP, DocNo, DD
+    };
+    QList<Offer> offers;
+    for (db::Recordset rs = cnYear.query(
+             QStringLiteral("SELECT LnkNew1Id, NewId, OldId, AgQDefId, ActId, DocId, "
+                            "upper(trim(ifnull(DocType, ''))), upper(trim(ifnull(DocPref, ''))), DocNo, "
+                            "substr(DocDate, 1, 10) FROM LnkNew1 WHERE TrnId = ? "
+                            "AND upper(trim(ifnull(DocType, ''))) = ? AND NewId = ? AND OldId = ? "
+                            "ORDER BY LnkNew1Id"),
+             {trnId, fam(docType), newId, oldId});
+         !rs.eof(); rs.next()) {
+        Offer o{rs.value(0).toInt(), rs.value(3).toInt(), rs.value(6).toString(), rs.value(9).toString(), {}};
+        for (int c = 1; c <= 9; ++c)
+            o.key << rs.value(c);
+        offers.append(o);
+    }
+    if (offers.isEmpty()) return std::nullopt;
+
+    // The product of each line as last saved, by Sr.No: every offer mirrors them.
+    QMap<int, qint32> stored;
+    for (db::Recordset rs = cnYear.query(
+             QStringLiteral("SELECT SrNo, PrdId FROM LnkNew2 WHERE LnkNew1Id = ? ORDER BY SrNo, LnkNew2Id"),
+             {offers.first().id});
+         !rs.eof(); rs.next())
+        if (!stored.contains(rs.value(0).toInt())) stored.insert(rs.value(0).toInt(), rs.value(1).toInt());
+
+    // The takes naming a line: this year's file on cnYear (they can follow
+    // their line in this transaction), the other years through their files.
+    QList<LineTake> takes;
+    for (const Offer& o : offers) {
+        for (db::Recordset rs = cnYear.query(
+                 QStringLiteral(
+                     "SELECT t3.SrcSrNo, t3.PrdId, t3.Qty, t1.DocId, t1.DocPref, t1.DocNo, t3.LnkTrn3Id "
+                     "FROM LnkTrn2 t2 JOIN LnkTrn1 t1 ON t1.LnkTrn1Id = t2.LnkTrn1Id "
+                     "JOIN LnkTrn3 t3 ON t3.LnkTrn2Id = t2.LnkTrn2Id "
+                     "WHERE t2.TrnId = ? AND t2.AgQDefId = ? AND upper(trim(ifnull(t2.DocType, ''))) = ? "
+                     "AND substr(t1.DocDate, 1, 10) >= ? AND t3.SrcSrNo IS NOT NULL "
+                     "ORDER BY t3.LnkTrn3Id"),
+                 {trnId, o.agQDefId, o.docType, o.dd});
+             !rs.eof(); rs.next())
+            takes.append({o.id, rs.value(0).toInt(), rs.value(1).toInt(), db::readMoney(rs, 2),
+                          takerAt(rs, 3), rs.value(6).toLongLong()});
+    }
+    YearFiles& yf = YearFiles::forCompany(newId, oldId);
+    QStringList keyRows;
+    QVariantList keyParams;
+    for (const Offer& o : offers) {
+        keyRows << QStringLiteral("SELECT ? AS kId, ? AS NewId, ? AS OldId, ? AS AgQDefId, ? AS ActId, "
+                                  "? AS DocId, ? AS DT, ? AS DP, ? AS DocNo, ? AS DD");
+        keyParams << o.id << o.key;
+    }
+    for (int c = 0; c < yf.connectionCount(); ++c) {
+        QStringList parts;
+        QVariantList params = keyParams;
+        for (const YearFiles::Year& y : yf.yearsOn(c)) {
+            if (y.oldId == oldId || !y.namesTakenLines) continue;
+            parts << QStringLiteral(
+                         "SELECT k.kId, t3.SrcSrNo, t3.PrdId, t3.Qty, t1.DocId, t1.DocPref, t1.DocNo "
+                         "FROM K k CROSS JOIN %1.LnkNew1 m CROSS JOIN %1.LnkTrn2 t2 "
+                         "CROSS JOIN %1.LnkTrn1 t1 CROSS JOIN %1.LnkTrn3 t3 "
+                         "WHERE %2 AND t2.TrnId = m.TrnId AND t2.AgQDefId = m.AgQDefId "
+                         "AND upper(trim(ifnull(t2.DocType, ''))) = k.DT AND t1.LnkTrn1Id = t2.LnkTrn1Id "
+                         "AND substr(t1.DocDate, 1, 10) >= substr(m.DocDate, 1, 10) "
+                         "AND t3.LnkTrn2Id = t2.LnkTrn2Id AND t3.SrcSrNo IS NOT NULL")
+                         .arg(y.schema, kMatch);
+        }
+        if (parts.isEmpty()) continue;
+        const QString sql =
+            QStringLiteral("WITH K AS (%1) %2")
+                .arg(keyRows.join(QStringLiteral(" UNION ALL ")), parts.join(QStringLiteral(" UNION ALL ")));
+        for (db::Recordset rs = yf.connection(c).query(sql, params); !rs.eof(); rs.next())
+            takes.append({rs.value(0).toInt(), rs.value(1).toInt(), rs.value(2).toInt(), db::readMoney(rs, 3),
+                          takerAt(rs, 4), 0});
+    }
+    if (takes.isEmpty()) return std::nullopt;
+
+    // Which edited line each stored line became: by the identity the lines
+    // carry, or by position when none carries one. A repeated identity is a
+    // new line.
+    const bool byIdentity =
+        std::any_of(lines.begin(), lines.end(), [](const EditedLine& l) { return l.storedSrNo > 0; });
+    QHash<int, const EditedLine*> became;
+    for (const EditedLine& l : lines) {
+        const int id = byIdentity ? l.storedSrNo : l.srNo;
+        if (id > 0 && stored.contains(id) && !became.contains(id)) became.insert(id, &l);
+    }
+    auto nameOf = [&cnMaster](qint32 prdId, const QString& given) {
+        QString name = given.trimmed();
+        if (name.isEmpty())
+            name = cnMaster.scalar(QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"), {prdId})
+                       .toString()
+                       .trimmed();
+        return name.isEmpty() ? QString::number(prdId) : name;
+    };
+
+    // A take binds its line while it names the line's own product.
+    auto binds = [&stored](const LineTake& t) {
+        const auto s = stored.constFind(t.srcSrNo);
+        return s != stored.constEnd() && *s == t.prdId;
+    };
+    for (auto s = stored.cbegin(); s != stored.cend(); ++s) {
+        QHash<qint32, Currency> byOffer;
+        QStringList takers;
+        bool elsewhere = false;
+        for (const LineTake& t : takes) {
+            if (t.srcSrNo != s.key() || !binds(t)) continue;
+            byOffer[t.offer] += t.qty;
+            if (!takers.contains(t.taker)) takers << t.taker;
+            elsewhere = elsewhere || t.lnkTrn3Id == 0;
+        }
+        if (takers.isEmpty()) continue;
+        Currency most;
+        for (const Currency& q : std::as_const(byOffer))
+            most = qMax(most, q);
+        const QString by = takers.join(QStringLiteral(", "));
+        const EditedLine* now = became.value(s.key());
+        const QString name = nameOf(s.value(), now && now->prdId == s.value() ? now->name : QString());
+        if (!now)
+            return QStringLiteral("The line of %1 that was line %2 can not be deleted: %3 took %4 of it.")
+                .arg(name, QString::number(s.key()), by, most.toString(2));
+        if (now->prdId != s.value())
+            return QStringLiteral("Line %1 can not take another product than %2: %3 took %4 of it.")
+                .arg(QString::number(now->srNo), name, by, most.toString(2));
+        if (now->qty < most)
+            return QStringLiteral("Quantity of line %1 (%2) can not be less than %3, which %4 took of it.")
+                .arg(QString::number(now->srNo), name, most.toString(2), by);
+        if (elsewhere && now->srNo != s.key())
+            return QStringLiteral("The line of %1 that was line %2 can not be moved to line %3: %4 of "
+                                  "another financial year took %5 of it.")
+                .arg(name, QString::number(s.key()), QString::number(now->srNo), by, most.toString(2));
+    }
+
+    // Every take follows its line.
+    for (const LineTake& t : std::as_const(takes)) {
+        if (t.lnkTrn3Id <= 0 || !binds(t)) continue;
+        const int to = became.value(t.srcSrNo)->srNo;
+        if (to != t.srcSrNo)
+            cnYear.execute(QStringLiteral("UPDATE LnkTrn3 SET SrcSrNo = ? WHERE LnkTrn3Id = ?"),
+                           {to, t.lnkTrn3Id});
+    }
+    return std::nullopt;
+}
+
 } // namespace LnkMdl

@@ -254,6 +254,29 @@ struct KeptQty {
 std::optional<QString> CutBelowTaken(db::Connection& cnMaster, const QHash<qint32, Currency>& taken,
                                      const QList<KeptQty>& lines);
 
+// A line of an edited document: where it now stands, and which stored line it
+// is (its position when last saved; 0 for a line the edit added).
+struct EditedLine {
+    int srNo = 0;
+    int storedSrNo = 0;
+    qint32 prdId = 0;
+    Currency qty;
+    QString name; // names the product in a refusal; the product master's name when empty
+};
+// An edit of document `trnId` of family `docType` that later documents took
+// lines from. Each take that names a line of the document follows that line
+// to where the edit puts it: LnkTrn3.SrcSrNo is rewritten on cnYear, inside
+// the caller's transaction, before the offers are written again. An edit that
+// deletes a taken line, gives it another product, or keeps less of it than
+// the takes through one of its offers took, is refused instead (nothing is
+// rewritten): the refusal names the product, the line and the taking
+// documents. Lines are matched by storedSrNo; when no line carries one, by
+// position. Takes naming no line (files made before they did) are left to
+// CutBelowTaken. A take recorded in another year's file can not follow its
+// line: an edit that moves such a line is refused as well.
+std::optional<QString> CarryTakes(db::Connection& cnYear, db::Connection& cnMaster, int newId, int oldId,
+                                  const QString& docType, qint32 trnId, const QList<EditedLine>& lines);
+
 // ---- stock quantities kept with the pending-quantity routines
 // Each sums Qty of the movement lines exactly; a kind word other than the
 // two it knows gives 0. Dates are compared by calendar day.

@@ -126,15 +126,24 @@ QString refusalText(const OrderContext& ctx, const std::optional<StoredNumber>& 
 }
 
 // An edit may not keep a product below what later documents took of the
-// order through its offers (an "Open" line offers nothing). The refusal, or
-// nothing. Read inside the save's transaction.
-std::optional<QString> cutBelowTaken(db::Connection& cnYear, db::Connection& cnMaster,
-                                     const OrderContext& ctx, qint32 spOrdId, const QList<OrderLine>& lines) {
+// order through its offers (an "Open" line offers nothing), nor delete, give
+// another product or cut a line they took from; their takes follow their
+// lines. The refusal, or nothing. Inside the save's transaction.
+std::optional<QString> keepTakes(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx,
+                                 qint32 spOrdId, const QList<OrderLine>& lines) {
     QList<LnkMdl::KeptQty> kept;
     for (const OrderLine& l : lines)
         kept.append({l.prdId, l.open ? Currency() : l.qty, l.prdName});
-    return LnkMdl::CutBelowTaken(
-        cnMaster, LnkMdl::TakenByProduct(cnYear, ctx.newId, ctx.oldId, kOrderFamily, spOrdId), kept);
+    if (std::optional<QString> cut = LnkMdl::CutBelowTaken(
+            cnMaster, LnkMdl::TakenByProduct(cnYear, ctx.newId, ctx.oldId, kOrderFamily, spOrdId), kept))
+        return cut;
+    // Line by line: each take follows the line it drew on.
+    QList<LnkMdl::EditedLine> edited;
+    for (int i = 0; i < lines.size(); ++i) {
+        const OrderLine& l = lines[i];
+        edited.append({i + 1, l.storedSrNo, l.prdId, l.open ? Currency() : l.qty, l.prdName});
+    }
+    return LnkMdl::CarryTakes(cnYear, cnMaster, ctx.newId, ctx.oldId, kOrderFamily, spOrdId, edited);
 }
 
 } // namespace
@@ -294,6 +303,7 @@ std::optional<OrderDoc> LoadOrder(db::Connection& cnYear, db::Connection& cnMast
         mark.addRow(table.lines, d);
         OrderLine l;
         l.srNo = d["SrNo"].toInt();
+        l.storedSrNo = l.srNo;
         l.prdId = d["PrdId"].toInt();
         if (!products.contains(l.prdId)) {
             db::Recordset p = cnMaster.query(
@@ -453,8 +463,7 @@ SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const Ord
             if (use.forbidEdit)
                 return refused(LnkMdl::EditForbiddenText(), validation, docservices::Tone::Information);
             if (use.used)
-                if (const std::optional<QString> cut =
-                        cutBelowTaken(cnYear, cnMaster, ctx, id, req.doc.lines))
+                if (const std::optional<QString> cut = keepTakes(cnYear, cnMaster, ctx, id, req.doc.lines))
                     return refused(*cut, validation, docservices::Tone::Information);
         }
         if (takesLinks && req.agQDefId <= 0)

@@ -43,6 +43,9 @@ struct OrderLine {
     qint32 lnkNew1Id = 0; // that line's offer
     Currency pendQty;     // the most a linked line may take
     QString remark;
+    // A line of a stored order: its Sr.No as stored, which later documents'
+    // takes name it by; 0 for a line typed or taken since.
+    int storedSrNo = 0;
 
     bool hasProduct() const { return prdId > 0; }
     // Quantity as the grid shows it: "Open", the number as typed, or empty.

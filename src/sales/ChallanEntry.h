@@ -69,6 +69,9 @@ struct ChallanLine {
     // amount) since it was taken, copied or filled; none while untouched.
     std::optional<Currency> givenRate;
     QString srcSrNo; // the line's serial in its source document
+    // A line of a stored challan: its serial as stored, which later
+    // documents' takes name it by; 0 for a line typed or taken since.
+    int storedSrNo = 0;
 
     bool hasProduct() const { return prdId > 0; }
 };

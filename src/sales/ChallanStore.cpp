@@ -95,6 +95,7 @@ std::optional<StoredChallan> LoadChallan(db::Connection& cnYear, db::Connection&
          !rs.eof(); rs.next()) {
         ChallanLine l;
         l.srNo = rs.value(0).toInt();
+        l.storedSrNo = l.srNo;
         l.prdId = qint32(db::readId(rs, 1));
         l.qty = db::readMoney(rs, 2);
         l.qtyText = ChPlain(l.qty);
@@ -244,6 +245,7 @@ ChallanSaveResult SaveChallan(db::Connection& cnYear, db::Connection& cnMaster, 
         il.srcSrNo = l.srcSrNo;
         il.lnkNew1Id = l.srcLnkNew1Id;
         il.lnkNew2Id = l.srcLnkNew2Id;
+        il.storedSrNo = l.storedSrNo;
         s.doc.lines.append(il);
         net += l.amount;
     }

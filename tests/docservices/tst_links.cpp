@@ -606,6 +606,79 @@ private Q_SLOTS:
                  Currency());
     }
 
+    // An edit of a requisition that orders took line 3 of (bolts 50 @ 12.00;
+    // line 1 bolts 100 @ 10.00, line 2 nuts 40): a take recorded in the
+    // requisition's own year file follows its line; one recorded in a later
+    // year's file, through the offer carried there, can not, so an edit that
+    // moves its line is refused and one that leaves it in place is not.
+    // `edit` lists the lines after the edit by their place before it (0: a
+    // new line), "place:quantity" each.
+    void editOfASourceCarriesItsTakes_data() {
+        QTest::addColumn<bool>("laterYear"); // the order that took line 3 is of the next year
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("refusal"); // empty: accepted
+        QTest::addColumn<int>("takenLine");   // where the take points afterwards
+        const QString moved = QStringLiteral(
+            "The line of HEX BOLT M12 X 50 GR 8.8 that was line 3 can not be moved to line %1: purchase "
+            "order PO/51 of another financial year took 30.00 of it.");
+        QTest::newRow("same year, line above deleted") << false << "1:100 3:50" << QString() << 2;
+        QTest::newRow("same year, line added above") << false << "1:100 2:40 0:5 3:50" << QString() << 4;
+        QTest::newRow("same year, rows swapped") << false << "3:50 2:40 1:100" << QString() << 1;
+        QTest::newRow("later year, line above deleted") << true << "1:100 3:50" << moved.arg(2) << 3;
+        QTest::newRow("later year, rows swapped") << true << "3:50 2:40 1:100" << moved.arg(1) << 3;
+        QTest::newRow("later year, line kept in place and raised")
+            << true << "2:40 1:100 3:80" << QString() << 3;
+        QTest::newRow("later year, taken line cut")
+            << true << "1:100 2:40 3:20"
+            << QStringLiteral(
+                   "Quantity of line 3 (HEX BOLT M12 X 50 GR 8.8) can not be less than 30.00, which "
+                   "purchase order PO/51 took of it.")
+            << 3;
+    }
+    void editOfASourceCarriesItsTakes() {
+        QFETCH(bool, laterYear);
+        QFETCH(QString, edit);
+        QFETCH(QString, refusal);
+        QFETCH(int, takenLine);
+        db::Connection y1;
+        openYear(y1, 1);
+        db::Connection& y2 = Globals::cnYear;
+        db::Connection& source = laterYear ? y1 : y2;
+        const int sourceYear = laterYear ? 1 : 2;
+        const auto req =
+            doc(QStringLiteral("2"), 5, 101, QStringLiteral("BR/"), 7, d(2026, 2, 10), kVendor, sourceYear);
+        save(source, req, {line(1, kBolt, 100, "10"), line(2, kNut, 40, "2.5"), line(3, kBolt, 50, "12")});
+        qint32 offer = offerOf(source, kStepReqToPo, QStringLiteral("2"), 101);
+        if (laterYear) offer = carry(y1, offer, y2);
+        LnkMdl::LinkLine take = line(1, kBolt, 30, "12", offer);
+        take.lnkNew2Id =
+            y2.scalar(QStringLiteral("SELECT LnkNew2Id FROM LnkNew2 WHERE LnkNew1Id = ? AND SrNo = 3"),
+                      {offer})
+                .toInt();
+        save(y2, doc(QStringLiteral("2"), 2, 301, QStringLiteral("PO/"), 51, d(2026, 4, 20), kVendor, 2),
+             {take}, kStepReqToPo);
+
+        QList<LnkMdl::EditedLine> lines;
+        for (const QString& l : edit.split(QLatin1Char(' '))) {
+            const int was = l.section(QLatin1Char(':'), 0, 0).toInt();
+            LnkMdl::EditedLine e;
+            e.srNo = int(lines.size()) + 1;
+            e.storedSrNo = was;
+            e.prdId = was == 2 ? kNut : was == 0 ? kScrew : kBolt;
+            e.qty = Currency(l.section(QLatin1Char(':'), 1).toInt());
+            lines.append(e);
+        }
+        db::Transaction tx(source);
+        const std::optional<QString> r =
+            LnkMdl::CarryTakes(source, Globals::cnMaster, 1, sourceYear, QStringLiteral("2"), 101, lines);
+        QCOMPARE(r.value_or(QString()), refusal);
+        tx.commit();
+        QCOMPARE(y2.scalar(QStringLiteral("SELECT t3.SrcSrNo FROM LnkTrn3 t3 JOIN LnkTrn1 t1 ON "
+                                          "t1.LnkTrn1Id = t3.LnkTrn1Id WHERE t1.TrnId = 301"))
+                     .toInt(),
+                 takenLine);
+    }
+
     void editRules_data() {
         QTest::addColumn<QString>("baseEdit");
         QTest::addColumn<bool>("deleteAllowed");

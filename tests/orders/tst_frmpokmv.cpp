@@ -53,6 +53,7 @@ private Q_SLOTS:
     void cancelInEditSaysWhatItDrops_data();
     void cancelInEditSaysWhatItDrops();
     void editChargesAndLinesThenSave();
+    void editOfATakenOrderKeepsEachTakeOnItsLine();
     void valueBoxesTakeNoKeysWithoutABase();
     void printHandsTheOrderToItsPrintWindow();
     void loadFromLinkAndSave();
@@ -873,6 +874,90 @@ void TestFrmPOKMV::editChargesAndLinesThenSave() {
         Globals::cnYear.scalar(QStringLiteral("SELECT PackChrgRate FROM SPOrd WHERE SPOrdId = 3")).toDouble(),
         2.0);
     QCOMPARE(m_w->lngTrnId, 0); // idle again
+}
+
+// PO/2 may be edited after an invoice took all of its line 3 (20 roller
+// bearings): the take follows its line when the clerk deletes line 1 above
+// it, and deleting the taken line is refused by name, with the clerk's rows
+// left on screen.
+void TestFrmPOKMV::editOfATakenOrderKeepsEachTakeOnItsLine() {
+    testsupport::Prompts prompts;
+    Globals::cnMaster.execute(
+        QStringLiteral("UPDATE AgQDef SET BaseEdit = '1' WHERE NewId = 1 AND DocType1 = '2' AND DocId1 = 2"));
+    LnkMdl::LinkDoc invoice;
+    invoice.docType = QStringLiteral("1");
+    invoice.docId = 170;
+    invoice.trnId = 900;
+    invoice.newId = 1;
+    invoice.oldId = 2;
+    invoice.docPref = QStringLiteral("PI/");
+    invoice.docNo = 1;
+    invoice.docDate = QDate(2026, 5, 5);
+    invoice.actId = 32;
+    LnkMdl::LinkLine take;
+    take.srNo = 1;
+    take.prdId = 11;
+    take.qty = Currency(20);
+    take.rate = Currency(2650);
+    take.lnkNew1Id = 3;
+    take.lnkNew2Id = count(QStringLiteral("SELECT LnkNew2Id FROM LnkNew2 WHERE LnkNew1Id = 3 AND SrNo = 3"));
+    LnkMdl::SaveOptions opt;
+    opt.offer = false;
+    opt.useStep = 2;
+    {
+        db::Transaction tx(Globals::cnYear);
+        LnkMdl::SaveLinks(Globals::cnYear, Globals::cnMaster, invoice, {take}, opt);
+        tx.commit();
+    }
+    const QString takenLine = QStringLiteral("SELECT SrcSrNo FROM LnkTrn3 WHERE PrdId = 11");
+    QCOMPARE(count(takenLine), 3);
+
+    QVERIFY(open());
+    QVERIFY(m_w->ShowDocument(3));
+    m_w->cmdEdit_Click();
+    settle();
+    auto* fg = child<ui::FlexGrid>("fg");
+    fg->setFocus();
+    fg->moveTo(1, ColCode);
+    settle();
+    prompts.expect(QStringLiteral("Are you sure to delete the product?"), ui::mb::Yes);
+    press(Qt::Key_Delete);
+    m_w->cmdSave_Click();
+    settle();
+    QVERIFY(m_w->bSaved());
+    QCOMPARE(count(takenLine), 2);
+    QCOMPARE(count(QStringLiteral("SELECT PrdId FROM LnkNew2 WHERE LnkNew1Id = 3 AND SrNo = 2")), 11);
+
+    // Another line of the product, then the taken one deleted.
+    QVERIFY(m_w->ShowDocument(3));
+    m_w->cmdEdit_Click();
+    settle();
+    fg->setFocus();
+    fg->moveTo(3, ColCode);
+    settle();
+    type(QStringLiteral("BR-22210"));
+    enter();
+    fg->moveTo(3, ColQty);
+    settle();
+    type(QStringLiteral("20"));
+    enter();
+    QCOMPARE(fg->TextMatrix(3, ColQty), QStringLiteral("20"));
+    fg->moveTo(2, ColCode);
+    settle();
+    prompts.expect(QStringLiteral("Are you sure to delete the product?"), ui::mb::Yes);
+    press(Qt::Key_Delete);
+    prompts.expect(QStringLiteral("The line of SPHERICAL ROLLER BEARING 22210 EK that was line 2 can not be "
+                                  "deleted: purchase invoice PI/1 took 20.00 of it."));
+    m_w->cmdSave_Click();
+    settle();
+    QVERIFY(prompts.allConsumed());
+    QVERIFY(!m_w->bSaved());
+    QCOMPARE(m_w->lngTrnId, 3);
+    QCOMPARE(fg->TextMatrix(1, ColCode), QStringLiteral("BR-6308"));
+    QCOMPARE(fg->TextMatrix(2, ColCode), QStringLiteral("BR-22210"));
+    QCOMPARE(fg->TextMatrix(2, ColQty), QStringLiteral("20"));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdDet WHERE SPOrdId = 3")), 2);
+    QCOMPARE(count(takenLine), 2);
 }
 
 void TestFrmPOKMV::valueBoxesTakeNoKeysWithoutABase() {

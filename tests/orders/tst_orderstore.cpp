@@ -8,6 +8,7 @@
 #include "core/Globals.h"
 #include "core/LibFun01.h"
 #include "docservices/LnkMdl.h"
+#include "docservices/PendingLines.h"
 #include "docservices/StoreChecks.h"
 #include "orders/DocChargeEntry.h"
 #include "orders/OrderLookups.h"
@@ -107,6 +108,67 @@ void drawOn(qint32 spOrdId) {
         {spOrdId});
 }
 
+// Applies an edit to the lines of an order as loaded, naming each line by its
+// place when it was loaded: "drop N", "qty N Q", "product N PRD", "order N N N"
+// (the lines left, in their new order), "add PRD QTY RATE before N".
+void applyEdit(QList<OrderLine>& lines, const QString& edit) {
+    QList<OrderLine> loaded = lines;
+    auto at = [&lines, &loaded](int n) {
+        for (int i = 0; i < lines.size(); ++i)
+            if (lines[i] == loaded[n - 1]) return i;
+        return -1;
+    };
+    for (const QString& step : edit.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QStringList w = step.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QString op = w.value(0);
+        if (op == QLatin1String("drop")) {
+            lines.removeAt(at(w[1].toInt()));
+        } else if (op == QLatin1String("qty")) {
+            OrderLine& l = lines[at(w[1].toInt())];
+            l.qty = Num(w[2]);
+            l.amount = l.qty * l.rate;
+            loaded[w[1].toInt() - 1] = l;
+        } else if (op == QLatin1String("product")) {
+            OrderLine& l = lines[at(w[1].toInt())];
+            l.prdId = w[2].toInt();
+            l.prdCode.clear();
+            l.prdName.clear();
+            loaded[w[1].toInt() - 1] = l;
+        } else if (op == QLatin1String("order")) {
+            QList<OrderLine> now;
+            for (int i = 1; i < w.size(); ++i)
+                now.append(lines[at(w[i].toInt())]);
+            lines = now;
+        } else if (op == QLatin1String("add")) {
+            OrderLine l;
+            l.prdId = w[1].toInt();
+            l.unitId = 1;
+            l.qty = Num(w[2]);
+            l.rate = Num(w[3]);
+            l.amount = l.qty * l.rate;
+            lines.insert(at(w[5].toInt()), l);
+        } else {
+            QFAIL(qPrintable(QStringLiteral("unknown edit ") + step));
+        }
+    }
+    for (int i = 0; i < lines.size(); ++i)
+        lines[i].srNo = i + 1;
+}
+
+// What the pending-line picker offers of one offer, line by line:
+// "Sr.No:product quantity@rate", in the order of the lines.
+QString offeredLines(qint32 step, qint32 offerId) {
+    docservices::PendingLines picker;
+    picker.load(cnMaster, 1, 2, step, 32, QDate(2026, 5, 31));
+    QStringList out;
+    for (const docservices::PendingLine& l : picker.lines(offerId))
+        out << QStringLiteral("%1:%2 %3@%4")
+                   .arg(l.poSrNo)
+                   .arg(l.prdId)
+                   .arg(l.balance.toString(), l.rate.toString(2));
+    return out.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 class TestOrderStore : public QObject {
@@ -138,6 +200,8 @@ private Q_SLOTS:
     void editRules();
     void editKeepsWhatLaterDocumentsTook_data();
     void editKeepsWhatLaterDocumentsTook();
+    void editCarriesEachTakeToItsLine_data();
+    void editCarriesEachTakeToItsLine();
     void deleteRestoresThePendingQuantity();
     void failedDeleteLeavesEverything_data();
     void failedDeleteLeavesEverything();
@@ -884,7 +948,8 @@ void TestOrderStore::editKeepsWhatLaterDocumentsTook_data() {
     QTest::addColumn<QString>("takes");
     QTest::addColumn<QString>(
         "kept"); // EN8 32 mm quantities after the edit, "+" between lines; empty: no line
-    QTest::addColumn<QString>("taken"); // empty when the save goes through
+    // What was taken of the product, or the whole refusal; empty when the save goes through.
+    QTest::addColumn<QString>("taken");
     const QString t500 = QStringLiteral("500.00");
     QTest::newRow("sample requisition BR/1 cut to 100") << 5 << false << ""
                                                         << "100" << t500;
@@ -902,8 +967,12 @@ void TestOrderStore::editKeepsWhatLaterDocumentsTook_data() {
                                                      << "Open" << t500;
     QTest::newRow("two lines short of it together") << 2 << false << "2:500"
                                                     << "300+100" << t500;
-    QTest::newRow("two lines giving it together") << 2 << false << "2:500"
-                                                  << "300+200" << QString();
+    // The taken line itself keeps only 300 of the 500 taken from it.
+    QTest::newRow("two lines giving it together, the taken one cut")
+        << 2 << false << "2:500"
+        << "300+200"
+        << "Quantity of line 1 (EN8 BRIGHT BAR 32 MM DIA) can not be less than 500.00, which purchase "
+           "invoice L/900 took of it.";
     QTest::newRow("kept as taken") << 5 << false << "1:500"
                                    << "500" << QString();
     QTest::newRow("raised") << 1 << true << "4:500"
@@ -1037,9 +1106,11 @@ void TestOrderStore::editKeepsWhatLaterDocumentsTook() {
     }
     QVERIFY(!r.ok);
     QCOMPARE(r.message,
-             QStringLiteral("Quantity of product EN8 BRIGHT BAR 32 MM DIA can not be less than %1, "
-                            "which later documents have already taken.")
-                 .arg(taken));
+             taken.contains(QLatin1Char(' '))
+                 ? taken
+                 : QStringLiteral("Quantity of product EN8 BRIGHT BAR 32 MM DIA can not be less than "
+                                  "%1, which later documents have already taken.")
+                       .arg(taken));
     QCOMPARE(r.title, QStringLiteral("Validation Message"));
     // Nothing written: the stored lines and the offers are as they were.
     QCOMPARE(one(QStringLiteral("SELECT sum(Qty) FROM SPOrdDet WHERE SPOrdId = ? AND PrdId = 1"), {spOrdId})
@@ -1050,6 +1121,147 @@ void TestOrderStore::editKeepsWhatLaterDocumentsTook() {
         QCOMPARE(after.value(1).offered, before[i].value(1).offered);
         QCOMPARE(after.value(1).taken, before[i].value(1).taken);
     }
+}
+
+// An edit of an order that a later document took a line from: the take
+// stays on the line it drew on wherever the edit moves it, and an edit that
+// deletes that line, gives it another product or keeps less of it than was
+// taken is refused, naming the line, its product and the taking document.
+// The order: EN8 bar 100 @ 10.00, bearings 50 @ 20.00, EN8 bar 100 @ 250.00;
+// the later document took all of line 3. An edit that left the take on the
+// place of line 3 offered its 100 again at 250.00 (24,000.00 over).
+void TestOrderStore::editCarriesEachTakeToItsLine_data() {
+    QTest::addColumn<int>("docId");
+    QTest::addColumn<bool>("perLineTax");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("refusal"); // empty: saved
+    QTest::addColumn<QString>("offered"); // what the picker offers afterwards
+    const QString en8 = QStringLiteral("EN8 BRIGHT BAR 32 MM DIA");
+    const QString asBefore = QStringLiteral("1:1 100@10.00, 2:9 50@20.00");
+    const struct {
+        const char* name;
+        int docId;
+        bool perLineTax;
+        const char* taker;
+    } layouts[] = {{"charges-layout order", kPurchaseOrder, false, "purchase invoice PI/1"},
+                   {"per-line-tax order", kPurchaseOrder, true, "purchase invoice PI/1"},
+                   {"sales order", 1, true, "delivery challan PI/1"}};
+    for (const auto& o : layouts) {
+        const QString taker = QString::fromLatin1(o.taker);
+        const QString cut =
+            QStringLiteral("Quantity of line %1 (%2) can not be less than 100.00, which %3 took of it.");
+        const auto row = [&](const char* edit) {
+            return &(QTest::newRow(
+                         qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(o.name), QLatin1String(edit))))
+                     << o.docId << o.perLineTax);
+        };
+        *row("untaken line above deleted") << "drop 2" << QString() << "1:1 100@10.00";
+        *row("line added above") << "add 13 10 5 before 3" << QString()
+                                 << "1:1 100@10.00, 2:9 50@20.00, 3:13 10@5.00";
+        *row("rows swapped") << "order 3 2 1" << QString() << "2:9 50@20.00, 3:1 100@10.00";
+        *row("quantity moved onto the taken line")
+            << "qty 1 50; qty 3 150" << QString() << "1:1 50@10.00, 2:9 50@20.00, 3:1 50@250.00";
+        *row("quantity moved off the taken line")
+            << "qty 1 190; qty 3 10" << cut.arg(3).arg(en8, taker) << asBefore;
+        *row("taken line cut below its take") << "qty 3 60" << cut.arg(3).arg(en8, taker) << asBefore;
+        *row("line above deleted, taken line cut")
+            << "drop 2; qty 3 60" << cut.arg(2).arg(en8, taker) << asBefore;
+        *row("taken line deleted")
+            << "drop 3"
+            << QStringLiteral("The line of %1 that was line 3 can not be deleted: %2 took 100.00 of it.")
+                   .arg(en8, taker)
+            << asBefore;
+        *row("another product on the taken line")
+            << "product 3 13"
+            << QStringLiteral("Line 3 can not take another product than %1: %2 took 100.00 of it.")
+                   .arg(en8, taker)
+            << asBefore;
+    }
+}
+
+void TestOrderStore::editCarriesEachTakeToItsLine() {
+    QFETCH(int, docId);
+    QFETCH(bool, perLineTax);
+    QFETCH(QString, edit);
+    QFETCH(QString, refusal);
+    QFETCH(QString, offered);
+    OrderContext ctx = kCtx;
+    ctx.kinds = {docId, docId == kPurchaseOrder ? kCancelledOrder : 0, "order"};
+    const qint32 step = docId == kPurchaseOrder ? 2 : 4;
+    // Every step from the kind allows the edit.
+    cnMaster.execute(
+        QStringLiteral("UPDATE AgQDef SET BaseEdit = '1' WHERE NewId = 1 AND DocType1 = '2' AND DocId1 = ?"),
+        {docId});
+
+    SaveRequest req;
+    OrderHeader& h = req.doc.header;
+    h.docPref = QStringLiteral("T/");
+    h.docNo = 1;
+    h.docDate = QDate(2026, 5, 4);
+    h.effDate = h.docDate;
+    h.actId = 32;
+    for (const auto& [prdId, qty, rate] :
+         {std::tuple{1, "100", "10"}, std::tuple{9, "50", "20"}, std::tuple{1, "100", "250"}}) {
+        OrderLine l;
+        l.prdId = prdId;
+        l.unitId = 1;
+        l.qty = Num(QLatin1String(qty));
+        l.rate = Num(QLatin1String(rate));
+        l.amount = l.qty * l.rate;
+        req.doc.lines.append(l);
+    }
+    req.perLineTax = perLineTax;
+    const SaveResult saved = SaveOrder(cnYear, cnMaster, ctx, req);
+    QVERIFY2(saved.ok, qPrintable(saved.message));
+    const qint32 offerId =
+        one(QStringLiteral(
+                "SELECT LnkNew1Id FROM LnkNew1 WHERE TrnId = ? AND DocType = '2' AND AgQDefId = ?"),
+            {saved.spOrdId, step})
+            .toInt();
+    QVERIFY(offerId > 0);
+
+    // A later document of the step's target kind takes all of line 3.
+    LnkMdl::LinkDoc later;
+    later.docType = QStringLiteral("1");
+    later.docId = docId == kPurchaseOrder ? 170 : 164;
+    later.trnId = 900;
+    later.newId = 1;
+    later.oldId = 2;
+    later.docPref = QStringLiteral("PI/");
+    later.docNo = 1;
+    later.docDate = QDate(2026, 5, 5);
+    later.actId = 32;
+    LnkMdl::LinkLine take;
+    take.srNo = 1;
+    take.prdId = 1;
+    take.qty = Currency(100);
+    take.rate = Currency(250);
+    take.lnkNew1Id = offerId;
+    take.lnkNew2Id =
+        one(QStringLiteral("SELECT LnkNew2Id FROM LnkNew2 WHERE LnkNew1Id = ? AND SrNo = 3"), {offerId})
+            .toInt();
+    LnkMdl::SaveOptions opt;
+    opt.offer = false;
+    opt.useStep = step;
+    {
+        db::Transaction tx(cnYear);
+        LnkMdl::SaveLinks(cnYear, cnMaster, later, {take}, opt);
+        tx.commit();
+    }
+    QCOMPARE(offeredLines(step, offerId), QStringLiteral("1:1 100@10.00, 2:9 50@20.00"));
+
+    std::optional<OrderDoc> doc = LoadOrder(cnYear, cnMaster, ctx, saved.spOrdId);
+    QVERIFY(doc);
+    applyEdit(doc->lines, edit);
+    SaveRequest again;
+    again.doc = *doc;
+    again.isNew = false;
+    again.perLineTax = perLineTax;
+    const SaveResult r = SaveOrder(cnYear, cnMaster, ctx, again);
+    QCOMPARE(r.message, refusal);
+    QCOMPARE(r.ok, refusal.isEmpty());
+    if (!r.ok) QCOMPARE(r.title, QStringLiteral("Validation Message"));
+    QCOMPARE(offeredLines(step, offerId), offered);
 }
 
 void TestOrderStore::deleteRestoresThePendingQuantity() {

@@ -7,6 +7,8 @@
 #include "core/Globals.h"
 #include "core/mdlDate.h"
 #include "docservices/LinkTarget.h"
+#include "docservices/LnkMdl.h"
+#include "docservices/PendingLines.h"
 #include "docservices/YearFiles.h"
 #include "sales/ChallanStore.h"
 
@@ -693,6 +695,150 @@ private Q_SLOTS:
         QCOMPARE(CheckEdit(QStringLiteral("1"), drawn).message,
                  QStringLiteral("In Link defination it is defined that it can not be Edited."));
         QVERIFY(CheckEdit(QStringLiteral("1"), {}).ok);
+    }
+
+    // An edit of a challan that a sales bill took a line from: the take stays
+    // on the line it drew on wherever the edit moves it, and an edit that
+    // deletes that line, gives it another product or keeps less of it than
+    // was taken is refused, naming the line, its product and the bill. The
+    // challan: bearings 4999 @ 1.00, bolts 7 @ 3.00, bearings 5000 @ 1.01; the
+    // bill took all of line 3. Deleting the bolts once offered the next bill
+    // 4999 @ 1.01.
+    void editCarriesEachTakeToItsLine_data() {
+        QTest::addColumn<QString>("edit"); // lines named by their place as loaded
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("offered"); // what the picker offers afterwards
+        const QString asBefore = QStringLiteral("1:9 4999@1.00, 2:13 7@3.00");
+        const QString bearing = QStringLiteral("BALL BEARING 6205 ZZ");
+        const QString cut =
+            QStringLiteral("Quantity of line %1 (%2) can not be less than 5000.00, which sales bill SB/1 "
+                           "took of it.");
+        QTest::newRow("untaken middle line deleted") << "drop 2" << QString() << "1:9 4999@1.00";
+        QTest::newRow("line added above")
+            << "add 14 10 2 before 3" << QString() << "1:9 4999@1.00, 2:13 7@3.00, 3:14 10@2.00";
+        QTest::newRow("rows swapped") << "order 3 2 1" << QString() << "2:13 7@3.00, 3:9 4999@1.00";
+        QTest::newRow("quantity moved off the taken line, total kept")
+            << "qty 1 8999; qty 3 1000" << cut.arg(3).arg(bearing) << asBefore;
+        QTest::newRow("quantity moved onto the taken line")
+            << "qty 1 3999; qty 3 6000" << QString() << "1:9 3999@1.00, 2:13 7@3.00, 3:9 1000@1.01";
+        QTest::newRow("taken line cut below its take")
+            << "qty 1 6000; qty 3 4000" << cut.arg(3).arg(bearing) << asBefore;
+        QTest::newRow("middle line deleted, taken line cut")
+            << "drop 2; qty 1 6000; qty 3 4000" << cut.arg(2).arg(bearing) << asBefore;
+        QTest::newRow("taken line deleted")
+            << "qty 1 6000; drop 3"
+            << QStringLiteral(
+                   "The line of %1 that was line 3 can not be deleted: sales bill SB/1 took 5000.00 "
+                   "of it.")
+                   .arg(bearing)
+            << asBefore;
+        QTest::newRow("another product on the taken line")
+            << "qty 1 6000; product 3 14"
+            << QStringLiteral("Line 3 can not take another product than %1: sales bill SB/1 took 5000.00 of "
+                              "it.")
+                   .arg(bearing)
+            << asBefore;
+    }
+    void editCarriesEachTakeToItsLine() {
+        QFETCH(QString, edit);
+        QFETCH(QString, refusal);
+        QFETCH(QString, offered);
+        cnMaster.execute(QStringLiteral("UPDATE AgQDef SET BaseEdit = '1' WHERE NewId = 1 AND DocId1 = 164"));
+        ChallanDoc d = sampleDoc("DC/", 1);
+        d.lines = {line(9, "4999", "1.00"), line(13, "7", "3.00"), line(9, "5000", "1.01")};
+        const ChallanSaveResult saved = save(d);
+        QVERIFY2(saved.ok, qPrintable(saved.message));
+        const qint32 offerId =
+            cnYear
+                .scalar(QStringLiteral("SELECT LnkNew1Id FROM LnkNew1 WHERE AgQDefId = 6 AND DocType = '1' "
+                                       "AND TrnId = ?"),
+                        {saved.spId})
+                .toInt();
+        QVERIFY(offerId > 0);
+        // A sales bill takes all of line 3.
+        LnkMdl::LinkDoc bill;
+        bill.docType = QStringLiteral("1");
+        bill.docId = 165;
+        bill.trnId = 9000;
+        bill.newId = 1;
+        bill.oldId = 2;
+        bill.docPref = QStringLiteral("SB/");
+        bill.docNo = 1;
+        bill.docDate = QDate(2026, 5, 5);
+        bill.actId = 32;
+        LnkMdl::LinkLine take;
+        take.srNo = 1;
+        take.prdId = 9;
+        take.qty = C("5000");
+        take.rate = C("1.01");
+        take.lnkNew1Id = offerId;
+        take.lnkNew2Id =
+            cnYear
+                .scalar(QStringLiteral("SELECT LnkNew2Id FROM LnkNew2 WHERE LnkNew1Id = ? AND SrNo = 3"),
+                        {offerId})
+                .toInt();
+        {
+            db::Transaction tx(cnYear);
+            LnkMdl::SaveLinks(cnYear, cnMaster, bill, {take}, {false, 6, {}});
+            tx.commit();
+        }
+        const auto picker = [offerId] {
+            docservices::PendingLines p;
+            p.load(cnMaster, 1, 2, 6, 32, QDate(2026, 5, 31));
+            QStringList out;
+            for (const docservices::PendingLine& l : p.lines(offerId))
+                out << QStringLiteral("%1:%2 %3@%4")
+                           .arg(l.poSrNo)
+                           .arg(l.prdId)
+                           .arg(l.balance.toString(), l.rate.toString(2));
+            return out.join(QStringLiteral(", "));
+        };
+        QCOMPARE(picker(), QStringLiteral("1:9 4999@1.00, 2:13 7@3.00"));
+
+        std::optional<StoredChallan> stored = LoadChallan(cnYear, cnMaster, kCtx, saved.spId);
+        QVERIFY(stored);
+        QList<ChallanLine>& lines = stored->doc.lines;
+        QList<int> place{1, 2, 3}; // each line's place as loaded; 0 for one added
+        const auto at = [&place](int n) { return int(place.indexOf(n)); };
+        for (const QString& step : edit.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QStringList w = step.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (w[0] == QLatin1String("drop")) {
+                lines.removeAt(at(w[1].toInt()));
+                place.removeAt(at(w[1].toInt()));
+            } else if (w[0] == QLatin1String("qty")) {
+                ChallanLine& l = lines[at(w[1].toInt())];
+                l.qty = orders::Num(w[2]);
+                l.qtyText = ChPlain(l.qty);
+                l.amount = (l.qty * l.rate).round(2);
+            } else if (w[0] == QLatin1String("product")) {
+                lines[at(w[1].toInt())].prdId = w[2].toInt();
+            } else if (w[0] == QLatin1String("order")) {
+                QList<ChallanLine> now;
+                QList<int> nowPlace;
+                for (int i = 1; i < w.size(); ++i) {
+                    now << lines[at(w[i].toInt())];
+                    nowPlace << w[i].toInt();
+                }
+                lines = now;
+                place = nowPlace;
+            } else if (w[0] == QLatin1String("add")) {
+                const int i = at(w[5].toInt());
+                ChallanLine l = line(w[1].toInt(), "1", "1");
+                l.qty = orders::Num(w[2]);
+                l.qtyText = ChPlain(l.qty);
+                l.rate = orders::Num(w[3]);
+                l.orgRate = l.rate;
+                l.amount = (l.qty * l.rate).round(2);
+                lines.insert(i, l);
+                place.insert(i, 0);
+            }
+        }
+        for (int i = 0; i < lines.size(); ++i)
+            lines[i].srNo = i + 1;
+        const ChallanSaveResult r = save(stored->doc, false);
+        QCOMPARE(r.message, refusal);
+        QCOMPARE(r.ok, refusal.isEmpty());
+        QCOMPARE(picker(), offered);
     }
 
 private:
