@@ -133,11 +133,27 @@ CellResult ValidColQty(OrderLine& line, const Currency& value, bool linked) {
     return CellResult::accept();
 }
 
+CellResult AmountTooSmall() {
+    return CellResult::refuse(
+        QStringLiteral("The amount is too small for this quantity: the rate would be 0.00."),
+        QStringLiteral("Validation Message"));
+}
+
+std::optional<Currency> RateOfAmount(const Currency& qty, const Currency& amount) {
+    if (qty <= kZero) return std::nullopt;
+    const Currency rate = MulDiv2(amount, Currency(1), qty);
+    if (rate <= kZero) return std::nullopt;
+    return rate;
+}
+
 CellResult ValidColRate(OrderLine& line, const Currency& value) {
     if (value <= kZero) return CellResult::refuse();
+    // The line keeps the rate to two places and its amount is worked from
+    // that rate, so that the store, the print and every later document
+    // work the same amount out of quantity and rate again.
     line.rate = R2(value);
     if (lineQty(line) > kZero) {
-        line.amount = LineFigures::Amount(line.qty, value);
+        line.amount = LineFigures::Amount(line.qty, line.rate);
         line.discVal = PercentOf(line.amount, line.discRate);
         LineTail(line);
     }
@@ -148,8 +164,11 @@ CellResult ValidColAmount(OrderLine& line, const Currency& value) {
     if (value <= kZero) return CellResult::refuse();
     // No quantity to spread the amount over: nothing sensible to store.
     if (lineQty(line) <= kZero) return CellResult::refuse();
-    line.rate = MulDiv2(value, Currency(1), line.qty);
-    line.amount = R2(value);
+    const std::optional<Currency> rate = RateOfAmount(line.qty, value);
+    if (!rate) return AmountTooSmall();
+    // The typed amount gives the rate; the amount is then quantity x rate.
+    line.rate = *rate;
+    line.amount = LineFigures::Amount(line.qty, line.rate);
     line.discVal = PercentOf(line.amount, line.discRate);
     LineTail(line);
     return CellResult::accept();

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace orders {
 
@@ -78,9 +79,18 @@ struct CellResult {
 // The line tail: ED Val on amount less discount, SubTotal, STax Val, Total.
 void LineTail(OrderLine& line);
 
+// The rate an amount typed over a quantity gives: amount / quantity to two
+// places; none when the quantity is not above 0 or the rate comes to 0.00.
+// The line's amount is then quantity x that rate.
+std::optional<Currency> RateOfAmount(const Currency& qty, const Currency& amount);
+// Why an amount over a quantity above 0 gave no rate.
+CellResult AmountTooSmall();
+
 // The column routines. `value` is the number typed; on acceptance the line
 // holds the committed cell too (the quantity as typed, other cells with two
-// decimals). `linked` is the order's entry status "2".
+// decimals). A typed rate is kept to two places and the amount is quantity x
+// that rate; a typed amount gives the rate (RateOfAmount) and the amount is
+// then quantity x rate too. `linked` is the order's entry status "2".
 CellResult ValidColQty(OrderLine& line, const Currency& value, bool linked);
 CellResult ValidColRate(OrderLine& line, const Currency& value);
 CellResult ValidColAmount(OrderLine& line, const Currency& value);

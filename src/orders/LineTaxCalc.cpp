@@ -105,9 +105,10 @@ CellResult ValidColQty(OrderLine& l, const Currency& value, bool linked, bool du
 
 CellResult ValidColRate(OrderLine& l, const Currency& value, bool dutyFollows) {
     if (value <= kZero) return CellResult::refuse();
+    // The rate to two places, and the amount worked from it (as the charges layout does).
     l.rate = R2(value);
     if (lineQty(l) > kZero) {
-        l.amount = LineFigures::Amount(l.qty, value);
+        l.amount = LineFigures::Amount(l.qty, l.rate);
         LineChain(l, dutyFollows);
     }
     return CellResult::accept();
@@ -117,8 +118,10 @@ CellResult ValidColAmount(OrderLine& l, const Currency& value, bool dutyFollows)
     if (value <= kZero) return CellResult::refuse();
     // No quantity to spread the amount over.
     if (lineQty(l) <= kZero) return CellResult::refuse();
-    l.rate = MulDiv2(value, kOne, l.qty);
-    l.amount = R2(value);
+    const std::optional<Currency> rate = RateOfAmount(l.qty, value);
+    if (!rate) return AmountTooSmall();
+    l.rate = *rate;
+    l.amount = LineFigures::Amount(l.qty, l.rate);
     LineChain(l, dutyFollows);
     return CellResult::accept();
 }

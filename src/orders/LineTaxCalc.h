@@ -59,7 +59,8 @@ void LineChain(OrderLine& line, bool dutyFollows);
 // The column routines; `value` is the number typed. Accepted: the line holds
 // the committed cell and everything worked out from it. A typed percent works
 // its value out as typed; the line keeps it with two decimals, as its cell
-// shows it.
+// shows it. A typed rate, or the rate a typed amount gives, is kept to two
+// places and the amount is quantity x that rate (RateOfAmount).
 CellResult ValidColQty(OrderLine& line, const Currency& value, bool linked, bool dutyFollows);
 CellResult ValidColRate(OrderLine& line, const Currency& value, bool dutyFollows);
 CellResult ValidColAmount(OrderLine& line, const Currency& value, bool dutyFollows);

@@ -201,6 +201,7 @@ PurLineFigures purLineFigures(BillLayout layout, const PurLineInput& in) {
         f.amount = in.storedRate ? LineFigures::AmountAtStoredRate(in.qty, *in.storedRate)
                                  : Currency::mulDiv(in.qty, r2(in.rate), Currency(1), 2);
         f.assessable = f.amount;
+        f.duty = Currency::mulDiv(f.assessable, r2(in.exRate), Currency(100), 2);
         f.lineAmount = f.amount;
         break;
     }
@@ -309,7 +310,7 @@ template <typename Row> QList<BillRef> billRefs(BillLayout layout, const Row& sp
 
 const QString kLineColumns = QStringLiteral(
     "SPDet.SPDetId, SPDet.Qty, SPDet.Rate, SPDet.Disc1Val, SPDet.PackChrgVal, SPDet.EDVal, SPDet.EcessVal, "
-    "SPDet.HECessVal, SPDet.STax1Val, SPDet.EDRate, SPDet.PrdId");
+    "SPDet.HECessVal, SPDet.STax1Val, SPDet.EDRate, SPDet.PrdId, SPDet.ExRate");
 
 template <typename Row> PurBillLine lineAt(const Row& rs, int at, BillLayout layout) {
     PurLineInput in;
@@ -323,7 +324,11 @@ template <typename Row> PurBillLine lineAt(const Row& rs, int at, BillLayout lay
     in.taxVal = cur(rs.value(at + 8));
     const bool challanLine = rs.value(at + 10).toInt() == -1;
     if (challanLine && layout == BillLayout::Sales) in.storedRate = rs.value(at + 2).toDouble();
-    const Currency dutyRate = layout == BillLayout::Excise ? r2(cur(rs.value(at + 9))) : Currency();
+    // The sales layout keeps a line's duty rate in ExRate, the excise layout in EDRate.
+    if (layout == BillLayout::Sales) in.exRate = r2(cur(rs.value(at + 11)));
+    const Currency dutyRate = layout == BillLayout::Excise  ? r2(cur(rs.value(at + 9)))
+                              : layout == BillLayout::Sales ? in.exRate
+                                                            : Currency();
     return {rs.value(at).toLongLong(),
             rs.value(at + 1),
             rs.value(at + 2),
@@ -373,7 +378,7 @@ void writeBillPrintFigures(db::Connection& cn, const QList<PurBill>& bills) {
     cn.execute(QStringLiteral("CREATE TABLE PrnBill (SPId INTEGER PRIMARY KEY, Ref1Lbl TEXT, Ref1No TEXT, "
                               "Ref1Dt TEXT, Ref2Lbl TEXT, Ref2No TEXT, Ref2Dt TEXT, Ref3Lbl TEXT, "
                               "Ref3No TEXT, Ref3Dt TEXT, Duty REAL, ECess REAL, HECess REAL, Cess REAL, "
-                              "Total REAL)"));
+                              "Total REAL, DutyInTotal REAL)"));
     cn.execute(QStringLiteral("CREATE TABLE PrnChrg (PrnChrgId INTEGER PRIMARY KEY, SPId INTEGER, "
                               "SrNo INTEGER, Label TEXT, Amt REAL)"));
     cn.execute(QStringLiteral("CREATE TABLE PrnLine (SPDetId INTEGER PRIMARY KEY, DutyRate REAL, Item TEXT, "
@@ -392,9 +397,12 @@ void writeBillPrintFigures(db::Connection& cn, const QList<PurBill>& bills) {
                 << (r.number.isEmpty() || !r.date.isValid() ? QString()
                                                             : r.date.toString(QStringLiteral("dd-MM-yyyy")));
         }
-        row << dbl(b.duty) << dbl(b.ecess) << dbl(b.hecess) << dbl(b.cess) << dbl(b.total);
-        cn.execute(QStringLiteral("INSERT INTO PrnBill VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                   row);
+        // The sales layout's lines print their duty, but the bill charges its excise below the total.
+        row << dbl(b.duty) << dbl(b.ecess) << dbl(b.hecess) << dbl(b.cess) << dbl(b.total)
+            << (b.layout == BillLayout::Sales ? 0.0 : dbl(b.duty));
+        cn.execute(
+            QStringLiteral("INSERT INTO PrnBill VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            row);
         for (int i = 0; i < b.charges.size(); ++i)
             cn.execute(QStringLiteral("INSERT INTO PrnChrg (SPId, SrNo, Label, Amt) VALUES (?, ?, ?, ?)"),
                        {b.spId, i + 1, b.charges[i].label, dbl(b.charges[i].amount)});

@@ -46,6 +46,8 @@ BillLayout billLayout(int docId, const QString& ext1);
 // The stored figures of a bill line.
 struct PurLineInput {
     Currency qty, rate, discVal, packVal, duty, ecessVal, hecessVal, taxVal;
+    // The sales layout's duty rate of the line (its ExRate, to two places).
+    Currency exRate;
     // A sales bill's one line for a delivery challan: the rate as stored,
     // every place of it counting.
     std::optional<double> storedRate;
@@ -56,11 +58,12 @@ struct PurLineInput {
 // Charges: assessable = amount - discount, line amount = assessable + its
 // tax (the line's own duty stays outside, excise is charged on the bill).
 // Sales: quantity x rate throughout (the rate to two places, a challan's line
-// at its stored rate); excise and taxes are charged on the bill.
+// at its stored rate); the line's duty is the amount at its duty rate, as
+// the window shows it, while excise and taxes are charged on the bill.
 struct PurLineFigures {
     Currency amount;     // quantity x rate, to two decimals
     Currency assessable; // what the line's charges are worked on
-    Currency duty;       // counted in the line amount
+    Currency duty;       // counted in the line amount (not in the sales layout's)
     Currency cess;       // both cesses
     Currency ecess, hecess;
     Currency tax;
@@ -127,7 +130,8 @@ struct PurRegSelection {
 
 // Writes a bill print's figures that the work table has no room for into a
 // figures file: PrnBill (SPId, Ref1Lbl, Ref1No, Ref1Dt, ... Ref3Dt, and the
-// bill's Duty, ECess, HECess, Cess and Total), PrnLine (SPDetId, DutyRate,
+// bill's Duty, ECess, HECess, Cess and Total, and DutyInTotal: the duty the
+// Total holds, none on a sales bill), PrnLine (SPDetId, DutyRate,
 // and Item: the text a line without a product prints for its name)
 // and PrnChrg (SPId, SrNo, Label, Amt).
 void writeBillPrintFigures(db::Connection& figures, const QList<PurBill>& bills);

@@ -7,6 +7,8 @@
 #include "platform/db/Values.h"
 #include "sales/ChallanMatch.h"
 
+#include <algorithm>
+
 namespace sales {
 
 using namespace bills;
@@ -45,6 +47,41 @@ bool RateChanged(const SalesLine& l) {
     if (point >= 0 && l.srcRateText.size() - point - 1 > Currency::Places) return true;
     const std::optional<Currency> original = Currency::fromString(l.srcRateText);
     return !original || *original != *l.givenRate;
+}
+
+namespace {
+
+// The decimal number a text begins with, as text: digits with at most one point.
+QString leadingNumber(const QString& text) {
+    QString n;
+    bool point = false;
+    for (const QChar c : text.trimmed()) {
+        if (c.isDigit() && c.unicode() < 128) {
+            n += c;
+        } else if (c == u'.' && !point) {
+            point = true;
+            n += c;
+        } else {
+            break;
+        }
+    }
+    return n;
+}
+
+int placesOf(const QString& number) {
+    const qsizetype point = number.indexOf(QLatin1Char('.'));
+    return point < 0 ? 0 : int(number.size() - point - 1);
+}
+
+} // namespace
+
+bool SameRateText(const QString& shown, const QString& typed) {
+    const QString t = leadingNumber(typed);
+    const QString s = shown.trimmed();
+    if (!decimal::isNumber(t) || !decimal::isNumber(s)) return false;
+    // Written out to the places of the longer one, equal values give one text.
+    const int places = std::max(placesOf(t), placesOf(s));
+    return decimal::fixed(t, places) == decimal::fixed(s, places);
 }
 
 std::optional<StoredSalesBill> LoadSalesBill(db::Connection& cnYear, const InvoiceContext& ctx, qint32 spId) {

@@ -42,6 +42,10 @@ bills::InvoiceLine ToInvoiceLine(const SalesLine& l);
 // compared with every place of that rate (1.01 typed over a challan's 1.005
 // is a change).
 bool RateChanged(const SalesLine& l);
+// Whether a rate typed over a cell names the value the cell shows, every
+// place counting ("1.0050" and "01.005" over 1.005 do, "1.01" does not).
+// The typed text is read as the number it begins with.
+bool SameRateText(const QString& shown, const QString& typed);
 
 struct StoredSalesBill {
     bills::InvoiceHeader header;

@@ -195,9 +195,12 @@ ui::GridCommitResult frmSales165::commitCell(ui::FlexGrid&, ui::GridCommit& c) {
         return R::Accept;
     }
     if (text.isEmpty() || index < 0) return R::Close;
-    // A challan's rate left as shown keeps the challan's value.
-    if (c.col == ColRate && m_bill.lines.at(index).prdId == -1 && text == Fg->TextMatrix(row, ColRate))
+    // A challan's rate left as shown, or typed again in another form, keeps the challan's value.
+    if (c.col == ColRate && m_bill.lines.at(index).prdId == -1 &&
+        SameRateText(Fg->TextMatrix(row, ColRate), text)) {
+        c.text = Fg->TextMatrix(row, ColRate);
         return R::Accept;
+    }
     const LineFigure which =
         c.col == ColQty ? LineFigure::Qty : (c.col == ColRate ? LineFigure::Rate : LineFigure::AssVal);
     LineOutcome out;

@@ -1,5 +1,6 @@
 #include "utilities/TextLayouts.h"
 
+#include "core/LineFigures.h"
 #include "docservices/mdlTextPrint.h"
 
 #include <QStringList>
@@ -25,8 +26,16 @@ QString plain(const Currency& x) {
     return x.toString();
 }
 
+// A quantity with two decimals, or with every place it has beyond two.
+QString qtyText(const Currency& x) {
+    const QString all = x.toString();
+    const qsizetype point = all.indexOf(QLatin1Char('.'));
+    return point >= 0 && all.size() - point - 1 > 2 ? all : F(x);
+}
+
+// Quantity x rate rounded once to two places, as the windows show it, less the discount.
 Currency amountOf(const Line& l) {
-    return l.qty * l.rate - l.disc1Val;
+    return LineFigures::Amount(l.qty, l.rate) - l.disc1Val;
 }
 
 QString words(const Currency& net) {
@@ -480,13 +489,13 @@ private:
 
     QString itemLine(int itemNo, const QString& name, const Line& l, const Currency& amt) const override {
         return QStringLiteral(" ") + R(3, QString::number(itemNo)) + QLatin1Char(' ') + L(35, name) +
-               QLatin1Char(' ') + R(6, F(l.qty)) + QLatin1Char(' ') + L(5, l.unit) + QLatin1Char(' ') +
+               QLatin1Char(' ') + R(6, qtyText(l.qty)) + QLatin1Char(' ') + L(5, l.unit) + QLatin1Char(' ') +
                R(10, F(l.rate)) + QLatin1Char(' ') + R(12, F(amt));
     }
     QString continuation(const QString& part) const override { return B(5) + L(35, part); }
 
     QString totalsLine(const QString& label, const Currency& amount) const override {
-        return R(40, label) + R(7, F(qtyTotal)) + B(18) + R(12, F(amount));
+        return R(40, label) + R(7, qtyText(qtyTotal)) + B(18) + R(12, F(amount));
     }
 
     QString cityLine() const {
@@ -635,13 +644,13 @@ private:
 
     QString itemLine(int itemNo, const QString& name, const Line& l, const Currency& amt) const override {
         return CON + QStringLiteral("  ") + R(3, QStringLiteral(" ") + QString::number(itemNo)) +
-               QLatin1Char(' ') + L(43, name) + QLatin1Char(' ') + R(8, F(l.qty)) + QLatin1Char(' ') +
+               QLatin1Char(' ') + L(43, name) + QLatin1Char(' ') + R(8, qtyText(l.qty)) + QLatin1Char(' ') +
                R(11, F(l.rate)) + QLatin1Char(' ') + R(12, F(amt));
     }
     QString continuation(const QString& part) const override { return CON + B(6) + L(43, part); }
 
     QString totalsLine(const QString& label, const Currency& amount) const override {
-        return R(27, label) + R(7, F(qtyTotal)) + R(15, F(amount));
+        return R(27, label) + R(7, qtyText(qtyTotal)) + R(15, F(amount));
     }
 
     QString columnHeads() const {

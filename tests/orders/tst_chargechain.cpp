@@ -142,6 +142,21 @@ void TestChargeChain::lineRoutines_data() {
     QTest::newRow("amount rate rounded") << int(ColAmount) << ""
                                          << "100" << true << ""
                                          << "4|25.00|100.00|10.00|10.00|9.00|90.00|5.00|4.50|94.50";
+    // A rate of more places is kept to two, and the amount is quantity x that rate.
+    QTest::newRow("rate with three places") << int(ColRate) << ""
+                                            << "62.125" << true << ""
+                                            << "4|62.13|248.52|10.00|24.85|22.37|223.67|5.00|11.18|234.85";
+    QTest::newRow("rate with four places") << int(ColRate) << ""
+                                           << "62.1251" << true << ""
+                                           << "4|62.13|248.52|10.00|24.85|22.37|223.67|5.00|11.18|234.85";
+    QTest::newRow("amount gives a rate of more places")
+        << int(ColAmount) << ""
+        << "250.10" << true << ""
+        << "4|62.53|250.12|10.00|25.01|22.51|225.11|5.00|11.26|236.37";
+    QTest::newRow("amount too small for the quantity")
+        << int(ColAmount) << ""
+        << "0.01" << false << "The amount is too small for this quantity: the rate would be 0.00."
+        << unchanged;
     QTest::newRow("amount zero") << int(ColAmount) << ""
                                  << "0" << false << "" << unchanged;
     QTest::newRow("disc rate") << int(ColDiscRate) << ""

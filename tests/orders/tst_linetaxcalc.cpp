@@ -105,9 +105,25 @@ void TestLineTaxCalc::columnRoutines_data() {
     QTest::newRow("rate 2.5 gets two places")
         << "5=2.5" << true << false << true << ""
         << "2|2.50|5.00|0.00|0.00|16.00|0.80|5.80|2.00|0.02|50.00|4.00|2.23|58.03";
-    QTest::newRow("amount 100 on qty 3")
+    // The rate is kept to two places and the amount is quantity x that rate,
+    // as the store and the print work it out again.
+    QTest::newRow("amount 100 on qty 3 gives 33.33 and 99.99")
         << "4=3;6=100" << true << false << true << ""
-        << "3|33.33|100.00|0.00|0.00|16.00|16.00|116.00|2.00|0.32|50.00|4.00|6.64|172.64";
+        << "3|33.33|99.99|0.00|0.00|16.00|16.00|115.99|2.00|0.32|50.00|4.00|6.64|172.63";
+    QTest::newRow("rate 62.125 kept as 62.13")
+        << "5=62.125" << true << false << true << ""
+        << "2|62.13|124.26|0.00|0.00|16.00|19.88|144.14|2.00|0.40|50.00|4.00|7.77|201.91";
+    QTest::newRow("rate 1.0050 on qty 1000 kept as 1.01")
+        << "4=1000;5=1.0050" << true << false << true << ""
+        << "1000|1.01|1010.00|0.00|0.00|16.00|161.60|1171.60|2.00|3.23|50.00|4.00|48.86|1270.46";
+    QTest::newRow("amount 1005 on qty 1000 gives 1.01 and 1010.00")
+        << "4=1000;6=1005" << true << false << true << ""
+        << "1000|1.01|1010.00|0.00|0.00|16.00|161.60|1171.60|2.00|3.23|50.00|4.00|48.86|1270.46";
+    QTest::newRow("amount too small for the quantity refused")
+        << "4=1000;6=1" << true << false << false
+        << "The amount is too small for this quantity: the rate would be 0.00."
+        << "1000|100.00|100000.00|0.00|0.00|16.00|16000.00|116000.00|2.00|320.00|50.00|4.00|4642.00|120692."
+           "00";
     QTest::newRow("E.D.% with duty not following")
         << "9=20" << false << false << true << ""
         << "2|100.00|200.00|0.00|0.00|20.00|32.00|232.00|2.00|0.64|50.00|4.00|11.28|293.28";

@@ -7,8 +7,9 @@
 //   purchase invoice with charges at document level: line discount and tax,
 //     the bill's excise and cess in their columns, every other charge box of
 //     the footer and the rounding
-//   sales bill: excise in whole rupees, education tax, sales tax or C.S.T.,
-//     surcharge and TOT on the whole bill
+//   sales bill: each line's duty as its window shows it, excise in whole
+//     rupees, education tax, sales tax or C.S.T., surcharge and TOT on the
+//     whole bill
 //
 // Set REPORTS_PDF_DIR to a folder to keep the PDFs and their pictures.
 
@@ -352,21 +353,25 @@ Shown readChargesWindow(frmPur170KMV& w) {
 
 Shown readSalesWindow(frmSales165& w) {
     Shown s;
-    Currency assValue;
+    Currency assValue, duty;
     const auto* fg = w.findChild<ui::FlexGrid*>(QStringLiteral("Fg"));
     int row = 0;
     for (const sales::SalesLine& l : w.invoice().lines) {
         ++row;
         // A challan's line shows, and prints, the rate it stores with its places.
         const QString rate = l.prdId == -1 ? fg->TextMatrix(row, frmSales165::ColRate) : moneyText(l.rate);
+        // The line's duty as its Total Duty cell shows it; excise is charged on the bill.
+        const Currency lineDuty = orders::Num(fg->TextMatrix(row, frmSales165::ColDuty));
         s.lines.append({l.prdId == -1 ? sales::kStoredChallanLineName : productName(l.prdId),
-                        l.qty.toString(), rate, moneyText(l.assVal), QStringLiteral("0.00"),
+                        l.qty.toString(), rate, moneyText(l.assVal), moneyText(lineDuty),
                         QStringLiteral("0.00"), QStringLiteral("0.00"), QStringLiteral("0.00"),
                         QStringLiteral("0.00"), moneyText(l.amount)});
         assValue += l.assVal;
+        duty += lineDuty;
     }
     s.assValue = moneyText(assValue);
-    s.duty = s.cess = s.tax = QStringLiteral("0.00");
+    s.duty = moneyText(duty);
+    s.cess = s.tax = QStringLiteral("0.00");
     charge(s, QStringLiteral("Less: Discount"), -shownMoney(w, "TxtDiscVal"));
     charge(s, QStringLiteral("Packing Charges"), shownMoney(w, "txtPackVal"));
     charge(s, QStringLiteral("Excise Duty"), shownMoney(w, "lblExcVal"));
@@ -511,8 +516,9 @@ private:
     }
 
     // Prints the bill the window shows through its print button and checks
-    // the PDF against what the window shows; `excise` also checks the duty
-    // and cess columns of the totals, which the sales bill leaves empty.
+    // the PDF against what the window shows; `excise` also checks the cess
+    // columns of the totals and the summary's duty and cess, which the sales
+    // bill charges on its footer (its lines print their duty).
     void printAndCompare(docservices::DocWindow& w, qint32 spId, const Shown& s, const QString& option,
                          bool excise) {
         testsupport::Prompts prompts;
@@ -574,7 +580,7 @@ private:
             for (const Shown::Line& l : s.lines)
                 expect(shownParts({l.name, l.qty, l.assValue}, {l.duty, l.ecess, l.hecess, l.tax}));
             expect(excise ? QStringList{QStringLiteral("Total"), s.assValue, s.duty, s.ecess, s.hecess, s.tax}
-                          : shownParts({QStringLiteral("Total"), s.assValue}, {s.tax}));
+                          : shownParts({QStringLiteral("Total"), s.assValue}, {s.duty, s.tax}));
         } else if (option == QLatin1String("optBill")) {
             for (const Shown::Line& l : s.lines)
                 expect(shownParts({l.name, l.qty, l.rate, l.assValue}, {l.duty, l.cess, l.tax}) << l.amount);

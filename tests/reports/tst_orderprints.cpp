@@ -28,6 +28,11 @@
 #include "reports/Register.h"
 #include "reports/RptSO.h"
 #include "reports/RptSODatewise.h"
+#include "requisitions/RequisitionChain.h"
+#include "requisitions/RequisitionStore.h"
+#include "sales/SalesOrderDocEntry.h"
+#include "sales/SalesOrderEntry.h"
+#include "sales/SalesOrderStore.h"
 
 #include <QApplication>
 #include <QDir>
@@ -732,6 +737,175 @@ private Q_SLOTS:
             !lineWith(text, {QStringLiteral("Grand Total"), QStringLiteral("Documents:"), QStringLiteral("2"),
                              QStringLiteral("Net:"), reports::moneyText(a.net + b.net)})
                  .isEmpty());
+    }
+
+    // A rate typed with a third or fourth place, or an amount typed over a
+    // quantity, in every window of the order family: the line keeps the rate
+    // to two places and its amount is quantity x that rate, in the window,
+    // the store, the document shown again and the print, and so is the net.
+    void typedRateGivesOneAmount_data() {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<bool>("amountTyped"); // else the rate is typed
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("amount");
+        struct Case {
+            const char *name, *qty;
+            bool amountTyped;
+            const char *typed, *rate, *amount;
+        };
+        const Case cases[] = {
+            {"three places", "89.7", false, "73800.315", "73800.32", "6619888.70"},
+            {"three places, large quantity", "5778652", false, "311.988", "311.99", "1802881637.48"},
+            {"four places", "545.2263", false, "945.3649", "945.36", "515435.13"},
+            {"half a paisa, four places", "1000", false, "1.0050", "1.01", "1010.00"},
+            {"amount over a quantity", "3", true, "100", "33.33", "99.99"},
+            {"amount giving half a paisa", "1000", true, "1005", "1.01", "1010.00"},
+        };
+        const char* windows[] = {"charges-layout order", "per-line-tax order", "requisition", "sales order"};
+        for (int w = 0; w < 4; ++w)
+            for (const Case& c : cases)
+                QTest::addRow("%s, %s", windows[w], c.name)
+                    << w << QString::fromLatin1(c.qty) << c.amountTyped << QString::fromLatin1(c.typed)
+                    << QString::fromLatin1(c.rate) << QString::fromLatin1(c.amount);
+    }
+    void typedRateGivesOneAmount() {
+        QFETCH(int, window);
+        QFETCH(QString, qty);
+        QFETCH(bool, amountTyped);
+        QFETCH(QString, typed);
+        QFETCH(QString, rate);
+        QFETCH(QString, amount);
+        enum { ChargesOrder, PerLineOrder, Requisition, SalesOrder };
+        const QDate today = kOrderDate;
+        DbOrderLookups masters{cnMaster, 1};
+        OrderHeader h = header(QStringLiteral("RT/"), 31);
+        int printKind = 2;
+        OrderLine shown;
+        Currency net;
+        qint32 id = 0;
+        std::optional<OrderDoc> stored;
+        // Each window's line entry, as its grid commits the cells typed.
+        auto typeLine = [&](OrderEntry& e, int row, const LineColumns& k) {
+            for (auto [col, text] : {std::pair{k.code, QStringLiteral("BR-6205")}, std::pair{k.qty, qty},
+                                     std::pair{amountTyped ? k.amount : k.rate, typed}}) {
+                e.gridKey(row, col, nullptr, nullptr);
+                const CellResult r = e.commitText(row, col, text);
+                QVERIFY2(r.accepted, qPrintable(r.message));
+            }
+        };
+        if (window == ChargesOrder || window == Requisition) {
+            const bool req = window == Requisition;
+            DocChargeEntry entry{
+                masters, [](const Currency& n) { return LibFun01::RoundAmt(Globals::cnSysDb, 1, n, -1); },
+                req ? requisitions::br::CalcReqTotals : CalcTotals};
+            entry.docDate = h.docDate;
+            entry.actId = h.actId;
+            entry.newDocument();
+            typeLine(entry, entry.entryRow(), entry.columns());
+            if (QTest::currentTestFailed()) return;
+            shown = entry.rows.first();
+            net = entry.footer.rndNet;
+            SaveRequest req2;
+            req2.doc.header = h;
+            req2.doc.header.staxType = entry.docTax;
+            req2.doc.header.sttsId = entry.sttsId;
+            req2.doc.lines = entry.lines();
+            req2.doc.footer = entry.footer;
+            const SaveResult s = req ? requisitions::br::SaveRequisition(cnYear, cnMaster, kCtx, req2, today)
+                                     : SaveOrder(cnYear, cnMaster, kCtx, req2);
+            QVERIFY2(s.ok, qPrintable(s.message));
+            id = s.spOrdId;
+            stored = req ? requisitions::br::LoadRequisition(cnYear, cnMaster, kCtx, id)
+                         : LoadOrder(cnYear, cnMaster, kCtx, id);
+            QVERIFY(stored);
+            DocChargeEntry again{
+                masters, [](const Currency& n) { return LibFun01::RoundAmt(Globals::cnSysDb, 1, n, -1); },
+                req ? requisitions::br::CalcReqTotals : CalcTotals};
+            again.showDocument(*stored);
+            QCOMPARE(again.rows.first().amount, shown.amount);
+            QCOMPARE(again.footer.rndNet, net);
+            if (req) printKind = 5;
+        } else if (window == PerLineOrder) {
+            LineTaxEntry entry{masters};
+            entry.docDate = h.docDate;
+            entry.actId = h.actId;
+            entry.newDocument();
+            typeLine(entry, entry.entryRow(), entry.columns());
+            if (QTest::currentTestFailed()) return;
+            entry.calcTotals();
+            shown = entry.rows.first();
+            net = entry.totals.net;
+            SaveRequest req;
+            req.doc = entry.document(h);
+            req.perLineTax = true;
+            const SaveResult s = SaveOrder(cnYear, cnMaster, kCtx, req);
+            QVERIFY2(s.ok, qPrintable(s.message));
+            id = s.spOrdId;
+            stored = LoadOrder(cnYear, cnMaster, kCtx, id);
+            QVERIFY(stored);
+            LineTaxEntry again{masters};
+            again.showDocument(*stored);
+            QCOMPARE(again.rows.first().amount, shown.amount);
+            QCOMPARE(again.totals.net, net);
+        } else {
+            sales::SalesOrderEntry entry{masters};
+            entry.docDate = h.docDate;
+            entry.actId = 32;
+            entry.customerId = 31;
+            typeLine(entry, 0, entry.columns());
+            if (QTest::currentTestFailed()) return;
+            shown = entry.rows.first();
+            net = entry.netAmount();
+            h.docId = sales::kSalesOrder;
+            h.actId = 32;
+            SaveRequest req;
+            req.doc = entry.salesDocument(h);
+            req.perLineTax = true;
+            const SaveResult s =
+                sales::SaveSalesOrder(cnYear, cnMaster, kCtx, req, sales::SalesHead{31, QString(), 0});
+            QVERIFY2(s.ok, qPrintable(s.message));
+            id = s.spOrdId;
+            stored = sales::LoadSalesOrder(cnYear, cnMaster, kCtx, id);
+            QVERIFY(stored);
+            sales::SalesOrderEntry again{masters};
+            again.showDocument(*stored);
+            QCOMPARE(again.rows.first().amount, shown.amount);
+            QCOMPARE(again.netAmount(), net);
+            printKind = sales::kSalesOrder;
+        }
+        // The window.
+        QCOMPARE(shown.rate, C(qPrintable(rate)));
+        QCOMPARE(shown.amount, C(qPrintable(amount)));
+        QCOMPARE(shown.amount, handAmount(shown.qty, shown.rate));
+        // The store.
+        QCOMPARE(stored->lines.first().rate, shown.rate);
+        QCOMPARE(stored->lines.first().amount, shown.amount);
+
+        // The print's figures and the print itself.
+        const std::optional<reports::OrderInput> in = reports::readOrder(cnYear, cnMaster, id, 1, 2);
+        QVERIFY(in);
+        const reports::OrderFigures f = reports::orderFigures(*in);
+        QCOMPARE(f.lines.size(), 1);
+        QCOMPARE(f.lines.first().amount, shown.amount);
+        QCOMPARE(f.roundedNet, net);
+        const QString words = mdlTextPrint::GetAmtInWords(net, mdlTextPrint::ModeIndian);
+        RptSO w(DocHandOver{printKind, id, words});
+        w.show();
+        const QString out = m_folder->out(QStringLiteral("typed-rate.pdf"));
+        w.optFile->setChecked(true);
+        w.txtFileName->setText(out);
+        {
+            testsupport::Prompts none;
+            w.cmdOk->click();
+        }
+        QVERIFY2(QFile::exists(out), qPrintable(w.Cr.lastError()));
+        const QString text = pdfText(out, true);
+        const QStringList line{qty, reports::moneyText(shown.rate), reports::moneyText(shown.amount)};
+        QVERIFY2(!lineWithWhole(text, line).isEmpty(),
+                 qPrintable(line.join(QLatin1String(" | ")) + QLatin1Char('\n') + text));
+        QCOMPARE(printedNet(text), reports::moneyText(net));
     }
 
 private:

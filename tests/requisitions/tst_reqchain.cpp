@@ -47,13 +47,14 @@ private Q_SLOTS:
         l.edRate = C("16");
         l.staxRate = C("4");
         QVERIFY(ValidCol(l, ColQty, C("3"), false).accepted);
+        // The rate is kept to two places and the amount is worked from it.
         QVERIFY(ValidCol(l, ColRate, C("10.333"), false).accepted);
-        QCOMPARE(l.amount, C("31.00"));
+        QCOMPARE(l.amount, C("30.99"));
         QCOMPARE(l.rate, C("10.33"));
         QCOMPARE(l.edVal, C("4.96"));
-        QCOMPARE(l.subTotal, C("31.00"));
+        QCOMPARE(l.subTotal, C("30.99"));
         QCOMPARE(l.staxVal, C("1.24"));
-        QCOMPARE(l.total, C("32.24"));
+        QCOMPARE(l.total, C("32.23"));
 
         // The later quantity multiplies by the rounded rate.
         QVERIFY(ValidCol(l, ColQty, C("2"), false).accepted);
@@ -63,19 +64,20 @@ private Q_SLOTS:
         QCOMPARE(l.total, C("21.49"));
 
         QVERIFY(ValidCol(l, ColQty, C("3"), false).accepted);
+        // A typed amount gives the rate; the amount is then quantity x rate.
         QVERIFY(ValidCol(l, ColAmount, C("100"), false).accepted);
         QCOMPARE(l.rate, C("33.33"));
-        QCOMPARE(l.amount, C("100.00"));
+        QCOMPARE(l.amount, C("99.99"));
 
         QVERIFY(ValidCol(l, ColDiscVal, C("7"), false).accepted);
         QCOMPARE(l.discRate, C("7.00"));
-        QCOMPARE(l.subTotal, C("93.00"));
+        QCOMPARE(l.subTotal, C("92.99"));
         QCOMPARE(l.staxVal, C("3.72"));
-        QCOMPARE(l.total, C("96.72"));
+        QCOMPARE(l.total, C("96.71"));
 
         QVERIFY(ValidCol(l, ColSTaxVal, C("5"), false).accepted);
         QCOMPARE(l.staxRate, C("5.38"));
-        QCOMPARE(l.total, C("98.00"));
+        QCOMPARE(l.total, C("97.99"));
     }
 
     void quantityRules_data() {

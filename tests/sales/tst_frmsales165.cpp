@@ -1150,13 +1150,18 @@ void TestFrmSales165::challanQuantitiesAddedUpKeepTheLimit() {
 }
 
 // The challan's line shows 1.005, the rate that gives its 10,049.00: any
-// other rate typed over it, 1.01 too, is a changed rate and needs a remark.
+// other rate typed over it, 1.01 too, is a changed rate and needs a remark;
+// the same rate typed in another form keeps the line as it came.
 void TestFrmSales165::challanRateRetypedNeedsARemark_data() {
     QTest::addColumn<QString>("typed"); // empty: the rate is left as it came
     QTest::addColumn<bool>("remark");
     QTest::newRow("untouched") << "" << false;
     QTest::newRow("1.01 typed") << "1.01" << true;
     QTest::newRow("2 typed") << "2" << true;
+    QTest::newRow("1.0051 typed") << "1.0051" << true;
+    QTest::newRow("1.0050 typed") << "1.0050" << false;
+    QTest::newRow("01.005 typed") << "01.005" << false;
+    QTest::newRow("1.005 typed") << "1.005" << false;
 }
 
 void TestFrmSales165::challanRateRetypedNeedsARemark() {
@@ -1179,6 +1184,11 @@ void TestFrmSales165::challanRateRetypedNeedsARemark() {
         type(typed);
         press(Qt::Key_Return);
     }
+    const QString net = child<QLabel>("LblNet")->text();
+    if (!remark) {
+        QCOMPARE(fg->TextMatrix(1, Col::ColRate), QStringLiteral("1.005"));
+        QCOMPARE(fg->TextMatrix(1, Col::ColAmount), QStringLiteral("10049.00"));
+    }
     if (remark) prompts.expect(QStringLiteral("Please enter the remark."));
     press(Qt::Key_S, Qt::AltModifier);
     QTRY_VERIFY2(prompts.allConsumed(), qPrintable(prompts.lastText()));
@@ -1190,6 +1200,16 @@ void TestFrmSales165::challanRateRetypedNeedsARemark() {
     QTRY_VERIFY2(m_w->lngTrnId > 0, qPrintable(prompts.lastText()));
     for (const ui::Prompt& p : prompts.shown())
         QVERIFY2(p.text != QLatin1String("Please enter the remark."), "asked for a remark");
+    // The line as it came, saved and shown again so.
+    const qint32 spId = m_w->lngTrnId;
+    QCOMPARE(Currency::fromDouble(
+                 one(QStringLiteral("SELECT Qty * Rate FROM SPDet WHERE SPId = ?"), {spId}).toDouble())
+                 .toString(2),
+             QStringLiteral("10049.00"));
+    QVERIFY(m_w->ShowDocument(spId));
+    QCOMPARE(fg->TextMatrix(1, Col::ColRate), QStringLiteral("1.005"));
+    QCOMPARE(fg->TextMatrix(1, Col::ColAmount), QStringLiteral("10049.00"));
+    QCOMPARE(child<QLabel>("LblNet")->text(), net);
 }
 
 void TestFrmSales165::typeBill(testsupport::Prompts& prompts, const QString& qty, const QString& rate) {

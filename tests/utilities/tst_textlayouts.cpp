@@ -4,6 +4,7 @@
 #include "utilities/TextLayouts.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -401,6 +402,73 @@ private Q_SLOTS:
         QVERIFY(!layout6X6(d).contains("Discount: "));
         d.discVal = money("1.5");
         QVERIFY(layout6X6(d).contains("Discount: 1.50  Total: "));
+    }
+
+    // A line's amount is quantity x rate rounded once, as the windows show it,
+    // and a quantity prints every place it has, on every printer; the total
+    // line adds what the item lines print.
+    void itemLineFigures_data() {
+        QTest::addColumn<int>("printer");
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("disc");
+        QTest::addColumn<QString>("qtyShown");
+        QTest::addColumn<QString>("amount");
+        const std::pair<int, const char*> printers[] = {
+            {int(Printer::Standard), "standard"}, {int(Printer::P8X6), "8x6"}, {int(Printer::P6X6), "6x6"}};
+        for (const auto& [printer, name] : printers) {
+            // 545.2263 x 945.36 = 515435.134968: rounded to four places first, it would gain a paisa.
+            QTest::addRow("%s, four-place quantity", name) << printer << "545.2263"
+                                                           << "945.36"
+                                                           << "0"
+                                                           << "545.2263"
+                                                           << "515435.13";
+            QTest::addRow("%s, four-place quantity less a discount", name) << printer << "545.2263"
+                                                                           << "945.36"
+                                                                           << "0.13"
+                                                                           << "545.2263"
+                                                                           << "515435.00";
+            QTest::addRow("%s, large quantity", name) << printer << "123456789012.3456"
+                                                      << "0.01"
+                                                      << "0"
+                                                      << "123456789012.3456"
+                                                      << "1234567890.12";
+        }
+        QTest::newRow("8x6, two-place quantity") << int(Printer::P8X6) << "2.5"
+                                                 << "10"
+                                                 << "0"
+                                                 << "2.50"
+                                                 << "25.00";
+    }
+    void itemLineFigures() {
+        QFETCH(int, printer);
+        QFETCH(QString, qty);
+        QFETCH(QString, rate);
+        QFETCH(QString, disc);
+        QFETCH(QString, qtyShown);
+        QFETCH(QString, amount);
+        TextDoc d = sample(DeliveryChallan, 0, 0, 0, true);
+        d.lines << line(QStringLiteral("1"), QStringLiteral("Bearing"), QStringLiteral("Nos"),
+                        qPrintable(qty), qPrintable(rate), qPrintable(disc));
+        const QList<QByteArray> lines = linesOf(layout(Printer(printer), d));
+        auto fieldsOf = [](const QByteArray& l) {
+            QStringList f = QString::fromLatin1(l).split(
+                QRegularExpression(QStringLiteral("[\\s\\x0e\\x0f\\x12]+")), Qt::SkipEmptyParts);
+            return f;
+        };
+        QStringList item;
+        for (const QByteArray& l : lines)
+            if (l.contains("Bearing")) item = fieldsOf(l);
+        QVERIFY2(item.contains(qtyShown), qPrintable(item.join(u' ')));
+        QVERIFY2(item.contains(amount), qPrintable(item.join(u' ')));
+        // The total line: the quantity and the amount again.
+        bool total = false;
+        for (const QByteArray& l : lines)
+            if (l.contains("Total") && !l.contains("Bearing")) {
+                const QStringList f = fieldsOf(l);
+                if (f.contains(amount)) total = true;
+            }
+        QVERIFY(total);
     }
 
     void sixBySixTitles_data() {
