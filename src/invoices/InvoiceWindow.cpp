@@ -346,6 +346,12 @@ std::pair<QString, qint32> InvoiceWindow::sourceDocument(const LinkOffer& offer)
     return {s.kind, s.trnId};
 }
 
+QList<invoices::LineSource> InvoiceWindow::lineSources(const QList<invoices::PickedLine>& picked) {
+    return invoices::ReadLineSources(
+        Globals::cnYear,
+        LnkMdl::LinkSteps(Globals::cnFormDef, Globals::intNewId, kPurchaseInvoice, kBillFamily), picked);
+}
+
 bool InvoiceWindow::fromChallan(qint32 lnkNew1Id) {
     const std::optional<LinkOffer> o = readOffer(lnkNew1Id);
     return bills::KindOfWord(kindWord(o ? o->docId : 0)) == bills::SourceKind::Challan;
