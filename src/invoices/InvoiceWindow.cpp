@@ -339,13 +339,6 @@ QString InvoiceWindow::kindWord(int docId) {
     return KindWord(Globals::cnDatSet, docId);
 }
 
-std::pair<QString, qint32> InvoiceWindow::sourceDocument(const LinkOffer& offer) {
-    const SourceDocument s = SourceOf(
-        Globals::cnYear,
-        LnkMdl::LinkSteps(Globals::cnFormDef, Globals::intNewId, kPurchaseInvoice, kBillFamily), offer);
-    return {s.kind, s.trnId};
-}
-
 QList<invoices::LineSource> InvoiceWindow::lineSources(const QList<invoices::PickedLine>& picked) {
     return invoices::ReadLineSources(
         Globals::cnYear,

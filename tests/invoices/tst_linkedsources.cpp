@@ -24,6 +24,7 @@
 #include "invoices/frmPur170KMV.h"
 #include "orders/OrderStore.h"
 #include "orders/SchStore.h"
+#include "platform/ui/FlexGrid.h"
 #include "reports/PrintFigures.h"
 #include "reports/Register.h"
 #include "reports/RptWIPSales.h"
@@ -426,6 +427,18 @@ void TestLinkedSources::everyLineTakesItsOwnSourceLine() {
         }
     }
     QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("txtDutyRate"))->text(), duty.toString(2));
+    // The grid shows each line's figures.
+    auto* fg = w->findChild<ui::FlexGrid*>(QStringLiteral("Fg"));
+    for (int i = 0; i < shown.size(); ++i) {
+        const int row = i + 1;
+        QCOMPARE(fg->TextMatrix(row, excise ? int(excise::ColRate) : int(KColRate)),
+                 shown[i].rate.toString(2));
+        QCOMPARE(fg->TextMatrix(row, excise ? int(excise::ColDiscVal) : int(KColDiscVal)),
+                 shown[i].discVal.toString(2));
+        QCOMPARE(fg->TextMatrix(row, excise ? int(excise::ColAmount) : int(KColTotal)),
+                 shown[i].amount.toString(2));
+        if (!excise) QCOMPARE(fg->TextMatrix(row, KColRemark), shown[i].remark);
+    }
 
     // Saved as shown: an input bill.
     if (auto* billType = w->findChild<QComboBox*>(QStringLiteral("cmbBillType")))
