@@ -55,6 +55,7 @@ ExciseLine ShownLine(const ExciseLine& stored, int srNo) {
     l.lnkNew2Id = l.lnkNew1Id = 0;
     l.balanceQty = Currency();
     l.linkRate = l.rate;
+    l.dutyTyped = l.duty != PercentOf(l.assValue, l.exRate);
     return l;
 }
 
@@ -63,7 +64,7 @@ void RunChain(ExciseLine& l, int firstStep, const LineRules& rules) {
     if (firstStep <= 1) l.discVal = LineFigures::Discount(l.qty, l.rate, l.discRate);
     if (firstStep <= 2) l.packVal = LineFigures::Packing(l.qty, l.rate, l.discVal, l.packRate);
     if (firstStep <= 3) l.assValue = LineFigures::Assessable(l.qty, l.rate, l.discVal, l.packVal);
-    if (firstStep <= 4 && !rules.keepDuty) l.duty = PercentOf(l.assValue, l.exRate);
+    if (firstStep <= 4 && !(rules.keepDuty && l.dutyTyped)) l.duty = PercentOf(l.assValue, l.exRate);
     if (firstStep <= 5) l.ecessVal = PercentOf(l.duty, l.ecessRate);
     if (firstStep <= 6) l.hecessVal = PercentOf(l.duty, l.hecessRate);
     const Currency taxBase = l.assValue + l.duty + l.ecessVal + l.hecessVal;
@@ -117,10 +118,12 @@ CellResult CommitNumber(ExciseLine& line, int col, const Currency& value, const 
         }
         case ColExRate:
             l.exRate = v;
+            l.dutyTyped = false;
             RunChain(l, 4, rules);
             break;
         case ColDuty:
             l.duty = v;
+            l.dutyTyped = true;
             if (!rules.keepDuty && l.assValue > Currency()) l.exRate = RateOf(v, l.assValue);
             RunChain(l, 5, rules);
             break;
@@ -169,6 +172,7 @@ void ApplyDutyRate(QList<ExciseLine>& lines, const Currency& rate) {
     for (ExciseLine& l : lines) {
         l.exRate = R2(rate);
         l.duty = PercentOf(l.assValue, l.exRate);
+        l.dutyTyped = false;
         RunChain(l, 5, {});
     }
 }

@@ -63,6 +63,9 @@ int ColumnKind(int col);
 struct ExciseLine : InvoiceLine {
     Currency balanceQty; // of the source line, for a line taken from a link
     Currency linkRate;   // the rate taken over from the link
+    // The duty was typed (or stored) apart from its rate: a party of MType 3
+    // keeps it. A duty never typed is worked from the line's rate.
+    bool dutyTyped = false;
     bool hasProduct() const { return prdId != 0; }
 };
 
@@ -71,8 +74,8 @@ struct ExciseLine : InvoiceLine {
 // ids, balance or link rate beyond the rate it was bought at.
 ExciseLine ShownLine(const ExciseLine& stored, int srNo);
 
-// The party's MType 3 keeps the duty as typed: it is never worked out from
-// the assessable value.
+// The party's MType 3 keeps a duty typed on a line: it is not worked out
+// again from the assessable value until an excise rate is typed or given.
 struct LineRules {
     bool keepDuty = false; // party MType 3
     bool linked = false;   // entry status "2": quantities capped by the balance

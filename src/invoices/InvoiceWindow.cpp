@@ -339,11 +339,10 @@ QString InvoiceWindow::kindWord(int docId) {
     return KindWord(Globals::cnDatSet, docId);
 }
 
-std::pair<QString, qint32> InvoiceWindow::sourceDocument(const LinkOffer& offer) {
-    const SourceDocument s = SourceOf(
+QList<invoices::LineSource> InvoiceWindow::lineSources(const QList<invoices::PickedLine>& picked) {
+    return invoices::ReadLineSources(
         Globals::cnYear,
-        LnkMdl::LinkSteps(Globals::cnFormDef, Globals::intNewId, kPurchaseInvoice, kBillFamily), offer);
-    return {s.kind, s.trnId};
+        LnkMdl::LinkSteps(Globals::cnFormDef, Globals::intNewId, kPurchaseInvoice, kBillFamily), picked);
 }
 
 bool InvoiceWindow::fromChallan(qint32 lnkNew1Id) {

@@ -7,6 +7,7 @@
 
 #include "bills/BillWindow.h"
 #include "invoices/ExciseInvoiceEntry.h"
+#include "invoices/LinkFigures.h"
 #include "invoices/LinkOrderHeader.h"
 
 #include <QDate>
@@ -83,9 +84,9 @@ protected:
     static std::optional<LinkOffer> readOffer(qint32 lnkNew1Id);
     // The kind word (DocIdDef.DocType) of a document kind, trimmed and upper-cased.
     static QString kindWord(int docId);
-    // The kind ("1" bill, "2" order) and row of the document an offer draws
-    // on, walked back over the invoice's link steps; a schedule gives its order.
-    static std::pair<QString, qint32> sourceDocument(const LinkOffer& offer);
+    // The source line of every picked line, walked back over the invoice's
+    // link steps line by line (ReadLineSources).
+    static QList<invoices::LineSource> lineSources(const QList<invoices::PickedLine>& picked);
     // The header boxes a source bill fills: the GRN when the copy names one,
     // the rest only from a bill row.
     void showHeaderCopy(const bills::HeaderCopy& c);

@@ -1,7 +1,11 @@
 #include "invoices/LinkFigures.h"
 
+#include "bills/LinkSource.h"
 #include "orders/ChargeChain.h"
 #include "platform/db/Values.h"
+
+#include <QHash>
+#include <QSet>
 
 namespace invoices {
 
@@ -34,16 +38,128 @@ const OrderLineFigures* FirstOfProduct(const QList<OrderLineFigures>& lines, qin
     return nullptr;
 }
 
-const OrderLineFigures* OwnOrderLine(const QList<OrderLineFigures>& lines, const QString& srNo,
-                                     qint32 prdId) {
+const OrderLineFigures* OwnOrderLine(const QList<OrderLineFigures>& lines, const QString& srNo, qint32 prdId,
+                                     const std::optional<Currency>& rate) {
     for (const OrderLineFigures& o : lines)
-        if (QString::number(o.srNo) == srNo && o.prdId == prdId) return &o;
+        if (QString::number(o.srNo) == srNo.trimmed() && o.prdId == prdId) return &o;
+    if (rate)
+        for (const OrderLineFigures& o : lines)
+            if (o.prdId == prdId && o.rate == *rate) return &o;
     return FirstOfProduct(lines, prdId);
 }
 
 Currency OrderDutyRate(const QList<OrderLineFigures>& lines, qint32 prdId) {
     const OrderLineFigures* first = FirstOfProduct(lines, prdId);
     return orders::R2((first ? first : &lines.first())->dutyRate);
+}
+
+namespace {
+
+QString family(const QString& docType) {
+    return docType.trimmed().toUpper();
+}
+
+// A line of a document: its family, row and position.
+struct DocLine {
+    QString docType;
+    qint32 trnId = 0;
+    QString srNo;
+};
+
+// The position (from 0) of line `srNo` among the lines of product `prdId`
+// that the document offers; -1 when it offers no such line.
+int rankAmongProduct(db::Connection& cnYear, const DocLine& at, qint32 prdId) {
+    db::Recordset r = cnYear.query(
+        QStringLiteral("SELECT SrNo FROM LnkNew2 WHERE PrdId = ? AND LnkNew1Id = (SELECT LnkNew1Id FROM "
+                       "LnkNew1 WHERE TrnId = ? AND upper(trim(ifnull(DocType, ''))) = ? ORDER BY LnkNew1Id "
+                       "LIMIT 1) ORDER BY SrNo, LnkNew2Id"),
+        {prdId, at.trnId, family(at.docType)});
+    const int srNo = at.srNo.trimmed().toInt();
+    for (int k = 0; !r.eof(); r.next(), ++k)
+        if (r.value(0).toInt() == srNo) return k;
+    return -1;
+}
+
+// The line that line `at` (of product `prdId`) was taken from, one link step
+// back; none when its document took nothing of the product. The takes of a
+// product are matched to its lines by the taking line's number where every
+// take has its own, else by their order.
+std::optional<DocLine> takenFrom(db::Connection& cnYear, const DocLine& at, qint32 prdId) {
+    const qint32 use =
+        cnYear
+            .scalar(QStringLiteral("SELECT LnkTrn1Id FROM LnkTrn1 WHERE TrnId = ? AND "
+                                   "upper(trim(ifnull(DocType, ''))) = ? ORDER BY LnkTrn1Id LIMIT 1"),
+                    {at.trnId, family(at.docType)})
+            .toInt();
+    if (use == 0) return std::nullopt;
+    struct Take {
+        DocLine from;
+        int srNo = 0; // of the taking line
+    };
+    QList<Take> takes;
+    for (db::Recordset r = cnYear.query(
+             QStringLiteral(
+                 "SELECT t2.DocType, t2.TrnId, t3.SrcSrNo, t3.SrNo FROM LnkTrn3 t3 JOIN LnkTrn2 t2 "
+                 "ON t2.LnkTrn2Id = t3.LnkTrn2Id WHERE t3.LnkTrn1Id = ? AND t3.PrdId = ? "
+                 "ORDER BY t3.LnkTrn3Id"),
+             {use, prdId});
+         !r.eof(); r.next())
+        takes.append({{r.value(0).toString(), r.value(1).toInt(),
+                       r.value(2).isNull() ? QString() : QString::number(r.value(2).toInt())},
+                      r.value(3).toInt()});
+    if (takes.isEmpty()) return std::nullopt;
+    if (takes.size() == 1) return takes.first().from;
+    QSet<int> numbers;
+    for (const Take& t : std::as_const(takes))
+        numbers.insert(t.srNo);
+    if (numbers.size() == takes.size())
+        for (const Take& t : std::as_const(takes))
+            if (t.srNo == at.srNo.trimmed().toInt()) return t.from;
+    const int k = rankAmongProduct(cnYear, at, prdId);
+    return takes.value(k >= 0 && k < takes.size() ? k : 0).from;
+}
+
+} // namespace
+
+QList<LineSource> ReadLineSources(db::Connection& cnYear, int steps, const QList<PickedLine>& picked) {
+    QHash<qint32, std::optional<bills::LinkOffer>> offers;
+    QHash<qint32, QList<OrderLineFigures>> orders;
+    QList<LineSource> sources;
+    sources.reserve(picked.size());
+    for (const PickedLine& p : picked) {
+        LineSource s;
+        if (!offers.contains(p.lnkNew1Id)) offers.insert(p.lnkNew1Id, bills::ReadOffer(cnYear, p.lnkNew1Id));
+        const std::optional<bills::LinkOffer>& offer = offers[p.lnkNew1Id];
+        if (!offer) {
+            sources.append(s);
+            continue;
+        }
+        DocLine at{offer->docType, offer->trnId, p.srcSrNo};
+        for (int level = 2; level <= steps; ++level) {
+            const std::optional<DocLine> back = takenFrom(cnYear, at, p.prdId);
+            if (!back) break;
+            at = *back;
+        }
+        if (family(at.docType) == QLatin1String("3")) {
+            at.trnId = bills::ScheduleOrder(cnYear, at.trnId);
+            at.docType = QStringLiteral("2");
+        }
+        s.kind = family(at.docType);
+        s.trnId = at.trnId;
+        s.srNo = at.srNo;
+        if (s.kind == QLatin1String("2")) {
+            if (!orders.contains(s.trnId)) orders.insert(s.trnId, ReadOrderLines(cnYear, s.trnId));
+            const QList<OrderLineFigures>& lines = orders[s.trnId];
+            if (!lines.isEmpty()) {
+                s.orderHasLines = true;
+                const OrderLineFigures* own = OwnOrderLine(lines, s.srNo, p.prdId, p.rate);
+                if (own) s.line = *own;
+                s.orderDutyRate = orders::R2((own ? own : &lines.first())->dutyRate);
+            }
+        }
+        sources.append(s);
+    }
+    return sources;
 }
 
 std::optional<OrderCharges> ReadOrderCharges(db::Connection& cnYear, qint32 spOrdId) {
@@ -107,21 +223,19 @@ void RunTakenLine(excise::ExciseLine& line) {
         excise::CommitNumber(line, excise::ColPackVal, packVal, {});
 }
 
-void TakeOrderLines(ChargesInvoice& in, const QList<OrderLineFigures>& lines) {
-    if (in.lines.isEmpty()) return;
-    const qint32 firstPrd = in.lines.first().prdId;
-    in.footer.dutyRate = OrderDutyRate(lines, firstPrd);
-    const OrderLineFigures* first = FirstOfProduct(lines, firstPrd);
-    if (!first) first = &lines.first();
-    for (ChargesLine& l : in.lines) {
-        const OrderLineFigures* own = OwnOrderLine(lines, l.srcSrNo, l.prdId);
-        if (!own) own = first;
-        if (own->ext3.startsWith(QLatin1Char('2'))) l.taxType = QStringLiteral("LST");
-        if (own->ext3.startsWith(QLatin1Char('3'))) l.taxType = QStringLiteral("CST");
-        l.edRate = in.footer.dutyRate;
-        l.discRate = orders::R2(own->discRate);
+void TakeOrderLines(ChargesInvoice& in, const QList<LineSource>& sources, const Currency& dutyRate) {
+    in.footer.dutyRate = dutyRate;
+    for (int i = 0; i < in.lines.size(); ++i) {
+        ChargesLine& l = in.lines[i];
+        const std::optional<OrderLineFigures> own = i < sources.size() ? sources[i].line : std::nullopt;
+        if (own) {
+            if (own->ext3.startsWith(QLatin1Char('2'))) l.taxType = QStringLiteral("LST");
+            if (own->ext3.startsWith(QLatin1Char('3'))) l.taxType = QStringLiteral("CST");
+            l.discRate = orders::R2(own->discRate);
+        }
+        l.edRate = dutyRate;
         ChargesLineChain(l, 2);
-        l.remark = own->remark;
+        if (own) l.remark = own->remark;
     }
 }
 

@@ -29,14 +29,45 @@ QList<OrderLineFigures> ReadOrderLines(db::Connection& cnYear, qint32 spOrdId);
 // The first order line of product `prdId`; null when none.
 const OrderLineFigures* FirstOfProduct(const QList<OrderLineFigures>& lines, qint32 prdId);
 // The order line at serial `srNo` (a linked line's position in its source,
-// as text) when it holds product `prdId`, else the first line of the product;
-// null when none.
-const OrderLineFigures* OwnOrderLine(const QList<OrderLineFigures>& lines, const QString& srNo, qint32 prdId);
+// as text) when it holds product `prdId`, else the first line of the product
+// at `rate` (when given), else the first line of the product; null when none.
+const OrderLineFigures* OwnOrderLine(const QList<OrderLineFigures>& lines, const QString& srNo, qint32 prdId,
+                                     const std::optional<Currency>& rate = std::nullopt);
 
 // The duty rate a linked invoice takes: that of the order line of `prdId`
 // (its first line's product), else of the order's first line; rounded.
 // `lines` is not empty.
 Currency OrderDutyRate(const QList<OrderLineFigures>& lines, qint32 prdId);
+
+// ---- the source line of each linked line
+
+// A line as it was picked: its offer, its position in the offering
+// document, its product and the rate offered.
+struct PickedLine {
+    qint32 lnkNew1Id = 0;
+    QString srcSrNo;
+    qint32 prdId = 0;
+    Currency rate;
+};
+
+// Where a picked line draws its figures from: the document its own offer
+// names, walked back over the link steps line by line (each step follows
+// the take of that line), a schedule giving its order.
+struct LineSource {
+    QString kind;     // "1" a bill, "2" an order-family document; empty: the offer is gone
+    qint32 trnId = 0; // its SP or SPOrd row
+    QString srNo;     // the line's position in it; empty when not known
+    // For an order with lines: the duty rate it gives (its own line's, else
+    // the order's first line's, rounded) and its own line (none when the
+    // order lacks the product).
+    bool orderHasLines = false;
+    Currency orderDutyRate;
+    std::optional<OrderLineFigures> line;
+};
+
+// The source of every picked line, in their order; each order is read once.
+// `steps` is the invoice kind's LinkStepSN.Steps. Throws db::DbError.
+QList<LineSource> ReadLineSources(db::Connection& cnYear, int steps, const QList<PickedLine>& picked);
 
 // The document charge rates of an order (SPOrd), each rounded to two places.
 struct OrderCharges {
@@ -70,10 +101,10 @@ void RunTakenLine(excise::ExciseLine& line);
 
 // ---- the charges layout
 
-// Each line takes the tax type, discount and remark of its own order line
-// (by its serial in the order, else by product, else the line of the first
-// line's product); the duty rate is OrderDutyRate. `lines` is not empty.
-void TakeOrderLines(ChargesInvoice& in, const QList<OrderLineFigures>& lines);
+// Every line takes the invoice's duty rate, `dutyRate`, and the line with
+// an own order line (`sources`, one per line, ReadLineSources) its tax type,
+// discount and remark; a line without keeps what it was picked with.
+void TakeOrderLines(ChargesInvoice& in, const QList<LineSource>& sources, const Currency& dutyRate);
 
 // The order's document charge rates into the boxes; surcharge and turnover
 // tax are nil. The document tax is the window's to choose.

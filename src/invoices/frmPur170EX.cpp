@@ -522,6 +522,7 @@ void frmPur170EX::fillProduct(int row, const orders::ProductInfo& p) {
     }
     l.exRate = duty;
     // The line's duty follows the rate here, for a party of MType 3 too.
+    l.dutyTyped = false;
     RunChain(l, 1, {});
     next.setLine(index, l);
     const bool dutyMoved = duty != m_dutyRate;

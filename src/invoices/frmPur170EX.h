@@ -96,8 +96,7 @@ private:
     void billTypeValidate();
     void tdsRateValidate(QLineEdit* rate);
     void applySourceFigures(qint32 firstOffer, Currency& dutyRate);
-    void applyOrderFigures(qint32 spOrdId, Currency& dutyRate, qint32 ownOffer);
-    void setLinesDuty(const Currency& rate);
+    void takeLineSources(const QList<invoices::LineSource>& sources, const Currency& dutyRate);
     invoices::excise::LineRules rules() const;
 
     QComboBox *cmbBillType = nullptr, *cmbPurAct = nullptr, *cmbChptNo = nullptr, *CmbStExc = nullptr,

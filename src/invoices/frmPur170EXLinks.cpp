@@ -72,10 +72,10 @@ void frmPur170EX::ShowGrid(const docservices::ArrSelPrd& lines) {
     CalcTotals();
 }
 
-// The document behind the first line, walked back over the link steps, decides
-// the duty rate and, for an order, each line's order figures; the header comes
-// from the first line's own offer; a challan or a no-stock kind keeps the
-// stock as it is.
+// The document behind the first line, walked back over the link steps,
+// decides the duty rate; every line taken from an order takes the figures
+// of its own order line; the header comes from the first line's own offer;
+// a challan or a no-stock kind keeps the stock as it is.
 // `dutyRate` comes in as the lines took it and goes out as the source sets it.
 void frmPur170EX::applySourceFigures(qint32 firstOffer, Currency& dutyRate) {
     int srcDocId = 0;
@@ -84,16 +84,22 @@ void frmPur170EX::applySourceFigures(qint32 firstOffer, Currency& dutyRate) {
         firstOffer > 0 && !m_inv.lines.isEmpty() ? readOffer(firstOffer) : std::nullopt;
     if (o) {
         srcDocId = o->docId;
-        const auto [kind, trnId] = sourceDocument(*o);
-        if (kind == QLatin1String("2")) {
-            // Lines taken from the order's own offer know their order line.
-            applyOrderFigures(trnId, dutyRate, o->docType == kind && o->trnId == trnId ? firstOffer : 0);
-        } else if (kind == QLatin1String("1")) {
-            if (const std::optional<Currency> rate = ReadBillDutyRate(Globals::cnYear, trnId)) {
+        QList<PickedLine> picked;
+        for (const ExciseLine& l : std::as_const(m_inv.lines))
+            picked.append({l.lnkNew1Id, l.srcSrNo, l.prdId, l.rate});
+        const QList<LineSource> sources = lineSources(picked);
+        const LineSource& first = sources.first();
+        bool fromSource = false;
+        if (first.kind == QLatin1String("2") && first.orderHasLines) {
+            dutyRate = first.orderDutyRate;
+            fromSource = true;
+        } else if (first.kind == QLatin1String("1")) {
+            if (const std::optional<Currency> rate = ReadBillDutyRate(Globals::cnYear, first.trnId)) {
                 dutyRate = orders::R2(*rate);
-                setLinesDuty(dutyRate);
+                fromSource = true;
             }
         }
+        if (fromSource) takeLineSources(sources, dutyRate);
         copySourceHeader(firstOffer, bills::InvoiceLayout::Excise);
     }
     for (const ExciseLine& l : std::as_const(m_inv.lines))
@@ -111,36 +117,21 @@ void frmPur170EX::applySourceFigures(qint32 firstOffer, Currency& dutyRate) {
     }
 }
 
-void frmPur170EX::setLinesDuty(const Currency& rate) {
+// Every line takes the duty rate; a line with its own order line takes that
+// line's figures, one whose order lacks its product keeps the picked ones.
+void frmPur170EX::takeLineSources(const QList<LineSource>& sources, const Currency& dutyRate) {
     for (int i = 0; i < m_inv.lines.size(); ++i) {
         ExciseLine& l = m_inv.lines[i];
-        l.exRate = rate;
-        RunChain(l, 1, {});
-        putLine(i + 1);
-    }
-}
-
-// Each line taken from `ownOffer` (the order's own offer; 0 when none) takes
-// the figures of its own order line, any other line those of the first order
-// line of its product; the duty rate is that of line 1's product.
-void frmPur170EX::applyOrderFigures(qint32 spOrdId, Currency& dutyRate, qint32 ownOffer) {
-    const QList<OrderLineFigures> lines = ReadOrderLines(Globals::cnYear, spOrdId);
-    if (lines.isEmpty() || m_inv.lines.isEmpty()) return;
-    dutyRate = orders::R2(OrderDutyRate(lines, m_inv.lines.first().prdId));
-    for (int i = 0; i < m_inv.lines.size(); ++i) {
-        ExciseLine& l = m_inv.lines[i];
-        const OrderLineFigures* o = ownOffer > 0 && l.lnkNew1Id == ownOffer
-                                        ? OwnOrderLine(lines, l.srcSrNo, l.prdId)
-                                        : FirstOfProduct(lines, l.prdId);
-        if (o) {
-            TakeOrderLine(l, *o);
-        } else {
+        const LineSource s = sources.value(i);
+        if (s.line) {
+            TakeOrderLine(l, *s.line);
+        } else if (s.kind == QLatin1String("2") && s.orderHasLines) {
             ui::MsgBox(QStringLiteral("Information of ") + Fg->TextMatrix(i + 1, ColName) +
                            QStringLiteral(" not found in PO!"),
                        ui::mb::Exclamation, QStringLiteral("Informative message"));
         }
         l.exRate = dutyRate;
-        if (o)
+        if (s.line)
             RunTakenLine(l);
         else
             RunChain(l, 1, {});

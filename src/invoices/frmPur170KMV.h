@@ -73,7 +73,7 @@ private:
 
     // ---- links (frmPur170KMVLinks.cpp)
     void copySourceCharges();
-    void copyOrderCharges(qint32 spOrdId);
+    void copyOrderCharges(const QList<invoices::LineSource>& sources);
     void copyBillCharges(qint32 spId);
     void lockStockForChallan();
 

@@ -68,25 +68,29 @@ void frmPur170KMV::ShowGrid(const docservices::ArrSelPrd& picked) {
 }
 
 // The charge rates of the source of the first line, walked back over the
-// link steps of the invoice kind; every value is then worked out afresh.
+// link steps of the invoice kind; each line taken from an order takes the
+// figures of its own order line; every value is then worked out afresh.
 void frmPur170KMV::copySourceCharges() {
-    if (inv().lines.isEmpty()) return;
-    const std::optional<LinkOffer> o = readOffer(inv().lines.first().lnkNew1Id);
-    if (!o) return;
-    const auto [kind, trnId] = sourceDocument(*o);
-    inv().fillingLink = true;
-    if (kind == QLatin1String("2"))
-        copyOrderCharges(trnId);
-    else if (kind == QLatin1String("1"))
-        copyBillCharges(trnId);
-    inv().fillingLink = false;
+    ChargesInvoice& in = inv();
+    if (in.lines.isEmpty() || !readOffer(in.lines.first().lnkNew1Id)) return;
+    QList<PickedLine> picked;
+    for (const ChargesLine& l : std::as_const(in.lines))
+        picked.append({l.lnkNew1Id, l.srcSrNo, l.prdId, l.rate});
+    const QList<LineSource> sources = lineSources(picked);
+    const LineSource& first = sources.first();
+    in.fillingLink = true;
+    if (first.kind == QLatin1String("2"))
+        copyOrderCharges(sources);
+    else if (first.kind == QLatin1String("1"))
+        copyBillCharges(first.trnId);
+    in.fillingLink = false;
 }
 
-void frmPur170KMV::copyOrderCharges(qint32 spOrdId) {
-    const QList<OrderLineFigures> lines = ReadOrderLines(Globals::cnYear, spOrdId);
-    if (lines.isEmpty()) return;
-    TakeOrderLines(inv(), lines);
-    const std::optional<OrderCharges> c = ReadOrderCharges(Globals::cnYear, spOrdId);
+void frmPur170KMV::copyOrderCharges(const QList<LineSource>& sources) {
+    const LineSource& first = sources.first();
+    if (!first.orderHasLines) return;
+    TakeOrderLines(inv(), sources, first.orderDutyRate);
+    const std::optional<OrderCharges> c = ReadOrderCharges(Globals::cnYear, first.trnId);
     if (!c) return;
     TakeOrderCharges(inv().footer, *c);
     selectTax(c->staxType);

@@ -156,12 +156,14 @@ void TestFrmPur170EX::invoiceFromPendingOrder() {
     type(QStringLiteral("100"));
     press(Qt::Key_Return);
     QCOMPARE(fg->TextMatrix(1, ColQty), QStringLiteral("100"));
-    // The party is of MType 3: an excise rate leaves the duty, a typed duty stands.
+    // The party is of MType 3: a duty nobody typed follows the quantity and
+    // an excise rate, a typed duty stands.
+    QCOMPARE(fg->TextMatrix(1, ColDuty), QStringLiteral("856.25"));
     fg->moveTo(1, ColExRate);
     settle();
     type(QStringLiteral("10"));
     press(Qt::Key_Return);
-    QCOMPARE(fg->TextMatrix(1, ColDuty), QStringLiteral("4281.25"));
+    QCOMPARE(fg->TextMatrix(1, ColDuty), QStringLiteral("685.00"));
     fg->moveTo(1, ColDuty);
     settle();
     type(QStringLiteral("700"));

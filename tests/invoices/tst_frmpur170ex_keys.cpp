@@ -96,6 +96,8 @@ private Q_SLOTS:
     void cleanup();
     void typedInvoiceWithTdsSavedByAltS();
     void invoiceFromPendingOrderByKeys();
+    void typedLineCarriesTheDutyOfItsRate_data();
+    void typedLineCarriesTheDutyOfItsRate();
     void figuresReadWholeAtOpeningAndGrown();
 
 private:
@@ -535,6 +537,94 @@ void TestFrmPur170EXKeys::invoiceFromPendingOrderByKeys() {
              QStringLiteral("1:100.0 2:500.0"));
     QCOMPARE(LnkMdl::PendQty(order1, 1), C("400"));
     QCOMPARE(LnkMdl::PendQty(order1, 2), C("0"));
+}
+
+// A line typed by code, then its quantity and rate: the duty rate the header
+// and the line show is the one the duty is worked at, on screen, in the
+// footer and in the store, for a party that keeps a typed duty (MType 3) as
+// for any other; a product without an excise rate carries none.
+void TestFrmPur170EXKeys::typedLineCarriesTheDutyOfItsRate_data() {
+    QTest::addColumn<QString>("party");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("dutyRateKnown");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QString>("duty");
+    QTest::newRow("MType 3, with a duty rate") << "DST01"
+                                               << "RM-EN8-32" << true << "12.50"
+                                               << "856.25";
+    QTest::newRow("MType 3, without a duty rate") << "DST01"
+                                                  << "RM-EN8-32" << false << "0.00"
+                                                  << "0.00";
+    QTest::newRow("MType 1, with a duty rate") << "SGF01"
+                                               << "RM-EN8-32" << true << "12.50"
+                                               << "856.25";
+    QTest::newRow("MType 1, without a duty rate") << "SGF01"
+                                                  << "RM-EN8-32" << false << "0.00"
+                                                  << "0.00";
+}
+
+void TestFrmPur170EXKeys::typedLineCarriesTheDutyOfItsRate() {
+    QFETCH(QString, party);
+    QFETCH(QString, code);
+    QFETCH(bool, dutyRateKnown);
+    QFETCH(QString, rate);
+    QFETCH(QString, duty);
+    if (!dutyRateKnown)
+        Globals::cnMaster.execute(
+            QStringLiteral("DELETE FROM PrdTax WHERE TaxId = 1 AND PrdId = (SELECT PrdId FROM PrdMst "
+                           "WHERE PrdCode = ?)"),
+            {code});
+    testsupport::Prompts prompts;
+    QVERIFY(openFromMenu());
+    beginNew();
+    QVERIFY(backTo("DTPDueDate"));
+    enter();
+    QCOMPARE(focusName(), QStringLiteral("cmbBillType"));
+    QVERIFY(pick(QStringLiteral("Input")));
+    QCOMPARE(focusName(), QStringLiteral("TxtParty"));
+    type(party);
+    enter();
+    if (listOpen()) press(Qt::Key_Escape);
+    QVERIFY(enterTo("cmbPurAct"));
+    QVERIFY(listOpen());
+    press(Qt::Key_Down);
+    enter();
+    QVERIFY(enterTo("TxtBillNo"));
+    type(party + QStringLiteral("/5"));
+    QVERIFY(enterTo("Fg", 30));
+    auto* fg = child<ui::FlexGrid>("Fg");
+    QCOMPARE(fg->Row(), 1);
+    type(code);
+    enter();
+    auto cell = [fg](int col) {
+        for (int i = 0; i < 30 && fg->Col() != col; ++i)
+            enter();
+        return fg->Col() == col;
+    };
+    for (const auto& [col, text] : {std::pair{int(ColQty), "100"}, {int(ColRate), "68.50"}}) {
+        QVERIFY2(cell(col), text);
+        type(QString::fromLatin1(text));
+        enter();
+    }
+    QCOMPARE(fg->TextMatrix(1, ColAssValue), QStringLiteral("6850.00"));
+    QCOMPARE(child<QLineEdit>("txtDutyRate")->text(), rate);
+    QCOMPARE(fg->TextMatrix(1, ColExRate), rate);
+    QCOMPARE(fg->TextMatrix(1, ColDuty), duty);
+    QCOMPARE(child<QLabel>("lblExcVal")->text(), duty);
+
+    press(Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY(m_w->bSaved());
+    QVERIFY2(prompts.unexpected().isEmpty(), qPrintable(prompts.unexpected().join(QLatin1Char('|'))));
+    const qint32 spId = m_w->lngTrnId;
+    QCOMPARE(one(QStringLiteral("SELECT printf('%.2f %.2f %.2f', s.ExcRate, d.EDRate, d.EDVal) FROM SP s "
+                                "JOIN SPDet d ON d.SPId = s.SPId WHERE s.SPId = ?"),
+                 {spId})
+                 .toString(),
+             QStringLiteral("%1 %1 %2").arg(rate, duty));
+    // Shown again as stored.
+    QCOMPARE(child<QLineEdit>("txtDutyRate")->text(), rate);
+    QCOMPARE(fg->TextMatrix(1, ColDuty), duty);
+    QCOMPARE(child<QLabel>("lblExcVal")->text(), duty);
 }
 
 namespace {

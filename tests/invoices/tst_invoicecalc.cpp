@@ -55,7 +55,8 @@ private slots:
         QTest::addColumn<bool>("keepDuty");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QString>("expected");
-        // "qty rate packRate exRate" of the line instead of the base line's.
+        // "qty rate packRate exRate" of the line instead of the base line's,
+        // and "typed" when its duty stands as typed.
         QTest::addColumn<QString>("line");
 
         const QString base =
@@ -72,9 +73,18 @@ private slots:
         QTest::newRow("rate runs the chain")
             << int(ColRate) << "100" << false << true
             << "2.00 20.00 1.00 9.80 989.80 14.00 138.57 2.00 2.77 1.00 1.39 4.00 45.30 1177.83" << QString();
-        QTest::newRow("MType 3 keeps the duty through a quantity")
+        QTest::newRow("MType 3 keeps a typed duty through a quantity")
             << int(ColQty) << "12" << true << true
-            << "2.00 12.00 1.00 5.88 593.88 14.00 69.29 2.00 1.39 1.00 0.69 4.00 26.61 691.86" << QString();
+            << "2.00 12.00 1.00 5.88 593.88 14.00 69.29 2.00 1.39 1.00 0.69 4.00 26.61 691.86"
+            << "10 50 1 14 typed";
+        // A duty nobody typed is the duty of the rate the line shows.
+        QTest::newRow("MType 3: a duty never typed follows the quantity")
+            << int(ColQty) << "12" << true << true
+            << "2.00 12.00 1.00 5.88 593.88 14.00 83.14 2.00 1.66 1.00 0.83 4.00 27.18 706.69" << QString();
+        QTest::newRow("MType 3: a rate typed over a typed duty gives its duty")
+            << int(ColExRate) << "10" << true << true
+            << "2.00 10.00 1.00 4.90 494.90 10.00 49.49 2.00 0.99 1.00 0.49 4.00 21.83 567.70"
+            << "10 50 1 14 typed";
         QTest::newRow("MType 3: typed duty stands, rate not worked back")
             << int(ColDuty) << "50" << true << true
             << "2.00 10.00 1.00 4.90 494.90 14.00 50.00 2.00 1.00 1.00 0.50 4.00 21.86 568.26" << QString();
@@ -133,6 +143,7 @@ private slots:
             l.packRate = *Currency::fromString(f[2]);
             l.exRate = *Currency::fromString(f[3]);
             RunChain(l, 1, {});
+            l.dutyTyped = f.value(4) == QLatin1String("typed");
         }
         const CellResult r = CommitNumber(l, col, *Currency::fromString(typed), {keepDuty, false});
         QCOMPARE(r.accepted, accepted);

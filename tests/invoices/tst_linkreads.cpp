@@ -144,7 +144,11 @@ private Q_SLOTS:
         ChargesLineChain(a);
         ChargesLineChain(b);
         in.lines = {a, b};
-        TakeOrderLines(in, lines);
+        QList<LineSource> sources(in.lines.size());
+        for (int i = 0; i < in.lines.size(); ++i)
+            if (const OrderLineFigures* own = OwnOrderLine(lines, in.lines[i].srcSrNo, in.lines[i].prdId))
+                sources[i].line = *own;
+        TakeOrderLines(in, sources, OrderDutyRate(lines, 10));
         QCOMPARE(in.footer.dutyRate, Currency(10));
         QCOMPARE(in.lines.at(1).discRate, Currency(5));
         QCOMPARE(in.lines.at(1).discVal, Currency(50));
