@@ -360,7 +360,7 @@ private Q_SLOTS:
             d.oldId = 2;
             d.docPref = pref;
             d.docNo = no;
-            d.docDate = QDate(2026, 4, 10 + docId);
+            d.docDate = QDate(2026, 4, docId == 5 ? 10 : 20);
             d.grpId = 4;
             d.actId = 33;
             d.userId = -1;
@@ -390,12 +390,16 @@ private Q_SLOTS:
         LnkMdl::LinkLine take = line(13, 20, offer);
         take.lnkNew2Id =
             y.scalar(QStringLiteral("SELECT LnkNew2Id FROM LnkNew2 WHERE LnkNew1Id = ?"), {offer}).toInt();
-        {
+        try {
             db::Transaction t(y);
             LnkMdl::SaveLinks(y, Globals::cnMaster,
                               document(QStringLiteral("2"), 2, 9102, QStringLiteral("PO/"), 902), {take},
                               {true, 1, {}});
             t.commit();
+        } catch (const db::DbError& e) {
+            QFAIL(qPrintable(e.description()));
+        } catch (const LnkMdl::LinkRefused& e) {
+            QFAIL(qPrintable(e.why()));
         }
         QCOMPARE(
             y.scalar(QStringLiteral("SELECT SrcSrNo FROM LnkTrn3 WHERE LnkTrn3Id = (SELECT max(LnkTrn3Id) "
