@@ -95,6 +95,8 @@ private Q_SLOTS:
     void mendedKeyIsNotPutBack();
     void openCellIsSaved_data();
     void openCellIsSaved();
+    void refusedOpenCellStopsSave_data();
+    void refusedOpenCellStopsSave();
 
 private:
     bool open(const QString& window);
@@ -411,6 +413,96 @@ void TestTypedEntry::openCellIsSaved() {
         QCOMPARE(value.toDouble(), figure.toDouble());
     else
         QCOMPARE(value.toString(), figure);
+}
+
+void TestTypedEntry::refusedOpenCellStopsSave_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("steps");  // a document that saves, steps separated by blanks
+    QTest::addColumn<QString>("cell");   // grid:row:col of the figure left open
+    QTest::addColumn<QString>("figure"); // refused by the cell, typed into it, no Enter
+    QTest::addColumn<QString>("stored"); // the value stored for the cell (? is the document's key)
+
+    const QString orderLines = QStringLiteral(" cell:fg:1:1:BR-6205 cell:fg:1:4:4 cell:fg:1:5:10");
+    const QString purchaseOrder = QStringLiteral("new box:TxtParty:DST01 pick:CboType:0") + orderLines;
+    const QString extras =
+        QStringLiteral(" cell:fgExtra:1:2:5 cell:fgExtra:2:2:5 cell:fgExtra:3:2:5 cell:fgExtra:4:2:5");
+    const QString term = QStringLiteral(" cell:fgTerm:1:1:PAYMENT cell:fgTerm:1:2:30");
+    const QString orderQty = QStringLiteral("SELECT Qty FROM SPOrdDet WHERE SPOrdId = ? AND SrNo = 1");
+    const QString billQty = QStringLiteral("SELECT Qty FROM SPDet WHERE SPId = ? AND SrNo = 1");
+    QTest::newRow("frmPO quantity 0") << QStringLiteral("frmPO") << purchaseOrder + extras + term
+                                      << QStringLiteral("fg:1:4") << QStringLiteral("0") << orderQty;
+    QTest::newRow("frmPOKMV quantity 0") << QStringLiteral("frmPOKMV") << purchaseOrder + extras + term
+                                         << QStringLiteral("fg:1:4") << QStringLiteral("0") << orderQty;
+    QTest::newRow("frmPO rate 0") << QStringLiteral("frmPO") << purchaseOrder + extras + term
+                                  << QStringLiteral("fg:1:5") << QStringLiteral("0")
+                                  << QStringLiteral(
+                                         "SELECT Rate FROM SPOrdDet WHERE SPOrdId = ? AND SrNo = 1");
+    QTest::newRow("frmQuotRec quantity 0")
+        << QStringLiteral("frmQuotRec")
+        << QStringLiteral("new box:TxtParty:DST01 cell:Fg:1:1:BR-6205 cell:Fg:1:3:4 cell:Fg:1:5:10")
+        << QStringLiteral("Fg:1:3") << QStringLiteral("0") << billQty;
+    QTest::newRow("frmPur170KMV quantity 0")
+        << QStringLiteral("frmPur170KMV")
+        << QStringLiteral("new box:TxtParty:DST01 cell:Fg:1:1:BR-6205 cell:Fg:1:6:4 cell:Fg:1:7:10")
+        << QStringLiteral("Fg:1:6") << QStringLiteral("0") << billQty;
+    QTest::newRow("frmDC164 quantity 0")
+        << QStringLiteral("frmDC164")
+        << QStringLiteral("new box:TxtParty:GBH01 box:TxtCustomer:SGF01 cell:Fg:1:1:BR-6205 cell:Fg:1:5:4 "
+                          "cell:Fg:1:7:10")
+        << QStringLiteral("Fg:1:5") << QStringLiteral("0") << billQty;
+}
+
+// A figure its cell refuses, still open in the editor when Save's access key
+// is pressed: nothing is saved, the editor stays open with the figure and the
+// focus. Mended there, Save saves the mended figure.
+void TestTypedEntry::refusedOpenCellStopsSave() {
+    QFETCH(QString, window);
+    QFETCH(QString, steps);
+    QFETCH(QString, cell);
+    QFETCH(QString, figure);
+    QFETCH(QString, stored);
+
+    Prompts prompts;
+    prompts.answerAll(ui::mb::Yes);
+    const QString failed = setUp(window, QStringLiteral("prints ") + steps);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed + QStringLiteral(": ") + prompts.lastText()));
+    const QStringList at = cell.split(QLatin1Char(':'));
+    auto* g = childOf<ui::FlexGrid>(m_w, at.value(0));
+    QVERIFY(g);
+    auto retype = [&](const QString& text) {
+        g->setFocus();
+        settle();
+        g->moveTo(at.value(1).toInt(), at.value(2).toInt());
+        press(Qt::Key_Backspace);
+        for (auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget()); e && !e->text().isEmpty();)
+            press(Qt::Key_Backspace);
+        type(text);
+    };
+    retype(figure);
+    QVERIFY2(g->isEditing(), qPrintable(focusName()));
+    prompts.clear();
+
+    auto* doc = qobject_cast<docservices::DocWindow*>(m_w.data());
+    QVERIFY(doc);
+    press(Qt::Key_S, Qt::AltModifier);
+    QVERIFY(waitForAnimatedClicks());
+    settle();
+    QVERIFY(!doc->bSaved());
+    QVERIFY(doc->savedId() <= 0);
+    QCOMPARE(doc->mode(), docservices::DocMode::New);
+    QVERIFY2(g->isEditing(), qPrintable(focusName()));
+    auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY2(e && within(e, g), qPrintable(focusName()));
+    QCOMPARE(e->text(), figure);
+
+    for (auto* open = qobject_cast<QLineEdit*>(QApplication::focusWidget()); open && !open->text().isEmpty();)
+        press(Qt::Key_Backspace);
+    type(QStringLiteral("7"));
+    press(Qt::Key_S, Qt::AltModifier);
+    QVERIFY(waitForAnimatedClicks());
+    settle();
+    QVERIFY2(doc->bSaved(), qPrintable(prompts.lastText()));
+    QCOMPARE(one(stored, {doc->savedId()}).toDouble(), 7.0);
 }
 
 QTEST_MAIN(TestTypedEntry)

@@ -20,6 +20,8 @@
 #include "core/Globals.h"
 #include "core/MDIPur.h"
 #include "core/WindowRegistry.h"
+#include "docservices/LnkMdl.h"
+#include "docservices/YearFiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -332,6 +334,78 @@ private Q_SLOTS:
                 .value(3)
                 .toString();
         QVERIFY2(plan.contains(QStringLiteral("SP_NoPref")), qPrintable(plan));
+    }
+
+    // A year file of the layout before takes named their offered line: choosing
+    // it gives its link table the line column, and a take naming its line saves.
+    void selectionGivesAYearOfTheEarlierLayoutTheLineColumn() {
+        {
+            db::Connection y = open(QStringLiteral("Y1_2026.mdb"));
+            y.executeScript(QStringLiteral(
+                "ALTER TABLE LnkTrn3 RENAME TO Before; "
+                "CREATE TABLE LnkTrn3 (LnkTrn3Id INTEGER PRIMARY KEY, LnkTrn2Id INTEGER, LnkTrn1Id INTEGER, "
+                "SrNo INTEGER, PrdId INTEGER, Qty REAL, Rate REAL, Amt REAL, LnkTrn3Ext TEXT); "
+                "INSERT INTO LnkTrn3 SELECT LnkTrn3Id, LnkTrn2Id, LnkTrn1Id, SrNo, PrdId, Qty, Rate, Amt, "
+                "LnkTrn3Ext FROM Before; DROP TABLE Before;"));
+        }
+        QVERIFY(selectSample());
+        docservices::YearFiles::reset();
+        db::Connection& y = Globals::cnYear;
+        auto document = [](const QString& docType, int docId, qint32 trnId, const QString& pref, qint64 no) {
+            LnkMdl::LinkDoc d;
+            d.docType = docType;
+            d.docId = docId;
+            d.trnId = trnId;
+            d.newId = 1;
+            d.oldId = 2;
+            d.docPref = pref;
+            d.docNo = no;
+            d.docDate = QDate(2026, 4, docId == 5 ? 10 : 20);
+            d.grpId = 4;
+            d.actId = 33;
+            d.userId = -1;
+            return d;
+        };
+        auto line = [](qint32 prdId, int qty, qint32 offer) {
+            LnkMdl::LinkLine l;
+            l.srNo = 1;
+            l.prdId = prdId;
+            l.qty = Currency(qty);
+            l.rate = Currency(10);
+            l.lnkNew1Id = offer;
+            return l;
+        };
+        {
+            db::Transaction t(y);
+            LnkMdl::SaveLinks(y, Globals::cnMaster,
+                              document(QStringLiteral("2"), 5, 9101, QStringLiteral("BR/"), 901),
+                              {line(13, 50, 0)}, {true, 0, {}});
+            t.commit();
+        }
+        const qint32 offer =
+            y.scalar(QStringLiteral("SELECT LnkNew1Id FROM LnkNew1 WHERE AgQDefId = 1 AND DocType = '2' AND "
+                                    "TrnId = 9101"))
+                .toInt();
+        QVERIFY(offer > 0);
+        LnkMdl::LinkLine take = line(13, 20, offer);
+        take.lnkNew2Id =
+            y.scalar(QStringLiteral("SELECT LnkNew2Id FROM LnkNew2 WHERE LnkNew1Id = ?"), {offer}).toInt();
+        try {
+            db::Transaction t(y);
+            LnkMdl::SaveLinks(y, Globals::cnMaster,
+                              document(QStringLiteral("2"), 2, 9102, QStringLiteral("PO/"), 902), {take},
+                              {true, 1, {}});
+            t.commit();
+        } catch (const db::DbError& e) {
+            QFAIL(qPrintable(e.description()));
+        } catch (const LnkMdl::LinkRefused& e) {
+            QFAIL(qPrintable(e.why()));
+        }
+        QCOMPARE(
+            y.scalar(QStringLiteral("SELECT SrcSrNo FROM LnkTrn3 WHERE LnkTrn3Id = (SELECT max(LnkTrn3Id) "
+                                    "FROM LnkTrn3)"))
+                .toInt(),
+            1);
     }
 
     void selectionWithAMissingFileChangesNothing() {
@@ -1205,6 +1279,61 @@ private Q_SLOTS:
         p.expect(QStringLiteral("A company already exists."));
         QVERIFY(!again.cmdsave_Click());
         Globals::intNewId = 1;
+    }
+
+    // The first company's super user password, given in its box as typed
+    // (blanks included), is the one the login takes, and not the text trimmed.
+    void firstCompanyKeepsTheSuperUserPasswordAsTyped_data() {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("blank after") << QStringLiteral("boss ");
+        QTest::newRow("blank before") << QStringLiteral(" boss");
+        QTest::newRow("blanks around and inside") << QStringLiteral("  bo ss  ");
+    }
+    void firstCompanyKeepsTheSuperUserPasswordAsTyped() {
+        QFETCH(QString, password);
+        {
+            db::Connection sys = open(QStringLiteral("VLSYSDB.MDB"));
+            sys.execute(QStringLiteral("DELETE FROM NewMst"));
+            sys.execute(QStringLiteral("DELETE FROM OldMst"));
+            sys.execute(QStringLiteral("UPDATE VLCompSettings SET usPass = ''"));
+        }
+        for (const char* f : {"M1.sdb", "S1.sdb", "X1.sdb", "F1.sdb", "Y1_2025.mdb", "Y1_2026.mdb", "M6.sdb",
+                              "S6.sdb", "X6.sdb", "F6.sdb", "Y6_2026.mdb"})
+            QVERIFY(QFile::remove(m_folder->file(QString::fromLatin1(f))));
+        m_main = std::make_unique<MDIPur>();
+        m_main->show();
+        QVERIFY(main().load());
+        auto* w = qobject_cast<frmCompInfo*>(main().findWindow(QStringLiteral("frmCompInfo")));
+        QVERIFY(w);
+        w->findChild<QLineEdit*>(QStringLiteral("txtname"))->setText(QStringLiteral("Godavari Tools"));
+        bool asked = false;
+        testsupport::onNextModal([&](QWidget* dlg) {
+            asked = true;
+            auto* pass = dlg->findChild<QLineEdit*>(QStringLiteral("txtSuPass"));
+            auto* confirm = dlg->findChild<QLineEdit*>(QStringLiteral("txtSuConfirm"));
+            QVERIFY(pass && confirm);
+            QTest::keyClicks(pass, password);
+            QTest::keyClicks(confirm, password);
+            QTest::keyClick(confirm, Qt::Key_Return);
+        });
+        {
+            Prompts p;
+            p.expect(QStringLiteral("Record Saved"));
+            QVERIFY(w->cmdsave_Click());
+        }
+        settle();
+        QVERIFY(asked);
+        auto tryLogin = [this](const QString& typed) {
+            auto* login = qobject_cast<frmLoginPur*>(main().openWindow(QStringLiteral("frmLoginPur")));
+            Prompts p;
+            p.answerAll(mb::OK);
+            const bool ok = login && this->login(login, QStringLiteral("su"), typed);
+            if (login && !ok) login->close();
+            settle();
+            return ok;
+        };
+        QVERIFY2(!tryLogin(password.trimmed()), "the password trimmed");
+        QVERIFY2(tryLogin(password), "the password as typed");
     }
 
     void secondPickerReturnsTheChoice() {

@@ -12,6 +12,7 @@
 #include "platform/db/Values.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <optional>
 
@@ -91,6 +92,54 @@ private Q_SLOTS:
         LnkMdl::DeleteLinks(y2, doc(QStringLiteral("2"), 2, 301, QString(), 0, QDate(), kVendor, 2));
         tx.commit();
         QCOMPARE(pend(kBolt), Currency(20));
+    }
+
+    // The pending quantity of an offer is that of the year and company it is
+    // handed, whichever year is the current one (none, the source's own, a
+    // later one, another company's).
+    void pendingFollowsTheYearHanded_data() {
+        QTest::addColumn<int>("currentNewId");
+        QTest::addColumn<int>("currentOldId");
+        QTest::newRow("the later year") << 1 << 2;
+        QTest::newRow("the source's year") << 1 << 1;
+        QTest::newRow("no year") << 0 << 0;
+        QTest::newRow("a year no company has") << 1 << 99;
+    }
+    void pendingFollowsTheYearHanded() {
+        QFETCH(int, currentNewId);
+        QFETCH(int, currentOldId);
+        db::Connection y1;
+        openYear(y1, 1);
+        db::Connection& y2 = Globals::cnYear;
+        save(y1, doc(QStringLiteral("2"), 5, 121, QStringLiteral("BR/"), 27, d(2026, 2, 12), kVendor, 1),
+             {line(1, kBolt, 100, "10"), line(2, kNut, 40, "2.5")});
+        const qint32 offer1 = offerOf(y1, kStepReqToPo, QStringLiteral("2"), 121);
+        save(y1, doc(QStringLiteral("2"), 2, 221, QStringLiteral("PO/"), 70, d(2026, 3, 1), kVendor, 1),
+             {line(1, kBolt, 30, "10", offer1)}, kStepReqToPo);
+        const qint32 offer2 = carry(y1, offer1, y2);
+        save(y2, doc(QStringLiteral("2"), 2, 321, QStringLiteral("PO/"), 71, d(2026, 4, 20), kVendor, 2),
+             {line(1, kBolt, 20, "10", offer2)}, kStepReqToPo);
+        // Another requisition of the same number, in the later year only.
+        save(y2, doc(QStringLiteral("2"), 5, 421, QStringLiteral("BR/"), 27, d(2026, 4, 12), kVendor, 2),
+             {line(1, kBolt, 7, "10")});
+
+        const int newId = Globals::intNewId, oldId = Globals::intOldId;
+        auto restore = qScopeGuard([&] {
+            Globals::intNewId = newId;
+            Globals::intOldId = oldId;
+            docservices::YearFiles::reset();
+        });
+        Globals::intNewId = currentNewId;
+        Globals::intOldId = currentOldId;
+        docservices::YearFiles::reset();
+        auto pend = [](int year, const QDate& date, qint32 prd) {
+            return LnkMdl::GetPendQty(kStepReqToPo, 1, year, QStringLiteral("2"), 5, QStringLiteral("BR/"),
+                                      27, date, kVendor, prd, Globals::cnSysDb2);
+        };
+        QCOMPARE(pend(1, d(2026, 2, 12), kBolt), Currency(50));
+        QCOMPARE(pend(1, d(2026, 2, 12), kNut), Currency(40));
+        QCOMPARE(pend(2, d(2026, 4, 12), kBolt), Currency(7));
+        QCOMPARE(pend(2, d(2026, 4, 12), kNut), Currency());
     }
 
     // The re-check of a save against an offer carried into the second year,
@@ -180,6 +229,43 @@ private Q_SLOTS:
         QCOMPARE(shortfall->srNo, shortSrNo);
         QCOMPARE(shortfall->wanted, *Currency::fromString(wanted));
         QCOMPARE(shortfall->pending, *Currency::fromString(pending));
+    }
+
+    // A pick held while its source was saved again: the offered line it names
+    // now holds another product, so the take is refused as no longer the line
+    // picked (not weighed against another product's quantity); named as the
+    // source is now, it goes through.
+    void pickOfAnOfferedLineNowHoldingAnotherProductIsRefused() {
+        db::Connection& y2 = Globals::cnYear;
+        const auto req =
+            doc(QStringLiteral("2"), 5, 111, QStringLiteral("BR/"), 17, d(2026, 4, 10), kVendor, 2);
+        save(y2, req, {line(1, kBolt, 50, "10"), line(2, kNut, 40, "2.5")});
+        const qint32 offer = offerOf(y2, kStepReqToPo, QStringLiteral("2"), 111);
+        auto lineId = [&](int srNo) {
+            return y2
+                .scalar(QStringLiteral("SELECT LnkNew2Id FROM LnkNew2 WHERE LnkNew1Id = ? AND SrNo = ?"),
+                        {offer, srNo})
+                .toInt();
+        };
+        LnkMdl::LinkLine take = line(1, kBolt, 10, "10", offer);
+        take.lnkNew2Id = lineId(1);
+        save(y2, req, {line(1, kNut, 50, "2.5"), line(2, kBolt, 40, "10")});
+        QCOMPARE(offerOf(y2, kStepReqToPo, QStringLiteral("2"), 111), offer);
+        QCOMPARE(lineId(1), take.lnkNew2Id);
+
+        const auto po =
+            doc(QStringLiteral("2"), 2, 311, QStringLiteral("PO/"), 61, d(2026, 4, 20), kVendor, 2);
+        const int taken = count(y2, "LnkTrn3");
+        try {
+            save(y2, po, {take}, kStepReqToPo);
+            QFAIL("the stale pick was saved");
+        } catch (const LinkRefused& e) {
+            QVERIFY2(!e.shortfall(), qPrintable(e.why()));
+        }
+        QCOMPARE(count(y2, "LnkTrn3"), taken);
+        take.lnkNew2Id = lineId(2);
+        save(y2, po, {take}, kStepReqToPo);
+        QCOMPARE(count(y2, "LnkTrn3"), taken + 1);
     }
 
     // The first year's file was made before link uses named the offered

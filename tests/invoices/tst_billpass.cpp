@@ -5,6 +5,7 @@
 #include "Fixture.h"
 
 #include "core/Globals.h"
+#include "docservices/StoreChecks.h"
 #include "docservices/YearFiles.h"
 #include "docservices/mdlLinkQry.h"
 #include "invoices/BillPass.h"
@@ -12,7 +13,10 @@
 
 #include <QTest>
 
+#include <cstring>
 #include <memory>
+
+#include <sqlcipher/sqlite3.h>
 
 using namespace invoices::billpass;
 using namespace billpassdata;
@@ -25,6 +29,7 @@ private Q_SLOTS:
     void listsThePeriod_data();
     void listsThePeriod();
     void listedRowContents();
+    void rowAmountAndMarkAreReadTogether();
     void sampleBillsAtTheirPostedNet_data();
     void sampleBillsAtTheirPostedNet();
     void savesAndReadsBack();
@@ -99,6 +104,57 @@ void TestBillPass::listedRowContents() {
     QCOMPARE(rows[2].remark, QStringLiteral("apter 84"));
     QCOMPARE(rows[2].amount, 200.25);
     QCOMPARE(rows[4].passText, QStringLiteral("PASSED")); // a chapter head starting with 1
+}
+
+// Another clerk saves a bill (its pass text and its lines) while the list
+// reads it, between its row and its amount: the row, the amount and the mark
+// listed are those of one state of the bill.
+void TestBillPass::rowAmountAndMarkAreReadTogether() {
+    db::Connection other;
+    other.open(Globals::cnYear.path(), Globals::dbKey());
+    sqlite3_busy_timeout(other.handle(), 100);
+    struct Meanwhile {
+        db::Connection* other;
+        bool tried = false;
+        bool saved = false;
+    } meanwhile{&other};
+    // The first bill listed is 9002; its amount is read by the first statement that reads a voucher.
+    auto onStatement = [](unsigned, void* ctx, void* stmt, void*) -> int {
+        auto* m = static_cast<Meanwhile*>(ctx);
+        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
+        if (m->tried || !sql || !std::strstr(sql, "MdlsDefM")) return 0;
+        m->tried = true;
+        try {
+            m->other->begin();
+            m->other->execute(QStringLiteral("UPDATE SP SET TermsDelevary = '2xsaved' WHERE SPId = 9002"));
+            m->other->execute(QStringLiteral("UPDATE SPDet SET Qty = 10 WHERE SPId = 9002"));
+            m->other->commit();
+            m->saved = true;
+        } catch (...) {
+            try {
+                m->other->rollback();
+            } catch (...) {
+            }
+        }
+        return 0;
+    };
+    sqlite3_trace_v2(Globals::cnYear.handle(), SQLITE_TRACE_STMT, onStatement, &meanwhile);
+    const QList<BillRow> rows =
+        ListBills(Globals::cnYear, BillFilter{1, 2, QDate(2026, 4, 1), QDate(2026, 6, 30), 0});
+    sqlite3_trace_v2(Globals::cnYear.handle(), 0, nullptr, nullptr);
+    QVERIFY(meanwhile.tried);
+    QVERIFY(!rows.isEmpty());
+    const BillRow& b = rows.first();
+    QCOMPARE(b.spId, 9002);
+    const bool savedFirst = b.terms == QLatin1String("2xsaved");
+    QVERIFY2(savedFirst || b.terms == QLatin1String("1xchecked"), qPrintable(b.terms));
+    QCOMPARE(b.amount, savedFirst ? 500.25 : 50.25);
+    // The mark listed is the mark of the row as listed: the save is seen when passing.
+    if (!meanwhile.saved) return;
+    QVERIFY(!savedFirst ||
+            b.listed.mark == docservices::DocMark(Globals::cnYear, docservices::kBillTable, 9002));
+    QVERIFY(savedFirst ||
+            b.listed.mark != docservices::DocMark(Globals::cnYear, docservices::kBillTable, 9002));
 }
 
 void TestBillPass::sampleBillsAtTheirPostedNet_data() {

@@ -112,6 +112,8 @@ private Q_SLOTS:
     void handFiguresHold();
     void saveWritesTheChargesLayout();
     void storedInvoiceShowsAsSaved();
+    void emptyDateStaysEmpty_data();
+    void emptyDateStaysEmpty();
     void editRepostsInPlace();
     void deleteRemovesEveryPosting();
     void failureMidwayLeavesNothing_data();
@@ -293,6 +295,31 @@ void TestChargesStore::storedInvoiceShowsAsSaved() {
     InvoiceContext other = kCtx;
     other.oldId = 1;
     QVERIFY(!LoadChargesInvoice(cnYear, cnMaster, other, r.spId));
+}
+
+void TestChargesStore::emptyDateStaysEmpty_data() {
+    QTest::addColumn<QString>("column");
+    QTest::newRow("LR date") << QStringLiteral("LRDate");
+    QTest::newRow("order date") << QStringLiteral("PODate");
+}
+
+// A date box left empty is stored empty and shown empty, not as another date.
+void TestChargesStore::emptyDateStaysEmpty() {
+    QFETCH(QString, column);
+    ChargesInvoice inv = handInvoice();
+    QDate& date = column == QLatin1String("LRDate") ? inv.header.lrDate : inv.header.orderDate;
+    date = QDate();
+    const SaveResult r = save(inv);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(
+        cnYear.scalar(QStringLiteral("SELECT %1 FROM SP WHERE SPId = ?").arg(column), {r.spId}).toString(),
+        QString());
+    const std::optional<ChargesStored> s = LoadChargesInvoice(cnYear, cnMaster, kCtx, r.spId);
+    QVERIFY(s);
+    const ChargesInvoice& shown = s->inv;
+    QVERIFY(!(column == QLatin1String("LRDate") ? shown.header.lrDate : shown.header.orderDate).isValid());
+    QCOMPARE(shown.header.lrNo, QStringLiteral("LR-81"));
+    QCOMPARE(shown.header.docDate, QDate(2026, 5, 5));
 }
 
 void TestChargesStore::editRepostsInPlace() {

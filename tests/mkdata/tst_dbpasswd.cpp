@@ -4,6 +4,7 @@
 // one run or leaves every file as it was.
 
 #include "Fixture.h"
+#include "MidSave.h"
 #include "MkData.h"
 #include "Prompts.h"
 
@@ -501,6 +502,34 @@ private Q_SLOTS:
         QCOMPARE(iniPassword(f.path()), old);
         QCOMPARE(opening(f.path(), old), all);
         QCOMPARE(leftovers(f.path()), QStringList{name});
+    }
+
+    // A company file left in the middle of a save keeps its own journal
+    // through the recovery (not a copy's), and opens rolled back.
+    void liveFileJournalIsLeftToRollBack() {
+        testsupport::ProgramFolder f;
+        const db::Key key = db::Key::fromPassword(iniPassword(f.path()));
+        const QString path = f.file(QStringLiteral("M1.sdb"));
+        qint64 accounts = 0;
+        {
+            db::Connection cn;
+            cn.open(path, key);
+            accounts = cn.scalar(QStringLiteral("SELECT count(*) FROM ActMst")).toLongLong();
+        }
+        QVERIFY(testsupport::leaveMidSave(
+            path, key,
+            {QStringLiteral("DELETE FROM ActMst"),
+             QStringLiteral("CREATE TABLE Unsaved AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                            "FROM n WHERE i < 1500) SELECT i, hex(randomblob(60)) AS b FROM n")}));
+        QCOMPARE(datafiles::recoverPasswordChange(f.path()), datafiles::Recovery::None);
+        QVERIFY(QFile::exists(path + QStringLiteral("-journal")));
+        db::Connection cn;
+        cn.open(path, key);
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM ActMst")).toLongLong(), accounts);
+        QCOMPARE(
+            cn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'Unsaved'")).toInt(),
+            0);
+        QCOMPARE(cn.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     }
 
     // A year file may have any name: the company list names it.

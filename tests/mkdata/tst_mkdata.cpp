@@ -555,6 +555,34 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(QDir(dir.path()).filePath(QStringLiteral("M5.sdb"))));
     }
 
+    // A sample run stopped after it put its first file in place (here the
+    // second cannot be put there) leaves no company list naming a file that
+    // is not in the folder.
+    void sampleStoppedAfterItsFirstMoveListsNoMissingFile() {
+        QStringList names = QDir(m_sample).entryList(QDir::Files, QDir::Name);
+        names.removeAll(QStringLiteral("brevix.ini"));
+        names.removeAll(datafiles::installedName(FileKind::System));
+        QVERIFY(names.size() > 2);
+        QTemporaryDir dir;
+        const QDir folder(dir.path());
+        QVERIFY(folder.mkdir(names[1]));
+        QVERIFY(QFile(folder.filePath(names[1] + QStringLiteral("/in the way"))).open(QIODevice::WriteOnly));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, mkdata::buildSample(dir.path()));
+        QVERIFY2(QFileInfo(folder.filePath(names[0])).isFile(), qPrintable(names[0]));
+        const QString list = folder.filePath(datafiles::installedName(FileKind::System));
+        if (!QFileInfo::exists(list)) return;
+        db::Connection sys;
+        sys.open(list, sampleKey(dir.path()));
+        QStringList named;
+        for (db::Recordset rs = sys.query(QStringLiteral("SELECT DbName FROM OldMst")); !rs.eof(); rs.next())
+            named << rs.value(0).toString();
+        for (db::Recordset rs = sys.query(QStringLiteral("SELECT NewId FROM NewMst")); !rs.eof(); rs.next())
+            for (FileKind k : {FileKind::Masters, FileKind::Margins, FileKind::FormDefs, FileKind::Security})
+                named << datafiles::companyFileName(k, rs.value(0).toInt());
+        for (const QString& n : std::as_const(named))
+            QVERIFY2(QFileInfo::exists(folder.filePath(n)), qPrintable(n));
+    }
+
     void configuredPasswordIsKeptAndInstallationFilesAreNotTouched() {
         QTemporaryDir dir;
         {

@@ -48,6 +48,8 @@ private Q_SLOTS:
     void exactRounding();
     void lineRoutines_data();
     void lineRoutines();
+    void dutyValueGivesItsRate_data();
+    void dutyValueGivesItsRate();
     void openQuantity();
     void chainFromRates();
     void chainBlocks_data();
@@ -221,6 +223,43 @@ void TestChargeChain::lineRoutines() {
     const QStringList got{l.qtyText(),  Fmt(l.rate),     Fmt(l.amount),   Fmt(l.discRate), Fmt(l.discVal),
                           Fmt(l.edVal), Fmt(l.subTotal), Fmt(l.staxRate), Fmt(l.staxVal),  Fmt(l.total)};
     QCOMPARE(got.join(QLatin1Char('|')), expect);
+}
+
+void TestChargeChain::dutyValueGivesItsRate_data() {
+    QTest::addColumn<QString>("discRate");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("rate"); // the duty percent of the amount less the discount
+    QTest::addColumn<QString>("subTotal");
+    QTest::newRow("36 on 200 less 10 %") << "10"
+                                         << "36"
+                                         << "20.00"
+                                         << "180.00";
+    QTest::newRow("10 on 200 less 10 %, rounded") << "10"
+                                                  << "10"
+                                                  << "5.56"
+                                                  << "180.00";
+    QTest::newRow("36 on 200 without discount") << "0"
+                                                << "36"
+                                                << "18.00"
+                                                << "200.00";
+    QTest::newRow("0 on 200 less 10 %") << "10"
+                                        << "0"
+                                        << "0.00"
+                                        << "180.00";
+}
+
+// A typed duty value gives back its percent over the amount less the discount.
+void TestChargeChain::dutyValueGivesItsRate() {
+    QFETCH(QString, discRate);
+    QFETCH(QString, value);
+    OrderLine l = line("4", "50", discRate.toLatin1().constData(), "5");
+    l.edRate = C("10");
+    LineTail(l);
+    const CellResult r = ValidNumberCol(l, ColEDVal, Num(value), false);
+    QVERIFY(r.accepted);
+    QCOMPARE(Fmt(l.edVal), Fmt(C(value.toLatin1().constData())));
+    QTEST(Fmt(l.edRate), "rate");
+    QTEST(Fmt(l.subTotal), "subTotal");
 }
 
 void TestChargeChain::openQuantity() {

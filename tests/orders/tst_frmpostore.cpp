@@ -74,6 +74,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void savedAndReadBack();
+    void typedPercentIsStoredAsItsCellShowsIt_data();
+    void typedPercentIsStoredAsItsCellShowsIt();
     void openQuantityOrder();
     void numberTakenByACancelledOrder();
     void linkedOrderAndRecheck();
@@ -259,6 +261,39 @@ void TestPoStore::productFillByPath() {
     QVERIFY(!d.eof());
     QCOMPARE(Fmt(Currency::fromDouble(d[0].toDouble())), replaced[0]);
     QCOMPARE(Fmt(Currency::fromDouble(d[1].toDouble())), replaced[2]);
+}
+
+void TestPoStore::typedPercentIsStoredAsItsCellShowsIt_data() {
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("rateColumn");
+    QTest::addColumn<QString>("valueColumn");
+    QTest::newRow("discount percent") << int(linetax::ColDiscRate) << "Disc1Rate"
+                                      << "Disc1Val";
+    QTest::newRow("duty percent") << int(linetax::ColEDRate) << "EDRate"
+                                  << "EDVal";
+}
+
+// A percent typed with three places on 10 x 100.00 works its value out as
+// typed (123.45) and is stored with two places, as its cell shows it.
+void TestPoStore::typedPercentIsStoredAsItsCellShowsIt() {
+    QFETCH(int, col);
+    QFETCH(QString, rateColumn);
+    QFETCH(QString, valueColumn);
+    Order o;
+    const int r = o.add(QStringLiteral("BR-6205"));
+    o.set(r, linetax::ColQty, QStringLiteral("10"));
+    o.set(r, linetax::ColRate, QStringLiteral("100"));
+    o.set(r, linetax::ColEDRate, QStringLiteral("0"));
+    o.set(r, col, QStringLiteral("12.345"));
+    const SaveResult s = o.save();
+    QVERIFY2(s.ok, qPrintable(s.message));
+    db::Recordset d =
+        cnYear.query(QStringLiteral("SELECT %1, %2 FROM SPOrdDet WHERE SPOrdId = ? AND SrNo = 1")
+                         .arg(rateColumn, valueColumn),
+                     {s.spOrdId});
+    QVERIFY(!d.eof());
+    QCOMPARE(d.value(0).toDouble(), 12.35);
+    QCOMPARE(d.value(1).toDouble(), 123.45);
 }
 
 void TestPoStore::savedAndReadBack() {

@@ -1415,6 +1415,74 @@ private Q_SLOTS:
         }
     }
 
+    // A name longer than its element that must print whole (shrink to fit)
+    // prints inside the element in a smaller size, in any script, and its
+    // neighbour stands alone.
+    void namesShrinkToFitTheirElements_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Latin") << QStringLiteral("MAHARASHTRA MACHINE TOOLS AND WELDING WORKS");
+        QTest::newRow("Devanagari") << QStringLiteral("श्री गणेश इंजीनियरिंग वर्क्स नाशिक");
+        QTest::newRow("Latin and Devanagari") << QStringLiteral("Ward 4 श्री गणेश इंजीनियरिंग वर्क्स");
+    }
+    void namesShrinkToFitTheirElements() {
+        QFETCH(QString, name);
+        Fixture fx;
+        {
+            db::Connection y;
+            y.open(fx.year, db::Key::fromPassword(kPassword));
+            y.execute(
+                QStringLiteral("DELETE FROM SPDet WHERE SPId = 1 AND SPDetId <> (SELECT min(SPDetId) FROM "
+                               "SPDet WHERE SPId = 1)"));
+            y.execute(QStringLiteral("UPDATE SP SET TermsDelevary = ? WHERE SPId = 1"), {name});
+        }
+        const QString def = fx.dir.filePath(QStringLiteral("names.json"));
+        QFile f(def);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{\"title\": \"Names\", \"page\": {\"size\": \"A4\", \"margins\": 36}, \"font\": "
+                "{\"size\": 10},\n"
+                "  \"tables\": [{\"name\": \"SP\", \"file\": 0}, {\"name\": \"SPDet\", \"file\": 1}],\n"
+                "  \"detail\": {\"height\": 14, \"elements\": [\n"
+                "    {\"type\": \"field\", \"field\": \"SP.TermsDelevary\", \"x\": 0, \"w\": 90, "
+                "\"shrinkToFit\": true},\n"
+                "    {\"type\": \"text\", \"text\": \"after\", \"x\": 92, \"w\": 40}]}}");
+        f.close();
+        const QString out = fx.dir.filePath(QStringLiteral("names.pdf"));
+        Engine cr;
+        cr.setReportFileName(def);
+        cr.setSelectionFormula(QStringLiteral("{SP.SPId} = {SPDet.SPId} and {SP.SPId} = 1"));
+        cr.setPassword(QStringLiteral("\n") + kPassword);
+        cr.setDataFiles(0, fx.year);
+        cr.setDataFiles(1, fx.year);
+        cr.setDestination(Engine::ToFile);
+        cr.setPrintFileName(out);
+        QCOMPARE(cr.run(), report::err::None);
+
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), out, QStringLiteral("-")});
+        QVERIFY(p.waitForFinished(30000) && p.exitCode() == 0);
+        const QString html = QString::fromUtf8(p.readAllStandardOutput());
+        static const QRegularExpression wordRe(
+            QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                           "yMax=\"([\\d.]+)\">([^<]*)</word>"));
+        QStringList nameWords;
+        int after = 0;
+        for (auto it = wordRe.globalMatch(html); it.hasNext();) {
+            const auto m = it.next();
+            const double x0 = m.captured(1).toDouble(), x1 = m.captured(3).toDouble();
+            const QString word = m.captured(5);
+            if (word == QLatin1String("after")) {
+                ++after;
+                QVERIFY2(x0 >= 128 - 0.5, qPrintable(QStringLiteral("after at %1").arg(x0)));
+                continue;
+            }
+            nameWords << word;
+            QVERIFY2(x0 >= 36 - 0.5 && x1 <= 126 + 0.5,
+                     qPrintable(QStringLiteral("%1 at %2..%3").arg(word).arg(x0).arg(x1)));
+        }
+        QCOMPARE(after, 1);
+        QCOMPARE(nameWords.join(QLatin1Char(' ')), name);
+    }
+
     // A page range on the printer from a run that lays pages out as it prints.
     void printerPageRange() {
         Fixture fx;

@@ -413,6 +413,83 @@ private Q_SLOTS:
                  QStringLiteral("1,2,3,4,5,6,7,8,9"));
     }
 
+    // Names in mixed case, after "Z", beyond ASCII and in several scripts,
+    // and documents numbered 29 and 100 on one day under one name: a register
+    // by name lists them in the order SQLite gives (names without ASCII case,
+    // numbers as numbers), read through runs of any size.
+    void namedRegistersOrderNamesAndNumbersAsSqlite_data() {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<int>("batchBytes");
+        const int pa = int(OrderRegister::PartyWise), pr = int(OrderRegister::ProductWise);
+        QTest::newRow("product, a run a line") << pr << 1;
+        QTest::newRow("product, one batch") << pr << (1 << 20);
+        QTest::newRow("party, a run a line") << pa << 1;
+        QTest::newRow("party, one batch") << pa << (1 << 20);
+    }
+    void namedRegistersOrderNamesAndNumbersAsSqlite() {
+        QFETCH(int, window);
+        QFETCH(int, batchBytes);
+        const OrderRegister kind = OrderRegister(window);
+        const bool byProduct = kind == OrderRegister::ProductWise;
+        Folder f;
+        db::Connection& y = Globals::cnYear;
+        const QStringList names{QStringLiteral("beta"),           QStringLiteral("Alpha"),
+                                QStringLiteral("ZULU"),           QStringLiteral("_under"),
+                                QStringLiteral("[bracket"),       QString::fromUtf8("\u00c9mile"),
+                                QString::fromUtf8("\u00e9clair"), QStringLiteral("zeta"),
+                                QStringLiteral("BETA"),           QString::fromUtf8("\u0915\u092e\u0932"),
+                                QStringLiteral("~tilde"),         QStringLiteral("alpha")};
+        // One document (or line) a name; the party's or product's id names it.
+        const QList<int> parties{31, 32, 33, 34, 35, 36, 37, 38, 39, 41, 42};
+        int id = 80, line = 800;
+        for (int i = 0; i < names.size(); ++i) {
+            const int party = byProduct ? 31 : parties.value(i, 31);
+            const int product = byProduct ? i + 1 : 9;
+            if (byProduct)
+                Globals::cnMaster.execute(QStringLiteral("UPDATE PrdMst SET PrdName = ? WHERE PrdId = ?"),
+                                          {names[i], product});
+            else if (i < parties.size())
+                Globals::cnMaster.execute(QStringLiteral("UPDATE ActMst SET ActName = ? WHERE ActId = ?"),
+                                          {names[i], party});
+            storeDocument(id, 1, 5, 200 - i, QDate(2026, 5, 3), party);
+            storeLine(line++, id++, 1, i + 1, product);
+        }
+        // Numbers 100 and 29 (stored in that order) on one day under the first name.
+        const int first = byProduct ? 1 : 31;
+        storeDocument(id, 1, 5, 100, QDate(2026, 5, 4), byProduct ? 31 : first);
+        storeLine(line++, id++, 1, 101, byProduct ? first : 9);
+        storeDocument(id, 1, 5, 29, QDate(2026, 5, 4), byProduct ? 31 : first);
+        storeLine(line++, id++, 1, 102, byProduct ? first : 9);
+
+        y.attach(Globals::strMasterDbPath, QStringLiteral("m"), Globals::dbKey());
+        QList<int> expected;
+        for (db::Recordset rs =
+                 y.query(QStringLiteral(
+                             "SELECT d.Qty FROM SPOrd o JOIN SPOrdDet d ON d.SPOrdId = o.SPOrdId LEFT JOIN "
+                             "m.PrdMst p ON p.PrdId = d.PrdId LEFT JOIN m.ActMst a ON a.ActId = o.ActId "
+                             "WHERE o.NewId = 1 AND o.OldId = 2 AND o.DocId = 5 AND o.DocDate BETWEEN "
+                             "'2026-05-01' AND '2026-05-31' ORDER BY ") +
+                         (byProduct ? QStringLiteral("p.PrdName COLLATE NOCASE, o.DocDate, o.DocNo")
+                                    : QStringLiteral("a.ActName COLLATE NOCASE, o.DocDate, o.SPOrdId")) +
+                         QStringLiteral(", d.SrNo, d.SPOrdDetId"));
+             !rs.eof(); rs.next())
+            expected << rs.value(0).toInt();
+        y.detach(QStringLiteral("m"));
+        QCOMPARE(expected.size(), int(names.size()) + 2);
+        if (byProduct) QVERIFY(expected.indexOf(102) < expected.indexOf(101)); // 29 before 100
+
+        FigureFile figures;
+        db::Connection& cn = figures.create(Globals::dbKey());
+        QCOMPARE(writeRegisterFigures(cn, y, Globals::cnMaster, 1, 2, 5, QDate(2026, 5, 1),
+                                      QDate(2026, 5, 31), kind, 0, std::size_t(batchBytes)),
+                 qint64(expected.size()));
+        QList<int> printed;
+        for (db::Recordset rs = cn.query(QStringLiteral("SELECT QtyVal FROM PrnLine ORDER BY SPOrdDetId"));
+             !rs.eof(); rs.next())
+            printed << rs.value(0).toInt();
+        QCOMPARE(printed, expected);
+    }
+
     // The window's pieces: the date format, the destinations, the chooser.
     // The pickers show dates as the printed title writes them.
     void windowPieces_data() {

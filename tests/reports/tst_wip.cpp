@@ -924,6 +924,44 @@ private Q_SLOTS:
         QCOMPARE(temp.entries(), QStringList());
     }
 
+    // A run whose work files fill two folders when the disk fills up: the
+    // message names both and counts the room of both.
+    void fullDiskCountsEveryWorkFolder() {
+        Year1 y;
+        OwnTemp temp;
+        auto bytesIn = [](const QString& folder) {
+            qint64 n = 0;
+            for (const QFileInfo& fi : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
+                n += fi.size();
+            return n;
+        };
+        QStringList folders;
+        qint64 taken = 0;
+        QString said;
+        try {
+            FigureFile first;
+            first.create(Globals::dbKey()).execute(QStringLiteral("CREATE TABLE Rows (x BLOB)"));
+            first.connection().execute(QStringLiteral("INSERT INTO Rows VALUES (zeroblob(300000))"));
+            FigureFile second;
+            second.create(Globals::dbKey()).execute(QStringLiteral("CREATE TABLE Rows (x BLOB)"));
+            second.connection().execute(QStringLiteral("INSERT INTO Rows VALUES (zeroblob(200000))"));
+            for (const FigureFile* f : {&first, &second}) {
+                folders << QFileInfo(f->path()).absolutePath();
+                taken += bytesIn(folders.last());
+            }
+            throw db::DbError(13, QStringLiteral("database or disk is full"));
+        } catch (const db::DbError& e) {
+            said = WorkFailureText(e);
+        }
+        QCOMPARE(folders.size(), 2);
+        QVERIFY(folders[0] != folders[1]);
+        for (const QString& folder : std::as_const(folders))
+            QVERIFY2(said.contains(QDir::toNativeSeparators(folder)), qPrintable(said));
+        const QString room = QLocale::c().formattedDataSize(taken, 1, QLocale::DataSizeTraditionalFormat);
+        QVERIFY2(said.contains(QStringLiteral("had taken %1 ").arg(room)), qPrintable(room + u'\n' + said));
+        QCOMPARE(temp.entries(), QStringList());
+    }
+
     // A run whose file cannot be made reports it and leaves nothing anywhere;
     // the previous run's file went before it began.
     void fillWithoutATemporaryFolder_data() {

@@ -312,6 +312,42 @@ private Q_SLOTS:
         QCOMPARE(g.rows().size(), 3);
     }
 
+    // The product typed again on its own line: its code leaves the line as it
+    // is, its name fills the line afresh (quantity 1, the product's rate).
+    void sameProductTypedAgain_data() {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<QString>("rate");
+        QTest::newRow("code") << int(QColCode) << "BR-6205"
+                              << "5.00"
+                              << "20.00";
+        QTest::newRow("code in small letters") << int(QColCode) << "br-6205"
+                                               << "5.00"
+                                               << "20.00";
+        QTest::newRow("name") << int(QColName) << "BALL BEARING 6205 ZZ"
+                              << "1.00"
+                              << "12.50";
+        QTest::newRow("name in small letters, blanks around") << int(QColName) << " ball bearing 6205 zz "
+                                                              << "1.00"
+                                                              << "12.50";
+    }
+    void sameProductTypedAgain() {
+        QFETCH(int, col);
+        QFETCH(QString, typed);
+        FakeMasters masters;
+        QuotGrid g(masters);
+        QVERIFY(g.commitText(0, QColCode, QStringLiteral("BR-6205")).accepted);
+        QVERIFY(g.commitText(0, QColQty, QStringLiteral("5")).accepted);
+        QVERIFY(g.commitText(0, QColRate, QStringLiteral("20")).accepted);
+        const CellVerdict v = col == QColName ? g.commitProductName(0, typed) : g.commitText(0, col, typed);
+        QVERIFY(v.accepted);
+        QTEST(QuotFmt(g.rows()[0].qty), "qty");
+        QTEST(QuotFmt(g.rows()[0].rate), "rate");
+        QCOMPARE(g.rows()[0].prdId, 9);
+        QCOMPARE(g.rows().size(), 2);
+    }
+
     void emptyNameRemovesLine() {
         FakeMasters masters;
         QuotGrid g(masters);

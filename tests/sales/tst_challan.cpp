@@ -250,6 +250,43 @@ private Q_SLOTS:
         QCOMPARE(g.rows().size(), 2);
     }
 
+    // The product typed again on its own line: its code leaves the line as it
+    // is, its name fills the line afresh (quantity 1, the master rate).
+    void sameProductTypedAgain_data() {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<QString>("rate");
+        QTest::newRow("code") << int(ChColCode) << "P1"
+                              << "8"
+                              << "20.00";
+        QTest::newRow("code in small letters") << int(ChColCode) << "p1"
+                                               << "8"
+                                               << "20.00";
+        QTest::newRow("name") << int(ChColName) << "BOLT"
+                              << "1"
+                              << "3.00";
+        QTest::newRow("name in small letters, blanks around") << int(ChColName) << " bolt "
+                                                              << "1"
+                                                              << "3.00";
+    }
+    void sameProductTypedAgain() {
+        QFETCH(int, col);
+        QFETCH(QString, typed);
+        FakeMasters m;
+        ChallanGrid g(m);
+        QVERIFY(g.commitText(0, ChColCode, QStringLiteral("P1")).accepted);
+        QVERIFY(g.commitText(0, ChColQty, QStringLiteral("8")).accepted);
+        QVERIFY(g.commitText(0, ChColRate, QStringLiteral("20")).accepted);
+        m.rate = C("3");
+        const CellVerdict v = col == ChColName ? g.commitProductName(0, typed) : g.commitText(0, col, typed);
+        QVERIFY(v.accepted);
+        QTEST(g.rows()[0].qtyText, "qty");
+        QTEST(ChFmt(g.rows()[0].rate), "rate");
+        QCOMPARE(g.rows()[0].prdId, 1);
+        QCOMPARE(g.rows().size(), 2);
+    }
+
     void mastersMissedKeepTheCell_data() {
         QTest::addColumn<int>("col");
         QTest::addColumn<QString>("typed");

@@ -9,6 +9,7 @@
 #include "core/Globals.h"
 #include "core/mdlDate.h"
 #include "docservices/LnkMdl.h"
+#include "docservices/StoreChecks.h"
 #include "docservices/YearFiles.h"
 #include "platform/ui/MsgBox.h"
 #include "sales/ChallanMatch.h"
@@ -218,6 +219,8 @@ private Q_SLOTS:
     void billedChallanIsNotDeleted();
     void failureMidwayLeavesNothing_data();
     void storedBillAndChallanReadBack();
+    void anotherClerksChangeIsInTheMark_data();
+    void anotherClerksChangeIsInTheMark();
     void headerFromLinkedSource();
     void billAndChallanReadOneSource_data();
     void billAndChallanReadOneSource();
@@ -669,6 +672,33 @@ void TestSalesBillStore::failureMidwayLeavesNothing() {
         QVERIFY(DeleteInvoice(cnYear, cnMaster, kCtx, saved.spId, DocIdOf(layout)).ok);
     else
         QVERIFY(save(doc, layout, true, step).ok);
+}
+
+void TestSalesBillStore::anotherClerksChangeIsInTheMark_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("seen");
+    QTest::newRow("issue day") << "UPDATE SP SET IssDate = '2026-05-09' WHERE SPId = ?" << true;
+    QTest::newRow("removal day") << "UPDATE SP SET RemvDate = '2026-05-09' WHERE SPId = ?" << true;
+    QTest::newRow("issue time") << "UPDATE SP SET IssTime = '11:45' WHERE SPId = ?" << true;
+    QTest::newRow("removal time") << "UPDATE SP SET RemvTime = '11:45' WHERE SPId = ?" << true;
+    QTest::newRow("LR date") << "UPDATE SP SET LRDate = '2026-05-09' WHERE SPId = ?" << true;
+    // Not a column of the sales bill's own.
+    QTest::newRow("the bill date column") << "UPDATE SP SET BillDate = '2026-05-09' WHERE SPId = ?" << false;
+}
+
+// What another clerk saves over a sales bill shown on this clerk's screen is
+// seen by the mark read with it.
+void TestSalesBillStore::anotherClerksChangeIsInTheMark() {
+    QFETCH(QString, change);
+    QFETCH(bool, seen);
+    const SaveResult r = save(salesBill(), InvoiceLayout::SalesBill);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    const std::optional<sales::StoredSalesBill> shown = sales::LoadSalesBill(cnYear, kCtx, r.spId);
+    QVERIFY(shown);
+    QCOMPARE(docservices::DocMark(cnYear, docservices::kBillTable, r.spId), shown->mark);
+    QCOMPARE(cnYear.execute(change, {r.spId}), 1);
+    QCOMPARE(docservices::DocMark(cnYear, docservices::kBillTable, r.spId) != shown->mark, seen);
+    QCOMPARE(sales::LoadSalesBill(cnYear, kCtx, r.spId)->mark != shown->mark, seen);
 }
 
 void TestSalesBillStore::storedBillAndChallanReadBack() {

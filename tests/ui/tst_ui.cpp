@@ -20,6 +20,7 @@
 #include "platform/ui/Validation.h"
 
 #include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -758,6 +759,34 @@ private Q_SLOTS:
         x.list->showPopup();
         QTRY_VERIFY(x.list->view()->isVisible());
         QCOMPARE(x.shown().size(), 5);
+        x.list->hidePopup();
+    }
+
+    // A list dropped with F4 while it holds one of its names offers every
+    // name, the longer names that hold it too.
+    void droppedListHoldingANameOffersEveryName_data() {
+        QTest::addColumn<QString>("held"); // the list's name before it drops
+        QTest::newRow("a name longer names hold") << "ACME";
+        QTest::newRow("a name inside a longer one") << "Acme Steel";
+        QTest::newRow("a name holding none other") << "Café Müller";
+        QTest::newRow("no name") << "";
+    }
+    void droppedListHoldingANameOffersEveryName() {
+        QFETCH(QString, held);
+        const QStringList all{QStringLiteral("Acme Steel"), QStringLiteral("Bharat Acme Works"),
+                              QStringLiteral("ACME"), QStringLiteral("Café Müller"),
+                              QStringLiteral("Deccan Traders")};
+        ListFixture x(all);
+        if (!held.isEmpty()) x.list->setCurrentIndex(x.list->findText(held));
+        QCOMPARE(x.list->currentText(), held);
+        QVERIFY(showActive(&x.w));
+        x.list->setFocus();
+        settle();
+        QTest::keyClick(x.list, Qt::Key_F4);
+        QVERIFY(QTest::qWaitFor([&x] { return x.list->view()->isVisible(); }));
+        QTest::qWait(20);
+        settle();
+        QCOMPARE(x.shown(), all);
         x.list->hidePopup();
     }
 
@@ -1628,6 +1657,89 @@ private Q_SLOTS:
         QTest::keyClicks(QApplication::focusWidget(), typed);
         settle();
         QCOMPARE(f.DTPDate->date(), QDate(2026, 1, 15));
+    }
+
+    // A month typed by name is the one month its letters begin; letters that
+    // begin two months ("Ma", "Ju") are none, and the box keeps its date.
+    void datePickerMonthByName_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("date");
+        const QDate kept(2026, 5, 6);
+        QTest::newRow("Mar") << "12-Mar-2026" << QDate(2026, 3, 12);
+        QTest::newRow("May") << "12-May-2026" << QDate(2026, 5, 12);
+        QTest::newRow("Jun") << "12-Jun-2026" << QDate(2026, 6, 12);
+        QTest::newRow("Jul") << "12-Jul-2026" << QDate(2026, 7, 12);
+        QTest::newRow("Au, one month") << "12-Au-2026" << QDate(2026, 8, 12);
+        QTest::newRow("Ma, two months") << "12-Ma-2026" << kept;
+        QTest::newRow("Ju, two months") << "12-Ju-2026" << kept;
+        QTest::newRow("ma, two months, small letters") << "12-ma-2026" << kept;
+    }
+    void datePickerMonthByName() {
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+        Form f;
+        f.DTPDate->setFormat(QStringLiteral("dd-MMM-yyyy"));
+        f.DTPDate->setDate(QDate(2026, 5, 6));
+        testsupport::Prompts prompts;
+        prompts.answerAll(ui::mb::OK);
+        QVERIFY(showActive(&f));
+        f.txtB->setFocus();
+        settle();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+        QCOMPARE(ui::activeControl(), f.DTPDate);
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+        QCOMPARE(f.DTPDate->date(), date);
+    }
+
+    // Opening the calendar in the middle of a figure settles nothing: closed
+    // again, the figure typed on is the date taken, without a refusal.
+    void datePickerCalendarLeavesAHalfTypedDate_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("before"); // typed before the calendar opens
+        QTest::addColumn<QString>("after");  // typed after it closes
+        QTest::newRow("day and month") << "dd-MM-yyyy"
+                                       << "15-04"
+                                       << "-2026";
+        QTest::newRow("day, month by name") << "dd-MMM-yyyy"
+                                            << "15-Apr"
+                                            << "-2026";
+    }
+
+    void datePickerCalendarLeavesAHalfTypedDate() {
+        QFETCH(QString, format);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        Form f;
+        ui::DatePicker* p = f.DTPDate;
+        p->setFormat(format);
+        p->setDate(QDate(2026, 3, 20));
+        testsupport::Prompts prompts;
+        prompts.answerAll(ui::mb::OK);
+        QVERIFY(showActive(&f));
+        f.txtB->setFocus();
+        settle();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+        QCOMPARE(ui::activeControl(), p);
+        QTest::keyClicks(p, before);
+        // The calendar's button, at the box's right end.
+        QTest::mouseClick(p, Qt::LeftButton, {}, QPoint(p->width() - 4, p->height() / 2));
+        QVERIFY(QTest::qWaitFor([p] { return p->calendarWidget() && p->calendarWidget()->isVisible(); }));
+        settle();
+        QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                          : static_cast<QWidget*>(p->calendarWidget()),
+                        Qt::Key_Escape);
+        QVERIFY(QTest::qWaitFor([p] { return !p->calendarWidget()->isVisible(); }));
+        settle();
+        QCOMPARE(ui::activeControl(), p);
+        QTest::keyClicks(p, after);
+        QTest::keyClick(p, Qt::Key_Tab);
+        settle();
+        QCOMPARE(p->date(), QDate(2026, 4, 15));
+        QVERIFY2(prompts.shown().isEmpty(), qPrintable(prompts.lastText()));
     }
 
     void datePickerStartsToday() {
