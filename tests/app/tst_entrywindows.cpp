@@ -14,19 +14,24 @@
 #include "docservices/DocWindow.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Contrast.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/MsgBoxWindow.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <memory>
 
@@ -237,6 +242,82 @@ private Q_SLOTS:
             settle();
         }
         QTRY_VERIFY(w.isNull());
+    }
+
+    // Every question whose Yes drops the work being typed opens on No, the
+    // real box with No focused: Enter, the key a clerk presses next, keeps
+    // the window and its document (Esc and Close in each entry window and in
+    // bill passing, Exit of the main window).
+    void questionsThatDropWorkOpenOnNo_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("how"); // "esc", "close" or "exit"
+        for (const EntryWindow& e : kEntryWindows)
+            for (const char* how : {"esc", "close", "exit"})
+                QTest::addRow("%s, %s", e.name, how)
+                    << QString::fromLatin1(e.name) << QString::fromLatin1(how);
+        for (const char* how : {"esc", "close"})
+            QTest::addRow("FrmBillPass, %s", how)
+                << QStringLiteral("FrmBillPass") << QString::fromLatin1(how);
+    }
+
+    void questionsThatDropWorkOpenOnNo() {
+        QFETCH(QString, window);
+        QFETCH(QString, how);
+        MDIPur frame;
+        frame.resize(1600, 1000);
+        QVERIFY(testsupport::showActive(&frame));
+        QPointer<docservices::DocWindow> w = open(frame, window);
+        QVERIFY(w);
+        frame.mdiArea()->setActiveSubWindow(frameOf(w));
+        const bool entry = window != QLatin1String("FrmBillPass");
+        if (entry) QVERIFY(beginNew(w));
+        settle();
+        if (!QApplication::focusWidget() || !w->isAncestorOf(QApplication::focusWidget())) w->setFocus();
+
+        ui::clearPromptHandler();
+        ui::useMessageBoxes();
+        QStringList asked;
+        QString focused;
+        QTimer poll;
+        poll.setInterval(0);
+        QElapsedTimer up;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            if (!up.isValid()) up.start();
+            QWidget* f = QApplication::focusWidget();
+            const bool inBox = f && box->isAncestorOf(f);
+            // A box that never takes the keys fails the test; Esc then ends it.
+            if (!inBox && up.elapsed() < 3000) return;
+            poll.stop();
+            asked << box->text();
+            if (!inBox) {
+                focused =
+                    QStringLiteral("<the keys go to %1>").arg(f ? f->objectName() : QStringLiteral("none"));
+                QTest::keyClick(box, Qt::Key_Escape);
+                return;
+            }
+            if (auto* b = qobject_cast<QAbstractButton*>(f)) focused = b->text().remove(QLatin1Char('&'));
+            QTest::keyClick(f, Qt::Key_Return);
+        });
+        poll.start();
+        if (how == QLatin1String("esc"))
+            press(Qt::Key_Escape);
+        else if (how == QLatin1String("close"))
+            button(w, QStringLiteral("CmdClose"))->click();
+        else
+            frame.mnuExit_Click();
+        settle();
+        poll.stop();
+        ui::setMessageBoxes(nullptr);
+        testsupport::failUnansweredPrompts();
+
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(focused, QStringLiteral("No"));
+        QVERIFY(w);
+        QVERIFY(w->isVisible());
+        QVERIFY(frame.isVisible());
+        if (entry) QCOMPARE(w->mode(), docservices::DocMode::New);
     }
 
     // The same order (a requisition in its window) edited and saved by one
