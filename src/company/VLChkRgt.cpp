@@ -7,6 +7,7 @@
 #include "core/Startup.h"
 #include "core/VLFrmChk.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/TypeAhead.h"
 
 #include <QAction>
 #include <QToolBar>
@@ -134,7 +135,7 @@ bool ChkEdtDelPass(int userId) {
         typed = g_prompt();
     } else {
         frmEdtDelPass dlg(MDIPur::instance());
-        if (dlg.exec() == QDialog::Accepted) typed = dlg.password();
+        if (ui::execTakingTypedKeys(dlg) == QDialog::Accepted) typed = dlg.password();
     }
     // Cancelled: nothing is edited or deleted, and nothing more is said.
     if (!typed) return false;

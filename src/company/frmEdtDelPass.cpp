@@ -44,7 +44,10 @@ frmEdtDelPass::frmEdtDelPass(QWidget* parent) : QDialog(parent) {
 
     formkit::place(this, 3000, 3000, 5325, 2505);
     ui::selectAllOnFocus(m_txtPassword);
-    ui::EnterTab::install(this)->setCancelButton(m_cmdCancel);
+    // Enter takes the password (typed ahead too), Esc leaves.
+    ui::EnterTab* keys = ui::EnterTab::install(this);
+    keys->setDefaultButton(m_cmdOK);
+    keys->setCancelButton(m_cmdCancel);
     m_txtPassword->setFocus();
 }
 
