@@ -14,6 +14,7 @@
 #include "orders/Register.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/StatusNote.h"
 #include "reports/Register.h"
 #include "requisitions/Register.h"
 #include "sales/Register.h"
@@ -97,6 +98,7 @@ private Q_SLOTS:
     void openCellIsSaved();
     void extraFieldsTakeWhatIsTyped_data();
     void extraFieldsTakeWhatIsTyped();
+    void extraFieldWithoutValueSaysSo();
 
 private:
     bool open(const QString& window);
@@ -492,6 +494,32 @@ void TestTypedEntry::extraFieldsTakeWhatIsTyped() {
                      {doc->savedId(), firstField + i})
                      .toString(),
                  typed[i]);
+}
+
+// An extra field whose check code opens no editor takes no value: a key
+// typed on it says so in the status panel instead of vanishing.
+void TestTypedEntry::extraFieldWithoutValueSaysSo() {
+    Globals::cnMaster.execute(
+        QStringLiteral("INSERT INTO SpFldMst (SPFldId, SpFldNewId, SpFldDocType, SpFldDocId, SpFldName, "
+                       "SpFldValid) VALUES (20, 1, '2', 2, 'Checked By', '9')"));
+    Prompts prompts;
+    prompts.answerAll(ui::mb::Yes);
+    const QString failed = setUp(QStringLiteral("frmPO"), QStringLiteral("new"));
+    QVERIFY2(failed.isEmpty(), qPrintable(failed + QStringLiteral(": ") + prompts.lastText()));
+    auto* g = childOf<ui::FlexGrid>(m_w, QStringLiteral("fgExtra"));
+    QVERIFY(g);
+    int row = 1;
+    while (row < g->Rows() && g->TextMatrix(row, 1) != QLatin1String("Checked By"))
+        ++row;
+    QVERIFY(row < g->Rows());
+    g->setFocus();
+    settle();
+    g->moveTo(row, 2);
+    ui::statusNote(g, QString());
+    type(QStringLiteral("x"));
+    QVERIFY(!g->isEditing());
+    QCOMPARE(g->TextMatrix(row, 2), QString());
+    QCOMPARE(ui::lastStatusNote(), QStringLiteral("This field takes no value."));
 }
 
 QTEST_MAIN(TestTypedEntry)
