@@ -7,6 +7,7 @@
 #include "core/Startup.h"
 #include "core/VLFrmChk.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/TypeAhead.h"
 
 #include <QAction>
 #include <QToolBar>
@@ -129,17 +130,18 @@ void setEdtDelPassPrompt(EdtDelPassPrompt prompt) {
 
 bool ChkEdtDelPass(int userId) {
     Q_UNUSED(userId);
-    QString typed;
+    std::optional<QString> typed;
     if (g_prompt) {
         typed = g_prompt();
     } else {
         frmEdtDelPass dlg(MDIPur::instance());
-        dlg.exec();
-        typed = dlg.password();
+        if (ui::execTakingTypedKeys(dlg) == QDialog::Accepted) typed = dlg.password();
     }
+    // Cancelled: nothing is edited or deleted, and nothing more is said.
+    if (!typed) return false;
     bool ok = false;
     try {
-        ok = company::EdtDelPasswordMatches(Globals::cnSysDb2, Globals::intNewId, typed);
+        ok = company::EdtDelPasswordMatches(Globals::cnSysDb2, Globals::intNewId, *typed);
     } catch (const db::DbError& e) {
         ui::MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()), ui::mb::Critical,
                    QStringLiteral("Pass ward not correct."));

@@ -28,12 +28,13 @@ bool LogOffUser(MDIPur* window);
 void GetHideMenu(db::Connection& cn);
 
 // Asks for the company's edit/delete password (frmEdtDelPass) and checks it;
-// false after the refusal box. The user id is not used: everybody must type it.
+// false after the refusal box, or at once when the prompt was cancelled. The
+// user id is not used: everybody must type it.
 bool ChkEdtDelPass(int userId);
 
 // Replaces the password prompt (tests of entry windows): returns the text
-// typed. Cleared with an empty function.
-using EdtDelPassPrompt = std::function<QString()>;
+// typed, nothing when cancelled. Cleared with an empty function.
+using EdtDelPassPrompt = std::function<std::optional<QString>()>;
 void setEdtDelPassPrompt(EdtDelPassPrompt prompt);
 
 } // namespace VLChkRgt

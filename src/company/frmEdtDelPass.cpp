@@ -13,7 +13,7 @@
 frmEdtDelPass::frmEdtDelPass(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmEdtDelPass"));
     setWindowTitle(QStringLiteral("Edit / Delete Passward"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -29,6 +29,9 @@ frmEdtDelPass::frmEdtDelPass(QWidget* parent) : QDialog(parent) {
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
     m_cmdOK->setDefault(true);
     connect(m_cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+    m_cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    connect(m_cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* v = new QVBoxLayout(this);
     v->addWidget(lbl);
@@ -36,11 +39,15 @@ frmEdtDelPass::frmEdtDelPass(QWidget* parent) : QDialog(parent) {
     auto* h = new QHBoxLayout;
     h->addStretch();
     h->addWidget(m_cmdOK);
+    h->addWidget(m_cmdCancel);
     v->addLayout(h);
 
     formkit::place(this, 3000, 3000, 5325, 2505);
     ui::selectAllOnFocus(m_txtPassword);
-    ui::EnterTab::install(this);
+    // Enter takes the password (typed ahead too), Esc leaves.
+    ui::EnterTab* keys = ui::EnterTab::install(this);
+    keys->setDefaultButton(m_cmdOK);
+    keys->setCancelButton(m_cmdCancel);
     m_txtPassword->setFocus();
 }
 

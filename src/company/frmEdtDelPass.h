@@ -1,5 +1,6 @@
 #pragma once
-// The edit/delete password prompt: one box and OK, nothing else ends it.
+// The edit/delete password prompt: one box, OK, and Cancel (also Esc and
+// the close box), which leaves without a password.
 
 #include <QDialog>
 
@@ -12,9 +13,8 @@ public:
     explicit frmEdtDelPass(QWidget* parent = nullptr);
     QString password() const;
 
-    void reject() override {} // no Cancel: only OK ends the prompt
-
 private:
     QLineEdit* m_txtPassword;
     QPushButton* m_cmdOK;
+    QPushButton* m_cmdCancel;
 };

@@ -555,7 +555,9 @@ void MDIPur::mnuLogOut_Click() {
 }
 
 void MDIPur::mnuExit_Click() {
-    if (ui::MsgBox(QStringLiteral("Are you sure you want to Exit?"), ui::mb::YesNo | ui::mb::Question,
+    // Yes drops whatever the open windows hold unsaved: No is the default.
+    if (ui::MsgBox(QStringLiteral("Are you sure you want to Exit?"),
+                   ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2,
                    QStringLiteral("Confirmation question.")) != ui::mb::Yes)
         return;
     const ui::UnloadAll unload;

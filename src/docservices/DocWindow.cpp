@@ -980,7 +980,8 @@ bool DocWindow::accessKeyEvent(QObject* watched, QEvent* event) {
         event->accept();
         return true;
     }
-    b->animateClick();
+    // At once: the keys typed after it go where the command leaves the focus.
+    b->click();
     return true;
 }
 

@@ -24,11 +24,13 @@
 #include "platform/ui/ListFilter.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/NumberRule.h"
+#include "platform/ui/StatusNote.h"
 #include "platform/ui/Tag.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/Validation.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -45,6 +47,11 @@ using namespace orders;
 using docservices::idText;
 namespace Tw = ui::Twips;
 namespace Form = ui::Form;
+
+namespace {
+// The extra-field grid's column of values.
+constexpr int kExtraValueCol = 2;
+} // namespace
 
 const OrderKind& orders::PurchaseOrderKind() {
     static const OrderKind kind{kPurchaseOrder, &FindOrder, &LoadOrder, &ExtraDefinitions, &LatestPrefix};
@@ -418,6 +425,10 @@ void OrderWindow::renderExtras() {
         fgExtra->setTextMatrix(r, 3, idText(e.fldId));
         fgExtra->setTextMatrix(r, 4, e.valid);
     }
+    // Rebuilt for another order: the grid is entered on the first field's value.
+    if (!fgExtra->isEditing() && !fgExtra->isAncestorOf(QApplication::focusWidget()) &&
+        QApplication::focusWidget() != fgExtra)
+        fgExtra->moveTo(1, kExtraValueCol);
 }
 
 ui::GridCommitResult OrderWindow::commitTerm(ui::GridCommit& c) {
@@ -578,6 +589,10 @@ void OrderWindow::setGridKinds(const QString& lineFormat, QComboBox* taxList, in
     fgExtra->setRowHeightMin(Tw::fromPx(TxtExtra->sizeHint().height()));
 
     setItemGrids({fg, fgTerm, fgExtra}, this);
+    // Entered from any control, the cursor stands on a value.
+    connect(fgExtra, &ui::FlexGrid::gotFocus, this, [this] {
+        if (!fgExtra->isEditing() && fgExtra->Col() != kExtraValueCol) fgExtra->setCol(kExtraValueCol);
+    });
     installListTyping(CboPrd);
     installListTyping(CboUnit);
     installListTyping(CboTerm);
@@ -719,6 +734,25 @@ void OrderWindow::renderGrid() {
     docservices::fitRows(*fg, lines);
     for (int r = 1; r <= lines; ++r)
         renderRow(r);
+}
+
+bool OrderWindow::gridKeyPress(ui::FlexGrid& grid, int row, int col, QKeyEvent* key) {
+    if (&grid != fgExtra) return false;
+    const bool typing =
+        key->key() == Qt::Key_Backspace || (!key->text().isEmpty() && key->text().at(0).isPrint() &&
+                                            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
+    if (!typing) return false;
+    if (col != kExtraValueCol) {
+        // What is typed on a field's name is its value.
+        grid.setCol(kExtraValueCol);
+        QKeyEvent again(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
+                        key->count());
+        QCoreApplication::sendEvent(&grid, &again);
+        return true;
+    }
+    if (orderEntry().extraEditor(row - 1) != TermsEntry::ExtraEditor::None) return false;
+    ui::statusNote(&grid, QStringLiteral("This field takes no value."));
+    return true;
 }
 
 ui::GridEditor OrderWindow::editorKind(ui::FlexGrid& grid, int row, int col, ui::GridEditor columnKind) {

@@ -75,6 +75,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // ---- ui::FlexGridHandler over the three grids
+    bool gridKeyPress(ui::FlexGrid& grid, int row, int col, QKeyEvent* key) override;
     ui::GridEditor editorKind(ui::FlexGrid& grid, int row, int col, ui::GridEditor columnKind) override;
     bool canEdit(ui::FlexGrid& grid, int row, int col) override;
     bool acceptEditorKey(ui::FlexGrid& grid, int row, int col, ui::GridEditor kind,

@@ -14,19 +14,27 @@
 #include "docservices/DocWindow.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Contrast.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/MsgBoxWindow.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
+#include <QWindow>
 
 #include <memory>
 
@@ -89,6 +97,22 @@ bool isBox(const QWidget* c) {
         return true;
     const auto* l = qobject_cast<const QLabel*>(c);
     return l && (l->frameShape() != QFrame::NoFrame || l->autoFillBackground());
+}
+
+// A key press and its release queued for a window, as the window system
+// queues keys typed faster than the program handles them.
+void postKey(QWindow* to, int key, Qt::KeyboardModifiers mods, const QString& text) {
+    QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, key, mods, text));
+    QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyRelease, key, mods, text));
+}
+
+// What a control shows of what was typed into it.
+QString textOf(const QWidget* w) {
+    if (const auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
+    if (const auto* c = qobject_cast<const QComboBox*>(w)) return c->currentText();
+    if (const auto* t = qobject_cast<const QPlainTextEdit*>(w)) return t->toPlainText();
+    if (const auto* d = qobject_cast<const ui::DatePicker*>(w)) return d->date().toString(d->format());
+    return {};
 }
 
 } // namespace
@@ -237,6 +261,173 @@ private Q_SLOTS:
             settle();
         }
         QTRY_VERIFY(w.isNull());
+    }
+
+    // Every question whose Yes drops the work being typed opens on No, the
+    // real box with No focused: Enter, the key a clerk presses next, keeps
+    // the window and its document (Esc and Close in each entry window and in
+    // bill passing, Exit of the main window).
+    void questionsThatDropWorkOpenOnNo_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("how"); // "esc", "close" or "exit"
+        for (const EntryWindow& e : kEntryWindows)
+            for (const char* how : {"esc", "close", "exit"})
+                QTest::addRow("%s, %s", e.name, how)
+                    << QString::fromLatin1(e.name) << QString::fromLatin1(how);
+        for (const char* how : {"esc", "close"})
+            QTest::addRow("FrmBillPass, %s", how)
+                << QStringLiteral("FrmBillPass") << QString::fromLatin1(how);
+    }
+
+    void questionsThatDropWorkOpenOnNo() {
+        QFETCH(QString, window);
+        QFETCH(QString, how);
+        MDIPur frame;
+        frame.resize(1600, 1000);
+        QVERIFY(testsupport::showActive(&frame));
+        QPointer<docservices::DocWindow> w = open(frame, window);
+        QVERIFY(w);
+        frame.mdiArea()->setActiveSubWindow(frameOf(w));
+        const bool entry = window != QLatin1String("FrmBillPass");
+        if (entry) QVERIFY(beginNew(w));
+        settle();
+        if (!QApplication::focusWidget() || !w->isAncestorOf(QApplication::focusWidget())) w->setFocus();
+
+        ui::clearPromptHandler();
+        ui::useMessageBoxes();
+        QStringList asked;
+        QString focused;
+        QTimer poll;
+        poll.setInterval(0);
+        QElapsedTimer up;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            if (!up.isValid()) up.start();
+            QWidget* f = QApplication::focusWidget();
+            const bool inBox = f && box->isAncestorOf(f);
+            // A box that never takes the keys fails the test; Esc then ends it.
+            if (!inBox && up.elapsed() < 3000) return;
+            poll.stop();
+            asked << box->text();
+            if (!inBox) {
+                focused =
+                    QStringLiteral("<the keys go to %1>").arg(f ? f->objectName() : QStringLiteral("none"));
+                QTest::keyClick(box, Qt::Key_Escape);
+                return;
+            }
+            if (auto* b = qobject_cast<QAbstractButton*>(f)) focused = b->text().remove(QLatin1Char('&'));
+            QTest::keyClick(f, Qt::Key_Return);
+        });
+        poll.start();
+        if (how == QLatin1String("esc"))
+            press(Qt::Key_Escape);
+        else if (how == QLatin1String("close"))
+            button(w, QStringLiteral("CmdClose"))->click();
+        else
+            frame.mnuExit_Click();
+        settle();
+        poll.stop();
+        ui::setMessageBoxes(nullptr);
+        testsupport::failUnansweredPrompts();
+
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(focused, QStringLiteral("No"));
+        QVERIFY(w);
+        QVERIFY(w->isVisible());
+        QVERIFY(frame.isVisible());
+        if (entry) QCOMPARE(w->mode(), docservices::DocMode::New);
+    }
+
+    // Keys typed right after New's access key, all queued before the window
+    // has handled any: each goes to the control New puts the focus on, in
+    // order; none stays in the control that had the focus before.
+    void keysTypedAfterNewGoToTheNewDocument_data() {
+        QTest::addColumn<QString>("window");
+        for (const EntryWindow& e : kEntryWindows)
+            QTest::addRow("%s", e.name) << QString::fromLatin1(e.name);
+    }
+
+    void keysTypedAfterNewGoToTheNewDocument() {
+        QFETCH(QString, window);
+        MDIPur frame;
+        frame.resize(1600, 1000);
+        QVERIFY(testsupport::showActive(&frame));
+        QPointer<docservices::DocWindow> w = open(frame, window);
+        QVERIFY(w);
+        frame.mdiArea()->setActiveSubWindow(frameOf(w));
+        settle();
+        Prompts p;
+        p.answerAll(ui::mb::Yes);
+        // Where New leaves the focus, and where the keys start from.
+        QVERIFY(beginNew(w));
+        QWidget* target = QApplication::focusWidget();
+        QVERIFY(target && w->isAncestorOf(target));
+        button(w, QStringLiteral("CmdCancel"))->click();
+        settle();
+        QWidget* before = QApplication::focusWidget();
+        QVERIFY(before && before != target);
+        const QString typedBefore = textOf(before);
+
+        // A date box takes the day after its date, any other box a code.
+        auto* dateBox = qobject_cast<ui::DatePicker*>(target);
+        const QString typed =
+            dateBox ? dateBox->date().addDays(1).toString(dateBox->format()) : QStringLiteral("47");
+        QWindow* keysTo = frame.windowHandle();
+        postKey(keysTo, Qt::Key_N, Qt::AltModifier, QStringLiteral("n"));
+        for (QChar c : typed)
+            postKey(keysTo, c.unicode(), Qt::NoModifier, QString(c));
+        settle();
+        QCOMPARE(w->mode(), docservices::DocMode::New);
+        QCOMPARE(QApplication::focusWidget(), target);
+        QVERIFY2(textOf(target).contains(typed),
+                 qPrintable(target->objectName() + QStringLiteral(": ") + textOf(target)));
+        QVERIFY2(textOf(before) == typedBefore || !textOf(before).contains(typed),
+                 qPrintable(before->objectName()));
+    }
+
+    // The edit/delete password typed right after Edit's access key, before
+    // its prompt shows, is the password the prompt takes.
+    void passwordTypedAheadOfItsPrompt() {
+        MDIPur frame;
+        frame.resize(1600, 1000);
+        QVERIFY(testsupport::showActive(&frame));
+        QPointer<docservices::DocWindow> w = open(frame, QStringLiteral("frmPOKMV"));
+        QVERIFY(w);
+        frame.mdiArea()->setActiveSubWindow(frameOf(w));
+        db::Recordset rs = Globals::cnYear.query(
+            QStringLiteral("SELECT DocPref, DocNo FROM SPOrd WHERE DocId = 2 AND NewId = ? AND OldId = ? "
+                           "AND trim(SttsId) = '1' ORDER BY SPOrdId LIMIT 1"),
+            {Globals::intNewId, Globals::intOldId});
+        QVERIFY(!rs.eof());
+        auto* number = w->findChild<QLineEdit*>(QStringLiteral("TxtDocNo"));
+        number->setFocus();
+        settle();
+        w->findChild<QLineEdit*>(QStringLiteral("TxtDocPrefix"))->setText(rs.value(0).toString());
+        number->setText(rs.value(1).toString());
+        press(Qt::Key_Tab);
+        QVERIFY(w->lngTrnId > 0);
+
+        VLChkRgt::setEdtDelPassPrompt({});
+        // A prompt still up once the keys are handled is ended, so that the test goes on.
+        QTimer::singleShot(3000, this, [] {
+            QWidget* m = QApplication::activeModalWidget();
+            if (!m) return;
+            auto* end = m->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
+            if (!end) end = m->findChild<QPushButton*>(QStringLiteral("cmdOK"));
+            if (end) end->click();
+        });
+        Prompts p;
+        p.answerAll(ui::mb::OK);
+        QWindow* keysTo = frame.windowHandle();
+        postKey(keysTo, Qt::Key_E, Qt::AltModifier, QStringLiteral("e"));
+        for (QChar c : QString(testsupport::kSampleEdtDelPass))
+            postKey(keysTo, c.unicode(), Qt::NoModifier, QString(c));
+        postKey(keysTo, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
+        settle();
+        QVERIFY2(p.shown().isEmpty(), qPrintable(p.lastText()));
+        QCOMPARE(w->mode(), docservices::DocMode::Edit);
     }
 
     // The same order (a requisition in its window) edited and saved by one

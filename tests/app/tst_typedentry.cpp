@@ -14,6 +14,7 @@
 #include "orders/Register.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/StatusNote.h"
 #include "reports/Register.h"
 #include "requisitions/Register.h"
 #include "sales/Register.h"
@@ -97,6 +98,9 @@ private Q_SLOTS:
     void openCellIsSaved();
     void refusedOpenCellStopsSave_data();
     void refusedOpenCellStopsSave();
+    void extraFieldsTakeWhatIsTyped_data();
+    void extraFieldsTakeWhatIsTyped();
+    void extraFieldWithoutValueSaysSo();
 
 private:
     bool open(const QString& window);
@@ -503,6 +507,111 @@ void TestTypedEntry::refusedOpenCellStopsSave() {
     settle();
     QVERIFY2(doc->bSaved(), qPrintable(prompts.lastText()));
     QCOMPARE(one(stored, {doc->savedId()}).toDouble(), 7.0);
+}
+
+void TestTypedEntry::extraFieldsTakeWhatIsTyped_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("steps");  // a document that saves once its extra fields are typed
+    QTest::addColumn<QString>("values"); // typed into the extra fields, each finished with Enter
+    QTest::addColumn<int>("firstField"); // SPFldId of the first extra field
+    QTest::addColumn<bool>("onName");    // Left first: the cursor on the first field's name
+
+    const QString lines = QStringLiteral(" cell:fg:1:1:BR-6205 cell:fg:1:4:4 cell:fg:1:5:10");
+    const QString term = QStringLiteral(" cell:fgTerm:1:1:PAYMENT cell:fgTerm:1:2:30");
+    const QString purchaseOrder = QStringLiteral("new box:TxtParty:DST01 pick:CboType:0") + lines + term;
+    const struct {
+        const char* window;
+        QString steps;
+        const char* values;
+        int firstField;
+    } rows[] = {
+        {"frmPO", purchaseOrder, "IND/25/9|GB-150|21|0", 1},
+        {"frmPOKMV", purchaseOrder, "IND/25/9|GB-150|21|0", 1},
+        {"frmBR", QStringLiteral("new box:TxtParty:DST01") + lines + term, "STORES|15|CC-4", 5},
+        {"frmSO", QStringLiteral("new box:TxtParty:GBH01 box:TxtCustomer:DST01") + lines + term,
+         "IND/25/9|GB-150", 8},
+    };
+    for (const auto& r : rows)
+        for (const bool onName : {false, true})
+            QTest::addRow("%s%s", r.window, onName ? ", typed on the name" : "")
+                << QString::fromLatin1(r.window) << QStringLiteral("prints ") + r.steps
+                << QString::fromLatin1(r.values) << r.firstField << onName;
+}
+
+// Tab into the extra-field grid puts the cursor on the first field's value:
+// the values typed there, each with Enter, go to the fields one after the
+// other, and so does a value typed on a field's name; all are saved.
+void TestTypedEntry::extraFieldsTakeWhatIsTyped() {
+    QFETCH(QString, window);
+    QFETCH(QString, steps);
+    QFETCH(QString, values);
+    QFETCH(int, firstField);
+    QFETCH(bool, onName);
+
+    Prompts prompts;
+    prompts.answerAll(ui::mb::Yes);
+    const QString failed = setUp(window, steps);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed + QStringLiteral(": ") + prompts.lastText()));
+    QCOMPARE(focusName(), QStringLiteral("fgTerm"));
+    // On with Tab (the charges layout has the remarks box between the grids).
+    for (int i = 0; i < 2 && focusName() != QLatin1String("fgExtra"); ++i)
+        press(Qt::Key_Tab);
+    QCOMPARE(focusName(), QStringLiteral("fgExtra"));
+    auto* g = childOf<ui::FlexGrid>(m_w, QStringLiteral("fgExtra"));
+    QVERIFY(g);
+    QCOMPARE(g->Row(), 1);
+    QCOMPARE(g->Col(), 2);
+    if (onName) {
+        press(Qt::Key_Left);
+        QCOMPARE(g->Col(), 1);
+    }
+    prompts.clear();
+    const QStringList typed = values.split(QLatin1Char('|'));
+    for (const QString& v : typed) {
+        type(v);
+        enter();
+    }
+    QVERIFY2(prompts.shown().isEmpty(), qPrintable(prompts.lastText()));
+    for (int i = 0; i < typed.size(); ++i)
+        QCOMPARE(g->TextMatrix(i + 1, 2), typed[i]);
+
+    auto* doc = qobject_cast<docservices::DocWindow*>(m_w.data());
+    QVERIFY(doc);
+    press(Qt::Key_S, Qt::AltModifier);
+    QVERIFY(waitForAnimatedClicks());
+    settle();
+    QVERIFY2(doc->bSaved(), qPrintable(prompts.lastText()));
+    for (int i = 0; i < typed.size(); ++i)
+        QCOMPARE(one(QStringLiteral("SELECT SpFldVal FROM SpFldDet WHERE SPId = ? AND SPFldId = ?"),
+                     {doc->savedId(), firstField + i})
+                     .toString(),
+                 typed[i]);
+}
+
+// An extra field whose check code opens no editor takes no value: a key
+// typed on it says so in the status panel instead of vanishing.
+void TestTypedEntry::extraFieldWithoutValueSaysSo() {
+    Globals::cnMaster.execute(
+        QStringLiteral("INSERT INTO SpFldMst (SPFldId, SpFldNewId, SpFldDocType, SpFldDocId, SpFldName, "
+                       "SpFldValid) VALUES (20, 1, '2', 2, 'Checked By', '9')"));
+    Prompts prompts;
+    prompts.answerAll(ui::mb::Yes);
+    const QString failed = setUp(QStringLiteral("frmPO"), QStringLiteral("new"));
+    QVERIFY2(failed.isEmpty(), qPrintable(failed + QStringLiteral(": ") + prompts.lastText()));
+    auto* g = childOf<ui::FlexGrid>(m_w, QStringLiteral("fgExtra"));
+    QVERIFY(g);
+    int row = 1;
+    while (row < g->Rows() && g->TextMatrix(row, 1) != QLatin1String("Checked By"))
+        ++row;
+    QVERIFY(row < g->Rows());
+    g->setFocus();
+    settle();
+    g->moveTo(row, 2);
+    ui::statusNote(g, QString());
+    type(QStringLiteral("x"));
+    QVERIFY(!g->isEditing());
+    QCOMPARE(g->TextMatrix(row, 2), QString());
+    QCOMPARE(ui::lastStatusNote(), QStringLiteral("This field takes no value."));
 }
 
 QTEST_MAIN(TestTypedEntry)

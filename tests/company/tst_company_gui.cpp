@@ -905,12 +905,10 @@ private Q_SLOTS:
             Globals::cnSysDb2.execute(QStringLiteral("UPDATE NewMst SET NewRes2 = '' WHERE NewId = 1"));
         else if (stored != QLatin1String("shipped"))
             QVERIFY(company::SetEdtDelPassword(Globals::cnSysDb2, 1, stored));
-        // The real prompt: typed and confirmed with OK; Esc does not end it.
+        // The real prompt: typed and confirmed with OK.
         VLChkRgt::setEdtDelPassPrompt({});
         testsupport::onNextModal([typed](QWidget* dlg) {
             QCOMPARE(dlg->objectName(), QStringLiteral("frmEdtDelPass"));
-            QTest::keyClick(dlg, Qt::Key_Escape);
-            QVERIFY(dlg->isVisible());
             auto* box = dlg->findChild<QLineEdit*>(QStringLiteral("txtPassword"));
             QTest::keyClicks(box, typed);
             QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
@@ -920,6 +918,44 @@ private Q_SLOTS:
         QCOMPARE(VLChkRgt::ChkEdtDelPass(Globals::intUserId), accepted);
         QVERIFY(p.allConsumed());
         if (!accepted) QCOMPARE(p.shown().first().title, QStringLiteral("Pass ward not correct."));
+    }
+
+    // The prompt is left with Esc, Cancel or its close box, the right
+    // password typed or not: the answer is no, and nothing more is said.
+    void editDeletePasswordCanBeLeft_data() {
+        QTest::addColumn<QString>("leave");
+        QTest::addColumn<QString>("typed");
+        for (const char* leave : {"Esc", "Cancel", "close box"}) {
+            QTest::addRow("%s, nothing typed", leave) << QString::fromLatin1(leave) << QString();
+            QTest::addRow("%s, the password typed", leave)
+                << QString::fromLatin1(leave) << testsupport::kSampleEdtDelPass;
+        }
+    }
+
+    void editDeletePasswordCanBeLeft() {
+        QFETCH(QString, leave);
+        QFETCH(QString, typed);
+        QVERIFY(selectSample());
+        VLChkRgt::setEdtDelPassPrompt({});
+        bool closed = false;
+        testsupport::onNextModal([&](QWidget* dlg) {
+            QCOMPARE(dlg->objectName(), QStringLiteral("frmEdtDelPass"));
+            auto* box = dlg->findChild<QLineEdit*>(QStringLiteral("txtPassword"));
+            QTest::keyClicks(box, typed);
+            if (leave == QLatin1String("Esc"))
+                QTest::keyClick(box, Qt::Key_Escape);
+            else if (leave == QLatin1String("Cancel"))
+                QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+            else
+                dlg->close();
+            closed = !dlg->isVisible();
+            if (!closed) // still up: OK ends it, so that the test goes on
+                QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        });
+        Prompts p;
+        QCOMPARE(VLChkRgt::ChkEdtDelPass(Globals::intUserId), false);
+        QVERIFY(closed);
+        QCOMPARE(p.count(), 0);
     }
 
     // The edit/delete password takes what the prompt can match.
