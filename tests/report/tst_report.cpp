@@ -296,7 +296,9 @@ private Q_SLOTS:
             },
             &cond, &error));
         QVERIFY2(error.contains(why), qPrintable(error));
-        QVERIFY2(error.contains(formula), qPrintable(error)); // the message quotes the formula
+        // The message quotes the formula, a long one cut short.
+        QVERIFY2(error.contains(formula.left(150)), qPrintable(error));
+        QVERIFY2(error.size() < 800, qPrintable(error));
     }
 
     // A selection of tens of thousands of terms is read in time linear in its
