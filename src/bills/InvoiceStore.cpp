@@ -844,14 +844,16 @@ QString linkRefusalDetail(db::Connection& cnMaster, const LnkMdl::LinkRefused& e
     return LnkMdl::RefusalDetail(e, name, code);
 }
 
-StoreResult failure(const std::exception& e, qint32 spId, const QString& what) {
-    if (docservices::IsBusyError(e)) {
-        return refused(LockedText(spId), QStringLiteral("Help message - Save bill after some time"),
-                       docservices::Tone::Information);
-    }
+StoreResult failure(const std::exception& e, const QString& what, docservices::Write write) {
+    // Files only kept busy by other users' saves: nobody touched this bill.
+    if (docservices::IsBusyError(e))
+        return refused(docservices::BusyText(e, write),
+                       write == docservices::Write::Delete ? QStringLiteral("Delete Error")
+                                                           : QStringLiteral("Save Error"),
+                       docservices::Tone::Warning);
     // A full disk, an unwritable folder, a number in use or no key left:
     // said as what happened; waiting would not help.
-    const QString plain = docservices::FailureText(e);
+    const QString plain = docservices::FailureText(e, write);
     if (!plain.isEmpty())
         return refused(plain, QStringLiteral("Informative message"), docservices::Tone::Warning);
     return refused(what + errorDetail(e) + QStringLiteral("\n\nPlease save this bill after some time."),
@@ -895,14 +897,6 @@ bills::SpNumbers Numbers(db::Connection& cnYear, const InvoiceContext& ctx, int 
 
 qint64 ProposeDocNo(db::Connection& cnYear, const InvoiceContext& ctx, const QString& prefix, int docId) {
     return Numbers(cnYear, ctx, docId).next(prefix);
-}
-
-QString LockedText(qint32 spId) {
-    const QString text = QStringLiteral(
-        "Someone else on network is working on same bill OR same data. Please save this bill after "
-        "some time.");
-    if (spId <= 0) return text;
-    return text + QStringLiteral(" Id:\n") + QString::number(spId);
 }
 
 QString PassMarkChangedText() {
@@ -1063,10 +1057,8 @@ SaveResult SaveInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Con
         r.title = QStringLiteral("Save Error");
         r.tone = docservices::Tone::Information;
     } catch (const std::exception& e) {
-        // A new bill's key went with the rollback: it has no id to name yet.
-        const qint32 id = req.isNew ? 0 : s.spId;
         r = SaveResult{};
-        static_cast<StoreResult&>(r) = failure(e, id, QStringLiteral("(Saving): "));
+        static_cast<StoreResult&>(r) = failure(e, QStringLiteral("(Saving): "), docservices::Write::Save);
     }
     return r;
 }
@@ -1121,7 +1113,7 @@ StoreResult DeleteInvoice(db::Connection& cnYear, db::Connection& cnMaster, cons
         tx.commit();
         r.ok = true;
     } catch (const std::exception& e) {
-        r = failure(e, spId, QStringLiteral("(Deleting): "));
+        r = failure(e, QStringLiteral("(Deleting): "), docservices::Write::Delete);
         r.message.replace(QStringLiteral("save this bill"), QStringLiteral("delete this bill"));
     }
     return r;

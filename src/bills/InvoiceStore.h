@@ -130,10 +130,6 @@ StoreResult DeleteInvoice(db::Connection& cnYear, db::Connection& cnMaster, cons
                           qint32 spId, int docId = kPurchaseInvoice,
                           const std::optional<docservices::DocNumber>& shown = std::nullopt);
 
-// The message a save shows when another user holds the rows it needs; the
-// Id line names a stored bill only (none for a new one).
-QString LockedText(qint32 spId);
-
 // The message an edit's save shows when the bill's pass mark or chapter head
 // was changed since it was shown (bill passing keeps its mark in that
 // column); the change may be this user's own, in another window.

@@ -1,5 +1,6 @@
 #include "docservices/DocEntry.h"
 
+#include "platform/db/BusyError.h"
 #include "platform/db/Db.h"
 #include "platform/db/Values.h"
 
@@ -50,10 +51,22 @@ bool IsBusyError(const std::exception& e) {
     return primary == 5 || primary == 6;
 }
 
-QString BusyText() {
-    return QStringLiteral(
-        "Another user is saving to the same file at this moment and did not finish in time.\n"
-        "Nothing was written. Please try again.");
+QString BusyText(qint64 waitedMs, Write what) {
+    const QString busy =
+        waitedMs < 0
+            ? QStringLiteral("The company's files stayed busy while other users were saving")
+            : QStringLiteral("The company's files stayed busy for %1 seconds while other users were saving")
+                  .arg(QString::number(double(waitedMs) / 1000.0, 'f', 1));
+    if (what == Write::Delete)
+        return busy + QStringLiteral(", so nothing was deleted.\nDelete again and it will go through.");
+    if (what == Write::Change)
+        return busy + QStringLiteral(", so nothing was changed.\nDo it again and it will go through.");
+    return busy + QStringLiteral(", so nothing was saved.\n"
+                                 "The window keeps what you typed: save again and it will go through.");
+}
+
+QString BusyText(const std::exception& e, Write what) {
+    return BusyText(db::BusyWaitMs(e), what);
 }
 
 } // namespace docservices

@@ -137,15 +137,15 @@ private:
 QString DocNumberText(const QString& prefix, qint64 no);
 
 // A store's result with ok, message, title and tone as the window reads it;
-// a refusal's detail (which line, which product), when the result has one,
-// goes on the line below its message.
+// a refusal's detail (why: which line, which product), when the result has
+// one, comes first and its message on the line below.
 template <typename Result> DocOutcome StoreOutcome(const Result& r) {
     DocOutcome o;
     o.ok = r.ok;
     if (!r.ok) {
         o.message = r.message;
         if constexpr (requires { r.detail; })
-            if (!r.detail.isEmpty()) o.message += QLatin1Char('\n') + r.detail;
+            if (!r.detail.isEmpty()) o.message = r.detail + QLatin1Char('\n') + r.message;
         o.title = r.title;
         o.tone = r.tone;
     }
@@ -162,7 +162,15 @@ QString MoveIntoYear(QDate& date, const QDate& from, const QDate& to);
 
 // True for the error of a file that another user kept locked past the wait.
 bool IsBusyError(const std::exception& e);
-// What the user reads then.
-QString BusyText();
+
+// What a write that failed was.
+enum class Write { Save, Delete, Change };
+
+// What the user reads when the company's files stayed busy with other users'
+// work for `waitedMs` milliseconds (-1: not measured) and nothing was written:
+// that the window keeps its entry and that doing it again will go through.
+QString BusyText(qint64 waitedMs, Write what = Write::Save);
+// The same for a busy error, with the wait it measured.
+QString BusyText(const std::exception& e, Write what = Write::Save);
 
 } // namespace docservices

@@ -758,8 +758,9 @@ DocOutcome DocWindow::writeWaiting() {
 }
 
 void DocWindow::showSaveRefusal(const DocOutcome& r) {
+    // Only busy: the store's message says for how long, and that the entry stays.
     if (r.busy)
-        ui::MsgBox(BusyText(), ui::mb::Exclamation,
+        ui::MsgBox(r.message.isEmpty() ? BusyText(-1) : r.message, ui::mb::Exclamation,
                    r.title.isEmpty() ? QStringLiteral("Save Error") : r.title);
     else
         ui::MsgBox(r.message, ToneIcon(r.tone), r.title);

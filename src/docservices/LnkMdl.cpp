@@ -2,8 +2,10 @@
 
 #include "core/Globals.h"
 #include "core/mdlDate.h"
+#include "docservices/DocEntry.h"
 #include "docservices/StoreChecks.h"
 #include "docservices/YearFiles.h"
+#include "docservices/mdlLinkQry.h"
 #include "platform/db/Values.h"
 #include "platform/ui/MsgBox.h"
 
@@ -75,6 +77,38 @@ std::optional<OfferRow> readOffer(db::Connection& cn, qint32 lnkNew1Id) {
     o.docAmt = rs.value(QStringLiteral("DocAmt")).toDouble();
     o.userId = rs.value(QStringLiteral("UserId")).toInt();
     return o;
+}
+
+// A document as a refusal names it: its kind and number ("Purchase Order
+// PO/12"); the number alone when the kind's name cannot be read. A family
+// left empty is looked for in each.
+QString docText(int docId, const QString& family, const QString& prefix, qint64 no) {
+    QString kind;
+    try {
+        if (Globals::cnDatSet.isOpen()) {
+            const QStringList families =
+                family.trimmed().isEmpty()
+                    ? QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}
+                    : QStringList{family.trimmed()};
+            for (const QString& f : families)
+                if (kind = mdlLinkQry::GetDocName(docId, f).trimmed(); !kind.isEmpty()) break;
+        }
+    } catch (const db::DbError&) {
+    }
+    const QString number = docservices::DocNumberText(prefix, no);
+    return kind.isEmpty() ? QStringLiteral("Document %1").arg(number) : kind + QLatin1Char(' ') + number;
+}
+
+QString docText(const OfferKey& k) {
+    return docText(k.docId, k.docType, k.docPref, k.docNo);
+}
+
+// The document an offer picked for a save stands for: as the picker listed
+// it, else as the offer row names it now; empty when neither is known.
+QString pickedText(const std::optional<OfferKey>& now, const docservices::DocNumber* listed) {
+    if (listed && listed->no > 0)
+        return docText(listed->kind, now ? now->docType : QString(), listed->prefix, listed->no);
+    return now ? docText(*now) : QString();
 }
 
 // A schedule offered under a cancelled order, or a cancelled order itself.
@@ -326,31 +360,48 @@ QHash<qint32, int> CheckTakes(db::Connection& cnYear, const LinkDoc& doc, const 
         db::Recordset rs = cnYear.query(
             QStringLiteral("SELECT LnkNew1Id, PrdId, SrNo FROM LnkNew2 WHERE LnkNew2Id = ?"), {l.lnkNew2Id});
         if (rs.eof() || rs.value(0).toInt() != l.lnkNew1Id || rs.value(1).toInt() != l.prdId ||
-            rs.value(2).isNull())
+            rs.value(2).isNull()) {
+            const std::optional<OfferRow> o = readOffer(cnYear, l.lnkNew1Id);
+            const auto listed = picked.constFind(l.lnkNew1Id);
+            const QString source = pickedText(o ? std::optional<OfferKey>(o->key) : std::nullopt,
+                                              listed != picked.constEnd() ? &*listed : nullptr);
             throw LinkRefused(
-                QStringLiteral("The offered line %1 is no longer the one picked.").arg(l.lnkNew2Id));
+                source.isEmpty()
+                    ? QStringLiteral("A line picked for line %1 is no longer offered.").arg(l.srNo)
+                    : QStringLiteral("The line of %1 picked for line %2 is no longer offered.")
+                          .arg(source)
+                          .arg(l.srNo));
+        }
         const int position = rs.value(2).toInt();
         positions.insert(l.lnkNew2Id, position);
         add(t, {l.prdId, position, l.srNo, q});
     }
     for (qint32 offer : offerOrder) {
         const std::optional<OfferRow> o = readOffer(cnYear, offer);
-        if (!o) throw LinkRefused(QStringLiteral("The offer %1 no longer exists.").arg(offer));
+        const auto listed = picked.constFind(offer);
+        if (!o) {
+            const QString source = pickedText(std::nullopt, listed != picked.constEnd() ? &*listed : nullptr);
+            throw LinkRefused(
+                source.isEmpty()
+                    ? QStringLiteral("A document picked for these lines no longer offers them.")
+                    : QStringLiteral("%1, picked for these lines, no longer offers them.").arg(source));
+        }
         // The picker lists the offers of one step made to the party: an offer
         // key that now holds another step's or party's offer was re-used after
         // the picked document was deleted.
         // The same step and party: the picked offer's document was deleted and
         // the key went to another document of that party.
         // The same document, changed since: its offer's rows differ from those listed.
-        const auto listed = picked.constFind(offer);
         if ((step > 0 && o->key.agQDefId != step) || (doc.actId > 0 && o->key.actId != doc.actId) ||
             (listed != picked.constEnd() &&
              !docservices::StillShown(cnYear, docservices::kOfferTable, offer, *listed)))
-            throw LinkRefused(QStringLiteral("The offer %1 is no longer the one picked.").arg(offer));
+            throw LinkRefused(
+                QStringLiteral("%1 is no longer the one picked: it was changed or replaced meanwhile.")
+                    .arg(pickedText(o->key, listed != picked.constEnd() ? &*listed : nullptr)));
         if (offerOfCancelledOrder(cnYear, *o))
-            throw LinkRefused(QStringLiteral("The offer %1 belongs to a cancelled order.").arg(offer));
+            throw LinkRefused(QStringLiteral("%1 has been cancelled.").arg(docText(o->key)));
         if (doc.docDate.isValid() && o->key.docDate.isValid() && o->key.docDate > doc.docDate)
-            throw LinkRefused(QStringLiteral("The offer %1 is dated after the document.").arg(offer));
+            throw LinkRefused(QStringLiteral("%1 is dated after this document.").arg(docText(o->key)));
         // Every product of the offer in one pass over the year files.
         YearFiles& yf = YearFiles::forCompany(o->key.newId, doc.oldId);
         const PendingByProduct pending = runPending(yf, keyOf(o->key)).value(0);
@@ -372,12 +423,12 @@ QHash<qint32, int> CheckTakes(db::Connection& cnYear, const LinkDoc& doc, const 
                               t.srcSrNo,
                               o->key.docPref.trimmed() + QString::number(o->key.docNo)};
             throw LinkRefused(
-                QStringLiteral("Line %1: only %2 of product %3 is pending on %4offer %5; the lines take %6.")
+                QStringLiteral("Line %1: only %2 of product %3 is pending on %4%5; the lines take %6.")
                     .arg(t.srNo)
                     .arg(left.toString())
                     .arg(t.prd)
                     .arg(t.srcSrNo > 0 ? QStringLiteral("line %1 of ").arg(t.srcSrNo) : QString())
-                    .arg(offer)
+                    .arg(docText(o->key))
                     .arg(t.qty.toString()),
                 s);
         }

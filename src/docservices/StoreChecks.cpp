@@ -251,9 +251,12 @@ QString DeleteRefusalText(Shown s) {
     return {};
 }
 
-QString FailureText(const std::exception& e) {
+QString FailureText(const std::exception& e, Write what) {
     const auto* d = dynamic_cast<const db::DbError*>(&e);
     if (!d) return {};
+    // Only busy, not in conflict: what another user changed meanwhile is
+    // found by the checks inside the transaction and said by them.
+    if (IsBusyError(e)) return BusyText(e, what);
     switch (db::kindOf(*d)) {
     case db::ErrorKind::DiskFull:
         return QStringLiteral("The disk is full. Make room on it and save again; nothing was written.");

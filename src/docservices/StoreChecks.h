@@ -197,11 +197,11 @@ QString ChangedBeforeDeleteText();
 QString SaveRefusalText(Shown s);
 QString DeleteRefusalText(Shown s);
 
-// What happened, in words a user can act on, when a write failed on a
-// database error of a known kind (disk full, file at its size limit, folder
-// or file not writable, number already used, no key left, a bad stored
-// value); empty for any other error, whose own text the caller shows. Never
-// SQL text.
-QString FailureText(const std::exception& e);
+// What happened, in words a user can act on, when a write (`what`) failed on
+// a database error of a known kind (files kept busy by other users, disk
+// full, file at its size limit, folder or file not writable, number already
+// used, no key left, a bad stored value); empty for any other error, whose
+// own text the caller shows. Never SQL text.
+QString FailureText(const std::exception& e, Write what = Write::Save);
 
 } // namespace docservices

@@ -2,6 +2,7 @@
 
 #include "docservices/StoreChecks.h"
 #include "docservices/mdlLinkQry.h"
+#include "platform/db/BusyError.h"
 #include "platform/db/Values.h"
 
 #include <QTextBoundaryFinder>
@@ -182,6 +183,7 @@ PassSaveResult SavePassFlags(db::Connection& cnYear, const QList<PassMark>& mark
             ++result.written;
         } catch (const db::DbError& e) {
             result.error = e;
+            result.waitedMs = db::BusyWaitMs(e);
             break;
         }
     }

@@ -68,6 +68,7 @@ struct PassSaveResult {
     // The write that failed: that bill and the ones after it are not
     // written, those before it are.
     std::optional<db::DbError> error;
+    qint64 waitedMs = -1; // how long that write waited for a busy file; -1 when not busy
 };
 
 // Characters here are whole characters as the user reads them (a base letter

@@ -60,6 +60,7 @@ docservices::DocOutcome BillPassEntry::save(bool, qint32) {
                               .arg(last.written);
         r.message += last.error->description();
         if (!leftAlone.isEmpty()) r.message += QStringLiteral("\n\n") + leftAloneText(false);
+        if (r.busy) r.message = docservices::BusyText(last.waitedMs);
         r.tone = docservices::Tone::Error;
         return r;
     }

@@ -43,9 +43,11 @@ double dbl(const Currency& c) {
     return c.toDouble();
 }
 
-QString dbErrorText(const QString& what, const std::exception& e) {
-    // A full disk, an unwritable folder, a number in use or no key left: said as what happened.
-    if (const QString plain = docservices::FailureText(e); !plain.isEmpty()) return plain;
+QString dbErrorText(const QString& what, const std::exception& e,
+                    docservices::Write write = docservices::Write::Save) {
+    // Files kept busy, a full disk, an unwritable folder, a number in use or no key left: said as what
+    // happened.
+    if (const QString plain = docservices::FailureText(e, write); !plain.isEmpty()) return plain;
     QString detail;
     if (const auto* d = dynamic_cast<const db::DbError*>(&e))
         detail = QStringLiteral("%1 %2").arg(d->number()).arg(d->description());
@@ -663,8 +665,9 @@ StoreResult DeleteOrder(db::Connection& cnYear, db::Connection& cnMaster, const 
         r.ok = true;
     } catch (const std::exception& e) {
         r = StoreResult{};
-        r.message = dbErrorText(
-            QStringLiteral("The %1 could not be deleted; nothing was changed.").arg(noun(ctx)), e);
+        r.message =
+            dbErrorText(QStringLiteral("The %1 could not be deleted; nothing was changed.").arg(noun(ctx)), e,
+                        docservices::Write::Delete);
         r.title = QStringLiteral("Delete Error");
         r.tone = docservices::Tone::Error;
         r.busy = docservices::IsBusyError(e);
@@ -726,7 +729,8 @@ CancelResult CancelOrder(db::Connection& cnYear, const OrderContext& ctx, qint32
     } catch (const std::exception& e) {
         r = CancelResult{};
         r.message = dbErrorText(
-            QStringLiteral("The order could not be cancelled or uncancelled; nothing was changed."), e);
+            QStringLiteral("The order could not be cancelled or uncancelled; nothing was changed."), e,
+            docservices::Write::Change);
         r.title = QStringLiteral("Informative message");
         r.tone = docservices::Tone::Error;
     }

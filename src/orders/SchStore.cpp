@@ -20,9 +20,11 @@ qint64 maxSchNo(db::Connection& cn) {
         QStringLiteral("SPOrdSch.SchNo"));
 }
 
-QString errorText(const QString& what, const std::exception& e) {
-    // A full disk, an unwritable folder, a number in use or no key left: said as what happened.
-    if (const QString plain = docservices::FailureText(e); !plain.isEmpty()) return plain;
+QString errorText(const QString& what, const std::exception& e,
+                  docservices::Write write = docservices::Write::Save) {
+    // Files kept busy, a full disk, an unwritable folder, a number in use or no key left: said as what
+    // happened.
+    if (const QString plain = docservices::FailureText(e, write); !plain.isEmpty()) return plain;
     if (const auto* d = dynamic_cast<const db::DbError*>(&e))
         return what + QLatin1Char('\n') + QStringLiteral("%1 %2").arg(d->number()).arg(d->description());
     return what + QLatin1Char('\n') + QString::fromUtf8(e.what());
@@ -410,7 +412,8 @@ StoreResult DeleteSchedule(db::Connection& cnYear, const OrderContext& ctx, qint
         r.ok = true;
     } catch (const std::exception& e) {
         r = StoreResult{};
-        r.message = errorText(QStringLiteral("The schedule could not be deleted; nothing was changed."), e);
+        r.message = errorText(QStringLiteral("The schedule could not be deleted; nothing was changed."), e,
+                              docservices::Write::Delete);
         r.title = QStringLiteral("Delete Error");
         r.tone = docservices::Tone::Error;
         r.busy = docservices::IsBusyError(e);

@@ -30,8 +30,11 @@ QuotResult failure(const std::exception& e, const QString& doing) {
     QuotResult r;
     r.title = QStringLiteral("Save Error");
     r.tone = docservices::Tone::Error;
-    // A full disk, an unwritable folder, a number in use or no key left: said as what happened.
-    if (const QString plain = docservices::FailureText(e); !plain.isEmpty()) {
+    // Files kept busy, a full disk, an unwritable folder, a number in use or no key left: said as what
+    // happened.
+    const docservices::Write write =
+        doing == QLatin1String("delete") ? docservices::Write::Delete : docservices::Write::Save;
+    if (const QString plain = docservices::FailureText(e, write); !plain.isEmpty()) {
         r.message = plain;
         return r;
     }

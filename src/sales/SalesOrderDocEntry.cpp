@@ -1,6 +1,7 @@
 #include "sales/SalesOrderDocEntry.h"
 
 #include "docservices/DocEntry.h"
+#include "docservices/StoreChecks.h"
 #include "platform/db/Db.h"
 
 using namespace orders;
@@ -14,7 +15,9 @@ namespace {
 
 const QString kValidation = QStringLiteral("Validation Message");
 
-QString failureText(const QString& what, const std::exception& e) {
+QString failureText(const QString& what, const std::exception& e, docservices::Write write) {
+    // Files kept busy, a full disk, an unwritable folder ...: said as what happened.
+    if (const QString plain = docservices::FailureText(e, write); !plain.isEmpty()) return plain;
     if (const auto* d = dynamic_cast<const db::DbError*>(&e))
         return what + QLatin1Char('\n') + QStringLiteral("%1 %2").arg(d->number()).arg(d->description());
     return what + QLatin1Char('\n') + QString::fromUtf8(e.what());
@@ -31,7 +34,8 @@ template <typename Result> Result refusal(const QString& text) {
 // `work` in one transaction on `cn`, kept only when its result is ok; an
 // error rolls it back and becomes a result that says `what` failed.
 template <typename Result, typename Work>
-Result inOneTransaction(db::Connection& cn, const QString& what, const QString& title, Work&& work) {
+Result inOneTransaction(db::Connection& cn, docservices::Write write, const QString& what,
+                        const QString& title, Work&& work) {
     Result r;
     try {
         db::Transaction tx(cn);
@@ -39,7 +43,7 @@ Result inOneTransaction(db::Connection& cn, const QString& what, const QString& 
         if (r.ok) tx.commit();
     } catch (const std::exception& e) {
         r = Result{};
-        r.message = failureText(what, e);
+        r.message = failureText(what, e, write);
         r.title = title;
         r.tone = docservices::Tone::Error;
         r.busy = docservices::IsBusyError(e);
@@ -93,8 +97,9 @@ DocOutcome SalesOrderDocEntry::save(bool isNew, qint32 id) {
 SaveResult SaveSalesOrder(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx,
                           const SaveRequest& req, const SalesHead& head) {
     return inOneTransaction<SaveResult>(
-        cnYear, QStringLiteral("The order could not be saved; nothing was written."),
-        QStringLiteral("Save Error"), [&] {
+        cnYear, docservices::Write::Save,
+        QStringLiteral("The order could not be saved; nothing was written."), QStringLiteral("Save Error"),
+        [&] {
             if (!req.isNew && IsAmended(cnYear, req.doc.header.spOrdId))
                 return refusal<SaveResult>(QStringLiteral("Can't Edit. Amendment found for this order."));
             SaveResult r = SaveOrder(cnYear, cnMaster, SalesContext(ctx), req);
@@ -106,7 +111,8 @@ SaveResult SaveSalesOrder(db::Connection& cnYear, db::Connection& cnMaster, cons
 StoreResult DeleteSalesOrder(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx,
                              qint32 spOrdId, const std::optional<docservices::DocNumber>& shown) {
     return inOneTransaction<StoreResult>(
-        cnYear, QStringLiteral("The order could not be deleted; nothing was changed."),
+        cnYear, docservices::Write::Delete,
+        QStringLiteral("The order could not be deleted; nothing was changed."),
         QStringLiteral("Delete Error"), [&] {
             // The schedule refusal comes first, as the window's check gives it.
             if (IsAmended(cnYear, spOrdId) &&

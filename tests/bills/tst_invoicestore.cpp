@@ -198,6 +198,7 @@ private Q_SLOTS:
     void failedEditKeepsTheStoredInvoice();
     void documentKeyBeyond32BitsRefused_data();
     void documentKeyBeyond32BitsRefused();
+    void lockedByAnotherUser_data();
     void lockedByAnotherUser();
     void editOfAnInvoiceDeletedMeanwhile();
     void editAndDeleteOfAKeyGivenToAnotherInvoice_data();
@@ -834,37 +835,109 @@ void TestInvoiceStore::failedEditKeepsTheStoredInvoice() {
     QCOMPARE(one(QStringLiteral("SELECT UpStk FROM SP")).toString(), QStringLiteral("1"));
 }
 
+// Another user's save keeps the year file locked past the wait. Only busy:
+// the bill is refused with how long the files stayed busy, nothing is
+// written, and the same save goes through once the other save ends. When that
+// other save was a change of this very bill, the retry meets a real conflict
+// and says so.
+void TestInvoiceStore::lockedByAnotherUser_data() {
+    QTest::addColumn<QString>("otherWrites"); // what the other user's open save touched
+    QTest::addColumn<bool>("otherCommits");
+    QTest::addColumn<QString>("retry"); // the retry's message; empty: it saves
+    const QString changed = docservices::ChangedMeanwhileText();
+    QTest::newRow("another bill, then gives up") << "other bill" << false << QString();
+    QTest::newRow("another bill, then saves") << "other bill" << true << QString();
+    QTest::newRow("another table") << "other table" << true << QString();
+    QTest::newRow("this bill, then gives up") << "this bill" << false << QString();
+    QTest::newRow("this bill, then saves") << "this bill" << true << changed;
+    QTest::newRow("this bill's lines, then saves") << "this bill's lines" << true << changed;
+    QTest::newRow("deletes this bill") << "delete" << true << docservices::DeletedMeanwhileText();
+}
+
 void TestInvoiceStore::lockedByAnotherUser() {
+    QFETCH(QString, otherWrites);
+    QFETCH(bool, otherCommits);
+    QFETCH(QString, retry);
     const SaveResult first = save(handInvoice());
     QVERIFY(first.ok);
+    const SaveResult second = save(handInvoice());
+    QVERIFY(second.ok);
+    const std::optional<docservices::DocNumber> shown =
+        docservices::ReadShown(cnYear, docservices::kBillTable, first.spId);
+    QVERIFY(shown && !shown->mark.isEmpty());
     db::Connection other;
     other.open(cnYear.path(), Globals::dbKey());
     other.begin();
-    other.execute(QStringLiteral("UPDATE SP SET DocRmk = 'other user' WHERE SPId = ?"), {first.spId});
-    cnYear.scalar(QStringLiteral("PRAGMA busy_timeout = 50"));
+    if (otherWrites == QLatin1String("other bill"))
+        other.execute(QStringLiteral("UPDATE SP SET DocRmk = 'other user' WHERE SPId = ?"), {second.spId});
+    else if (otherWrites == QLatin1String("other table"))
+        other.execute(QStringLiteral("UPDATE File1 SET File1Id = File1Id"));
+    else if (otherWrites == QLatin1String("this bill"))
+        other.execute(QStringLiteral("UPDATE SP SET DocRmk = 'other user' WHERE SPId = ?"), {first.spId});
+    else if (otherWrites == QLatin1String("this bill's lines"))
+        other.execute(QStringLiteral("DELETE FROM SPDet WHERE SPId = ? AND SrNo = 2"), {first.spId});
+    else
+        QVERIFY(DeleteInvoice(other, cnMaster, kCtx, first.spId).ok);
+    cnYear.scalar(QStringLiteral("PRAGMA busy_timeout = 200"));
 
-    InvoiceDoc d = handInvoice();
-    d.header.spId = first.spId;
-    d.header.narration = QStringLiteral("mine");
-    SaveResult r = save(d, false);
-    QVERIFY(!r.ok);
-    QCOMPARE(r.message,
-             QStringLiteral("Someone else on network is working on same bill OR same data. Please save this "
-                            "bill after some time. Id:\n%1")
-                 .arg(first.spId));
-    QCOMPARE(r.title, QStringLiteral("Help message - Save bill after some time"));
-    QCOMPARE(r.tone, docservices::Tone::Information);
+    SaveRequest edit;
+    edit.doc = handInvoice();
+    edit.doc.header.spId = first.spId;
+    edit.doc.header.narration = QStringLiteral("mine");
+    edit.doc.lines.removeLast();
+    edit.isNew = false;
+    edit.shown = shown;
+    const SaveResult busy = SaveInvoice(cnYear, cnMaster, cnFormDef, kCtx, edit);
+    QVERIFY(!busy.ok);
+    QVERIFY2(busy.message.startsWith(QStringLiteral("The company's files stayed busy for 0.")),
+             qPrintable(busy.message));
+    QVERIFY2(busy.message.endsWith(
+                 QStringLiteral(" seconds while other users were saving, so nothing was saved.\n"
+                                "The window keeps what you typed: save again and it will go through.")),
+             qPrintable(busy.message));
+    QCOMPARE(busy.title, QStringLiteral("Save Error"));
+    QVERIFY(!cnYear.inTransaction());
+    // A new bill is refused alike, and so is a delete, in its own words.
+    const SaveResult busyNew = save(handInvoice());
+    QVERIFY(!busyNew.ok);
+    QVERIFY2(busyNew.message.endsWith(QStringLiteral("so nothing was saved.\n"
+                                                     "The window keeps what you typed: save again and it "
+                                                     "will go through.")),
+             qPrintable(busyNew.message));
+    const StoreResult busyDelete = DeleteInvoice(cnYear, cnMaster, kCtx, first.spId, kPurchaseInvoice, shown);
+    QVERIFY(!busyDelete.ok);
+    QVERIFY2(busyDelete.message.endsWith(
+                 QStringLiteral("so nothing was deleted.\nDelete again and it will go through.")),
+             qPrintable(busyDelete.message));
+    QCOMPARE(busyDelete.title, QStringLiteral("Delete Error"));
 
-    const StoreResult del = DeleteInvoice(cnYear, cnMaster, kCtx, first.spId);
-    QVERIFY(!del.ok);
-    QCOMPARE(del.title, QStringLiteral("Help message - Save bill after some time"));
-
-    other.rollback();
+    if (otherCommits)
+        other.commit();
+    else
+        other.rollback();
     cnYear.scalar(QStringLiteral("PRAGMA busy_timeout = %1").arg(db::kBusyTimeoutMs));
-    r = save(d, false);
-    QVERIFY(r.ok);
-    QCOMPARE(one(QStringLiteral("SELECT DocRmk FROM SP WHERE SPId = ?"), {first.spId}).toString(),
-             QStringLiteral("mine"));
+    auto lines = [&] {
+        return one(QStringLiteral("SELECT group_concat(PrdId || ':' || Qty, ' ') FROM SPDet WHERE SPId = ?"),
+                   {first.spId})
+            .toString();
+    };
+    const QString theirs = lines();
+    const SaveResult again = SaveInvoice(cnYear, cnMaster, cnFormDef, kCtx, edit);
+    if (retry.isEmpty()) {
+        QVERIFY2(again.ok, qPrintable(again.message));
+        QCOMPARE(one(QStringLiteral("SELECT DocRmk FROM SP WHERE SPId = ?"), {first.spId}).toString(),
+                 QStringLiteral("mine"));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPDet WHERE SPId = ?"), {first.spId}),
+                 int(edit.doc.lines.size()));
+    } else {
+        QVERIFY(!again.ok);
+        QCOMPARE(again.message, retry);
+        QCOMPARE(again.tone, docservices::Tone::Warning);
+        QCOMPARE(
+            count(QStringLiteral("SELECT count(*) FROM SP WHERE SPId = ? AND DocRmk = 'mine'"), {first.spId}),
+            0);
+        QCOMPARE(lines(), theirs);
+    }
 }
 
 void TestInvoiceStore::editOfAnInvoiceDeletedMeanwhile() {
@@ -1101,8 +1174,9 @@ void TestInvoiceStore::failedWriteSaysWhatHappened() {
     QCOMPARE(invoiceRows(), before);
 }
 
-// The lock message names the bill's id; a new bill has none yet.
+// A new bill kept out by busy files is refused as busy, with nothing written.
 void TestInvoiceStore::lockMessageOfANewBillNamesNoId() {
+    const int before = invoiceRows();
     db::Connection other;
     other.open(cnYear.path(), Globals::dbKey());
     other.begin();
@@ -1112,10 +1186,11 @@ void TestInvoiceStore::lockMessageOfANewBillNamesNoId() {
     other.rollback();
     cnYear.scalar(QStringLiteral("PRAGMA busy_timeout = %1").arg(db::kBusyTimeoutMs));
     QVERIFY(!r.ok);
-    QCOMPARE(r.message,
-             QStringLiteral("Someone else on network is working on same bill OR same data. Please save "
-                            "this bill after some time."));
-    QCOMPARE(r.title, QStringLiteral("Help message - Save bill after some time"));
+    QVERIFY2(r.message.startsWith(QStringLiteral("The company's files stayed busy for 0.")),
+             qPrintable(r.message));
+    QVERIFY(!r.message.contains(QStringLiteral("Id:")));
+    QCOMPARE(r.title, QStringLiteral("Save Error"));
+    QCOMPARE(invoiceRows(), before);
 }
 
 void TestInvoiceStore::editAndDeleteRules_data() {

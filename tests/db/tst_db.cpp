@@ -1,3 +1,4 @@
+#include "platform/db/BusyError.h"
 #include "platform/db/Db.h"
 #include "platform/db/FileKey.h"
 #include "platform/db/Values.h"
@@ -230,6 +231,83 @@ private Q_SLOTS:
         QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM d")).toInt(), 0);
         QVERIFY_THROWS_EXCEPTION(DbError, cn.query(QStringLiteral("SELECT * FROM nosuchtable")));
         QVERIFY_THROWS_EXCEPTION(DbError, cn.execute(QStringLiteral("INSERT INTO h VALUES (?)"), {}));
+    }
+
+    // A call refused because another connection kept the file locked says how
+    // long it waited; any other error does not.
+    void busyErrorSaysHowLongItWaited_data() {
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<bool>("busy");
+        QTest::newRow("begin while another writes") << "write"
+                                                    << "begin" << true;
+        QTest::newRow("write outside a transaction") << "write"
+                                                     << "insert" << true;
+        QTest::newRow("prepared write") << "write"
+                                        << "statement" << true;
+        QTest::newRow("read while another commits") << "exclusive"
+                                                    << "read" << true;
+        QTest::newRow("commit while another reads") << "read"
+                                                    << "commit" << true;
+        QTest::newRow("no such table") << "none"
+                                       << "missing" << false;
+    }
+    void busyErrorSaysHowLongItWaited() {
+        QFETCH(QString, held);
+        QFETCH(QString, call);
+        QFETCH(bool, busy);
+        const QString p = file("busy.db");
+        QFile::remove(p);
+        Connection cn;
+        cn.create(p, Key::fromPassword(QStringLiteral("pw")));
+        cn.execute(QStringLiteral("CREATE TABLE T (Id INTEGER, Who INTEGER)"));
+        cn.execute(QStringLiteral("INSERT INTO T VALUES (1, 1)"));
+        Connection other;
+        other.open(p, Key::fromPassword(QStringLiteral("pw")));
+        db::Recordset reading;
+        if (held == QLatin1String("write")) {
+            other.begin();
+            other.execute(QStringLiteral("INSERT INTO T VALUES (2, 2)"));
+        } else if (held == QLatin1String("exclusive")) {
+            other.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        } else if (held == QLatin1String("read")) {
+            reading = other.query(QStringLiteral("SELECT Id FROM T"));
+            QVERIFY(!reading.eof());
+            cn.begin();
+            cn.execute(QStringLiteral("INSERT INTO T VALUES (3, 3)"));
+        }
+        constexpr int kWaitMs = 300;
+        cn.scalar(QStringLiteral("PRAGMA busy_timeout = %1").arg(kWaitMs));
+        try {
+            if (call == QLatin1String("begin")) {
+                cn.begin();
+            } else if (call == QLatin1String("insert")) {
+                cn.execute(QStringLiteral("INSERT INTO T VALUES (4, 4)"));
+            } else if (call == QLatin1String("statement")) {
+                db::Statement st(cn, QStringLiteral("INSERT INTO T VALUES (?, 4)"));
+                st.bind(1, qint64(4));
+                st.run();
+            } else if (call == QLatin1String("read")) {
+                cn.query(QStringLiteral("SELECT Id FROM T"));
+            } else if (call == QLatin1String("commit")) {
+                cn.commit();
+            } else {
+                cn.query(QStringLiteral("SELECT * FROM Nowhere"));
+            }
+            QFAIL("the call should have failed");
+        } catch (const DbError& e) {
+            QCOMPARE((e.number() & 0xff) == 5 || (e.number() & 0xff) == 6, busy);
+            const qint64 waited = db::BusyWaitMs(e);
+            if (busy) {
+                QVERIFY2(waited >= kWaitMs - 50, qPrintable(QString::number(waited)));
+                QVERIFY2(waited < 60000, qPrintable(QString::number(waited)));
+            } else {
+                QCOMPARE(waited, qint64(-1));
+            }
+        }
+        reading = db::Recordset();
+        cn.rollback();
+        other.rollback();
     }
 
     void attachJoinsAcrossFiles() {

@@ -523,6 +523,79 @@ private Q_SLOTS:
         QCOMPARE(count(y2, "LnkTrn1"), 1); // the sample's own use only
     }
 
+    // A refused take names the document it was picked from, by kind and
+    // number, never by the key of its offer.
+    void refusalNamesThePickedDocument_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("says"); // %1: the order's number
+        QTest::newRow("offer gone, as listed")
+            << "gone listed"
+            << "Purchase Order %1, picked for these lines, no longer offers them.";
+        QTest::newRow("offer gone, not listed") << "gone"
+                                                << "A document picked for these lines no longer offers them.";
+        QTest::newRow("order replaced since listed")
+            << "replaced"
+            << "Purchase Order %1 is no longer the one picked: it was changed or replaced meanwhile.";
+        QTest::newRow("order cancelled") << "cancelled"
+                                         << "%1 has been cancelled.";
+        QTest::newRow("order dated after the bill") << "later"
+                                                    << "Purchase Order %1 is dated after this document.";
+        QTest::newRow("offered line gone")
+            << "line"
+            << "The line of Purchase Order %1 picked for line 1 is no longer offered.";
+    }
+    void refusalNamesThePickedDocument() {
+        QFETCH(QString, fault);
+        QFETCH(QString, says);
+        db::Connection& y2 = Globals::cnYear;
+        // The sample's order (SPOrdId 3) offers to invoices through step 2.
+        const qint32 offer = offerOf(y2, 2, QStringLiteral("2"), 3);
+        QVERIFY(offer > 0);
+        db::Recordset rs = y2.query(
+            QStringLiteral("SELECT DocPref, DocNo, DocDate FROM LnkNew1 WHERE LnkNew1Id = ?"), {offer});
+        QVERIFY(!rs.eof());
+        const QString pref = rs.value(0).toString();
+        const qint64 no = rs.value(1).toLongLong();
+        const QDate dated = db::readDate(rs, 2);
+        const qint32 prd =
+            y2.scalar(QStringLiteral("SELECT PrdId FROM LnkNew2 WHERE LnkNew1Id = ?"), {offer}).toInt();
+        auto inv = doc(QStringLiteral("1"), 170, 501, QStringLiteral("PI/"), 1, d(2026, 5, 1), 32, 2);
+        LnkMdl::LinkLine taken = line(1, prd, 1, "1", offer);
+        QHash<qint32, docservices::DocNumber> picked;
+        docservices::DocNumber listed;
+        listed.prefix = pref;
+        listed.no = no;
+        listed.kind = 2;
+        if (fault == QLatin1String("gone listed")) {
+            taken.lnkNew1Id = 9999;
+            picked.insert(9999, listed);
+        } else if (fault == QLatin1String("gone")) {
+            taken.lnkNew1Id = 9999;
+        } else if (fault == QLatin1String("replaced")) {
+            listed.no = no + 1000;
+            picked.insert(offer, listed);
+        } else if (fault == QLatin1String("cancelled")) {
+            db::Transaction tx(y2);
+            LnkMdl::SetOffersDocId(y2, QStringLiteral("2"), 3, 1, 2, 6);
+            tx.commit();
+        } else if (fault == QLatin1String("later")) {
+            inv.docDate = dated.addDays(-1);
+        } else {
+            taken.lnkNew2Id = 999999;
+        }
+        const QString number =
+            docservices::DocNumberText(pref, fault == QLatin1String("replaced") ? no + 1000 : no);
+        try {
+            save(y2, inv, {taken}, 2, true, picked);
+            QFAIL("the take should have been refused");
+        } catch (const LinkRefused& e) {
+            const QString expected = says.contains(QLatin1String("%1")) ? says.arg(number) : says;
+            QVERIFY2(e.why().endsWith(expected), qPrintable(e.why()));
+            QVERIFY2(!e.why().contains(QStringLiteral("offer %1").arg(offer)), qPrintable(e.why()));
+        }
+        QCOMPARE(count(y2, "LnkTrn1"), 1); // the sample's own use only
+    }
+
     // Lines taken from A, B and A: one source row per offer, the third line under A's.
     void useRowsFollowTheirSources() {
         db::Connection& y2 = Globals::cnYear;

@@ -277,7 +277,7 @@ void TestTwoUsers::twoConnectionsOneAfterTheOther() {
     QCOMPARE(second.detail, kShort);
     QCOMPARE(second.title, QStringLiteral("Save Error"));
     QCOMPARE(invoiceRows(year2), before);
-    // The window shows the store's finding below the refusal.
+    // The window shows the store's finding first, the refusal below it.
     excise::ExciseInvoiceEntry window(year2, master2, formDef2, [] { return kCtx; });
     window.doc = b.doc;
     window.agQDefId = kOrderStep;
@@ -288,7 +288,7 @@ void TestTwoUsers::twoConnectionsOneAfterTheOther() {
     }
     const docservices::DocOutcome shown = window.save(true, 0);
     QVERIFY(!shown.ok);
-    QCOMPARE(shown.message, kRefused + QLatin1Char('\n') + kShort);
+    QCOMPARE(shown.message, kShort + QLatin1Char('\n') + kRefused);
     QCOMPARE(shown.title, QStringLiteral("Save Error"));
     QCOMPARE(invoiceRows(year2), before);
 

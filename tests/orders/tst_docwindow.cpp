@@ -384,7 +384,13 @@ void TestDocWindow::saveBlockedByAnotherUserSaysSo() {
     ui::clearPromptHandler();
     QVERIFY(!saved);
     QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown[0].text, docservices::BusyText());
+    // How long the files stayed busy, that nothing was saved and the window keeps the entry.
+    QVERIFY2(shown[0].text.startsWith(QStringLiteral("The company's files stayed busy for 0.")),
+             qPrintable(shown[0].text));
+    QVERIFY2(shown[0].text.endsWith(
+                 QStringLiteral(" seconds while other users were saving, so nothing was saved.\n"
+                                "The window keeps what you typed: save again and it will go through.")),
+             qPrintable(shown[0].text));
     QCOMPARE(shown[0].title, QStringLiteral("Save Error"));
     QVERIFY(!cursorAtBox); // the wait is over when the message shows
     QVERIFY(!QApplication::overrideCursor());

@@ -296,7 +296,9 @@ private Q_SLOTS:
             },
             &cond, &error));
         QVERIFY2(error.contains(why), qPrintable(error));
-        QVERIFY2(error.contains(formula), qPrintable(error)); // the message quotes the formula
+        // The message quotes the formula, a long one cut short.
+        QVERIFY2(error.contains(formula.left(150)), qPrintable(error));
+        QVERIFY2(error.size() < 800, qPrintable(error));
     }
 
     // A selection of tens of thousands of terms is read in time linear in its
@@ -929,6 +931,85 @@ private Q_SLOTS:
         QCOMPARE(cr.run(), code);
         QCOMPARE(cr.lastErrorNumber(), code);
         QVERIFY2(cr.lastError().contains(why), qPrintable(cr.lastError()));
+        QVERIFY(!QFile::exists(out));
+    }
+
+    // A message quotes a few names and short texts, whatever the definition,
+    // the selection or the data hold, and names tables, not the query's aliases.
+    void messageFitsItsBox_data() {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("2,000 tables, no field used")
+            << 0 << report::err::Definition
+            << QStringLiteral(
+                   "uses no field of its tables (T0001, T0002, T0003, T0004, T0005 and 1995 more)");
+        QTest::newRow("selection nested 100,000 deep")
+            << 1 << report::err::Selection << QStringLiteral("nest more than 200 deep.\nFormula: (((");
+        QTest::newRow("unknown column")
+            << 2 << report::err::Data << QStringLiteral("no such column: SP.NoSuchColumn");
+        QTest::newRow("unknown column of a long name")
+            << 3 << report::err::Data << QStringLiteral("no such column: SP.XXXXXXXX");
+        QTest::newRow("unknown long table name in the selection")
+            << 4 << report::err::Selection << QStringLiteral("the table \"YYYYYYYY");
+        QTest::newRow("formula setting without its quote end")
+            << 5 << report::err::FormulaField << QStringLiteral("Formula field setting \"CompName= 'ZZZZ");
+    }
+    void messageFitsItsBox() {
+        QFETCH(int, fault);
+        QFETCH(int, code);
+        QFETCH(QString, says);
+        Fixture fx;
+        const QString out = fx.dir.filePath(QStringLiteral("never.pdf"));
+        Engine cr;
+        fx.registerSettings(cr, kRange);
+        cr.setDestination(Engine::ToFile);
+        cr.setPrintFileName(out);
+        switch (fault) {
+        case 0: {
+            QStringList tables;
+            for (int i = 1; i <= 2000; ++i)
+                tables << QStringLiteral(R"({"name":"T%1","file":0})").arg(i, 4, 10, QLatin1Char('0'));
+            const QString def = fx.dir.filePath(QStringLiteral("manytables.rpt"));
+            QFile f(def);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QStringLiteral(R"({"tables":[%1],"reportHeader":{"height":20,"elements":[{"type":"text",)"
+                                   R"("text":"Only a heading","x":0,"y":0,"w":200,"h":14}]}})")
+                        .arg(tables.join(QLatin1Char(',')))
+                        .toUtf8());
+            f.close();
+            cr.reset();
+            cr.setReportFileName(def);
+            cr.setPassword(kPassword);
+            cr.setDataFiles(0, fx.year);
+            cr.setDestination(Engine::ToFile);
+            cr.setPrintFileName(out);
+            break;
+        }
+        case 1:
+            cr.setSelectionFormula(QString(100000, QLatin1Char('(')) + kRange +
+                                   QString(100000, QLatin1Char(')')));
+            break;
+        case 2:
+            cr.setSelectionFormula(kRange + QStringLiteral(" and {SP.NoSuchColumn} = 1"));
+            break;
+        case 3:
+            cr.setSelectionFormula(kRange +
+                                   QStringLiteral(" and {SP.%1} = 1").arg(QString(5000, QLatin1Char('X'))));
+            break;
+        case 4:
+            cr.setSelectionFormula(
+                kRange + QStringLiteral(" and {%1.DocNo} = 1").arg(QString(5000, QLatin1Char('Y'))));
+            break;
+        case 5:
+            cr.setFormulas(1, QStringLiteral("CompName= '") + QString(5000, QLatin1Char('Z')));
+            break;
+        }
+        QCOMPARE(cr.run(), code);
+        const QString message = cr.lastError();
+        QVERIFY2(message.contains(says), qPrintable(message.left(2000)));
+        QVERIFY2(message.size() < 800, qPrintable(QString::number(message.size())));
+        QVERIFY2(!message.contains(QLatin1String("t0.")), qPrintable(message));
         QVERIFY(!QFile::exists(out));
     }
 

@@ -1,5 +1,6 @@
 #include "platform/db/Db.h"
 
+#include "platform/db/BusyError.h"
 #include "platform/db/ErrorKind.h"
 #include "platform/db/FileHold.h"
 #include "platform/db/FileKey.h"
@@ -22,9 +23,11 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include <fcntl.h>
@@ -43,6 +46,13 @@ constexpr int kIdleTotal = 256;
 bool isDamage(int rc) {
     const int primary = rc & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Times a call that may wait for another connection's lock.
+using WaitClock = std::chrono::steady_clock;
+
+qint64 waitedSince(WaitClock::time_point started) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(WaitClock::now() - started).count();
 }
 
 // Layouts of files this process made, by absolute path.
@@ -220,8 +230,11 @@ struct ConnState {
         list.append(st);
         ++idleCount;
     }
-    // The error of a failed call; a damaged file marks the connection.
-    [[noreturn]] void raise(int rc, const QString& message, const QString& source) {
+    // The error of a failed call; a damaged file marks the connection. A
+    // call that failed on another connection's lock says how long it waited
+    // since `started`, when that is given.
+    [[noreturn]] void raise(int rc, const QString& message, const QString& source,
+                            std::optional<WaitClock::time_point> started = std::nullopt) {
         if (isDamage(rc)) {
             damaged = true;
             // SQLite does not say which file of the connection failed.
@@ -235,6 +248,9 @@ struct ConnState {
                 path);
         }
         if (atSizeLimit(rc)) throw DbError(kSizeLimit, message, source);
+        const int primary = rc & 0xff;
+        if (started && (primary == SQLITE_BUSY || primary == SQLITE_LOCKED))
+            throw BusyError(rc, message, source, waitedSince(*started));
         throw DbError(rc, message, source);
     }
     // A write the system refused with EFBIG; or "database or disk is full",
@@ -318,7 +334,9 @@ struct Recordset::State {
         else
             sqlite3_finalize(stmt);
     }
-    void step() {
+    // The first step takes the file's read lock and may wait for it: it
+    // passes when it started.
+    void step(std::optional<WaitClock::time_point> started = std::nullopt) {
         const int rc = sqlite3_step(stmt);
         if (rc == SQLITE_ROW) {
             eof = false;
@@ -327,7 +345,7 @@ struct Recordset::State {
         } else {
             eof = true;
             const QString msg = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt)));
-            if (auto cs = owner.lock()) cs->raise(rc, msg, sql);
+            if (auto cs = owner.lock()) cs->raise(rc, msg, sql, started);
             throw DbError(rc, msg, sql);
         }
     }
@@ -908,6 +926,7 @@ void Statement::bindNull(int n) {
 }
 
 void Statement::run() {
+    const auto started = WaitClock::now();
     int rc;
     while ((rc = sqlite3_step(m_st)) == SQLITE_ROW) {
     }
@@ -917,7 +936,7 @@ void Statement::run() {
     }
     const QString msg = QString::fromUtf8(sqlite3_errmsg(m_cn.m_db));
     sqlite3_reset(m_st);
-    m_cn.m_state->raise(rc, msg, m_sql);
+    m_cn.m_state->raise(rc, msg, m_sql, started);
 }
 
 sqlite3_stmt* Connection::prepare(const QString& sql, const QVariantList& params) {
@@ -970,13 +989,14 @@ void Connection::release(sqlite3_stmt* st) {
 
 int Connection::execute(const QString& sql, const QVariantList& params) {
     sqlite3_stmt* st = prepare(sql, params);
+    const auto started = WaitClock::now();
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
         release(st);
-        m_state->raise(rc, msg, sql);
+        m_state->raise(rc, msg, sql, started);
     }
     release(st);
     return sqlite3_changes(m_db);
@@ -1008,7 +1028,7 @@ Recordset Connection::query(const QString& sql, const QVariantList& params) {
     rs.m->sql = sql;
     // Names after the first step: a cached statement is prepared again there
     // when the schema changed meanwhile.
-    rs.m->step();
+    rs.m->step(WaitClock::now());
     const int n = sqlite3_column_count(rs.m->stmt);
     rs.m->names.reserve(n);
     for (int i = 0; i < n; ++i)

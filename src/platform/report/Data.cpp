@@ -1,5 +1,7 @@
 #include "platform/report/Data.h"
 
+#include "platform/report/MessageText.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -144,6 +146,14 @@ std::vector<bool> layoutColumns(const Definition& def, bool* rowHeights) {
     return used;
 }
 
+// The body's tables by name, t0 first, as its queries alias them.
+QStringList tableNames(const Body& body) {
+    QStringList names;
+    for (const TableDef& td : body.tables)
+        names << td.name;
+    return names;
+}
+
 } // namespace
 
 QString ReportData::schemaFor(const QString& given, QString* error) {
@@ -172,8 +182,8 @@ QString ReportData::schemaFor(const QString& given, QString* error) {
 
 bool ReportData::buildBody(const Body& body, int bodyIndex, const BodySettings& settings, BuiltQuery* out,
                            QString* error) {
-    const QString what =
-        bodyIndex < 0 ? QStringLiteral("the report") : QStringLiteral("the subreport \"%1\"").arg(body.name);
+    const QString what = bodyIndex < 0 ? QStringLiteral("the report")
+                                       : QStringLiteral("the subreport \"%1\"").arg(CutText(body.name, 40));
     const size_t n = body.tables.size();
     std::vector<bool> used(n, false);
     SqlCondition cond;
@@ -303,16 +313,13 @@ bool ReportData::buildBody(const Body& body, int bodyIndex, const BodySettings& 
 
     if (from.isEmpty()) {
         // Rows come from the tables a field names; without one there are none to print.
-        QStringList names;
-        for (const TableDef& td : body.tables)
-            names << td.name;
         m_definitionFailed = true;
         *error =
             QStringLiteral("%1 uses no field of its tables (%2), so it has no rows to print. Name a field "
                            "of one of them in a field element, a group, a sort or the selection formula.")
                 .arg(bodyIndex < 0 ? QStringLiteral("The report definition")
-                                   : QStringLiteral("The subreport \"%1\"").arg(body.name),
-                     names.join(QStringLiteral(", ")));
+                                   : QStringLiteral("The subreport \"%1\"").arg(CutText(body.name, 40)),
+                     FewNames(tableNames(body)));
         return false;
     }
 
@@ -331,9 +338,7 @@ bool ReportData::buildBody(const Body& body, int bodyIndex, const BodySettings& 
     const int most = m_cn.isOpen() ? sqlite3_limit(m_cn.handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1) : 0;
     if (most > 0 && out->params.size() > most) {
         m_selectionFailed = true;
-        const QString formula = settings.selection.size() > 200
-                                    ? settings.selection.left(200) + QStringLiteral(" ...")
-                                    : settings.selection;
+        const QString formula = CutText(settings.selection, 200);
         *error = QStringLiteral("The selection formula of %1 holds %2 values (numbers, texts and dates); "
                                 "at most %3 can be used.\nFormula: %4")
                      .arg(what)
@@ -554,7 +559,8 @@ bool ReportData::runMain(RowSink& sink, QString* error, bool layoutOnly) {
         }
     }
     if (!feed.error().isEmpty()) {
-        *error = QStringLiteral("The report data cannot be read: %1").arg(feed.error());
+        *error = QStringLiteral("The report data cannot be read: %1")
+                     .arg(DataErrorText(feed.error(), tableNames(*m_def)));
         return false;
     }
     walker.finish();
@@ -569,7 +575,8 @@ bool ReportData::beginRead(QString* error) {
         m_reading = true;
         return true;
     } catch (const db::DbError& e) {
-        *error = QStringLiteral("The report data cannot be read: %1").arg(e.description());
+        *error = QStringLiteral("The report data cannot be read: %1")
+                     .arg(DataErrorText(e.description(), tableNames(*m_def)));
         return false;
     }
 }
@@ -653,7 +660,7 @@ bool ReportData::loadSubreports(QString* error) {
             }
         } catch (const db::DbError& e) {
             *error = QStringLiteral("The data of the subreport \"%1\" cannot be read: %2")
-                         .arg(sub.name, e.description());
+                         .arg(CutText(sub.name, 40), DataErrorText(e.description(), tableNames(sub)));
             return false;
         }
         std::vector<int> own;
@@ -684,7 +691,8 @@ void ReportData::streamSubreport(int subreport, RowSink& sink) const {
             walker.push();
         }
     }
-    if (!feed.error().isEmpty()) throw db::DbError(-1, feed.error());
+    if (!feed.error().isEmpty())
+        throw db::DbError(-1, DataErrorText(feed.error(), tableNames(*m_def->subreports[size_t(subreport)])));
     walker.finish();
 }
 

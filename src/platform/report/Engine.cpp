@@ -3,6 +3,7 @@
 #include "platform/db/Db.h"
 #include "platform/report/Data.h"
 #include "platform/report/Formula.h"
+#include "platform/report/MessageText.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/Renderer.h"
 
@@ -18,6 +19,9 @@
 namespace report {
 
 namespace {
+// The longest line an engine message shows.
+constexpr int kMessageLineChars = 400;
+
 PrintHandler& printHandler() {
     static PrintHandler handler;
     return handler;
@@ -126,7 +130,11 @@ void Engine::reset() {
 
 int Engine::fail(int number, const QString& text) {
     m_errorNumber = number;
-    m_error = text;
+    // Each line of the message fits a message box, whatever it quotes.
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        line = CutText(line, kMessageLineChars);
+    m_error = lines.join(QLatin1Char('\n'));
     return number;
 }
 
@@ -160,7 +168,9 @@ int Engine::run() {
     try {
         rc = runUnguarded();
     } catch (const db::DbError& e) {
-        rc = fail(err::Data, QStringLiteral("The report data cannot be read: %1").arg(e.description()));
+        rc = fail(
+            err::Data,
+            QStringLiteral("The report data cannot be read: %1").arg(DataErrorText(e.description(), {})));
     } catch (const std::exception& e) {
         rc = fail(err::Data,
                   QStringLiteral("The report could not be made: %1").arg(QString::fromLocal8Bit(e.what())));

@@ -1,5 +1,7 @@
 #include "platform/report/Formula.h"
 
+#include "platform/report/MessageText.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
@@ -48,6 +50,8 @@ QString typeName(Type t) {
 // Brackets, "not" and function calls nest at most this deep: the parser
 // recurses once per level, and a formula must not be able to exhaust the stack.
 constexpr int kMaxNesting = 200;
+// How much of a formula an error message quotes.
+constexpr int kFormulaChars = 200;
 
 bool isIdent(const QString& s) {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
@@ -73,13 +77,15 @@ private:
     }
     bool fail(int pos, const QString& what) {
         if (m_error.isEmpty()) {
+            // What is quoted of the formula stays short: a name in `what`
+            // and the formula itself are cut.
             QString near = m_text.mid(std::max(0, pos - 1), 20).simplified();
             m_error = pos > m_text.size()
-                          ? QStringLiteral("Selection formula error at its end: %1.").arg(what)
+                          ? QStringLiteral("Selection formula error at its end: %1.").arg(CutWords(what))
                           : QStringLiteral("Selection formula error at character %1 (near \"%2\"): %3.")
                                 .arg(pos)
-                                .arg(near, what);
-            m_error += QStringLiteral("\nFormula: ") + m_text;
+                                .arg(near, CutWords(what));
+            m_error += QStringLiteral("\nFormula: ") + CutText(m_text, kFormulaChars);
         }
         return false;
     }
@@ -556,7 +562,9 @@ bool selectionToSql(const QString& formula, const TableResolver& resolver, SqlCo
 
 bool parseFormulaSetting(const QString& text, FormulaSetting* out, QString* error) {
     auto fail = [&](const QString& why) {
-        if (error) *error = QStringLiteral("Formula field setting \"%1\" cannot be used: %2.").arg(text, why);
+        if (error)
+            *error = QStringLiteral("Formula field setting \"%1\" cannot be used: %2.")
+                         .arg(CutText(text, kFormulaChars), CutWords(why));
         return false;
     };
     const int eq = text.indexOf(QLatin1Char('='));

@@ -1,0 +1,63 @@
+#include "platform/report/MessageText.h"
+
+#include <QRegularExpression>
+
+namespace report {
+
+namespace {
+
+const QChar kEllipsis(0x2026);
+constexpr int kNameChars = 40;
+constexpr int kDataErrorChars = 300;
+
+} // namespace
+
+QString CutText(const QString& text, int most) {
+    if (text.size() <= most) return text;
+    int keep = std::max(0, most - 1);
+    // A surrogate pair stays whole.
+    if (keep > 0 && text[keep - 1].isHighSurrogate()) --keep;
+    return text.left(keep) + kEllipsis;
+}
+
+QString CutWords(const QString& text, int most) {
+    static const QRegularExpression word(QStringLiteral("\\S+"));
+    QString out;
+    qsizetype from = 0;
+    for (auto it = word.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += text.mid(from, m.capturedStart() - from);
+        out += CutText(m.captured(), most);
+        from = m.capturedEnd();
+    }
+    out += text.mid(from);
+    return out;
+}
+
+QString FewNames(const QStringList& names, int shown) {
+    QStringList quoted;
+    for (qsizetype i = 0; i < names.size() && i < shown; ++i)
+        quoted << CutText(names[i], kNameChars);
+    QString text = quoted.join(QStringLiteral(", "));
+    if (names.size() > shown) text += QStringLiteral(" and %1 more").arg(names.size() - shown);
+    return text;
+}
+
+QString DataErrorText(const QString& description, const QStringList& tables) {
+    static const QRegularExpression alias(QStringLiteral("\\bt(\\d+)\\."));
+    QString out;
+    qsizetype from = 0;
+    for (auto it = alias.globalMatch(description); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        bool ok = false;
+        const int t = m.captured(1).toInt(&ok);
+        if (!ok || t >= tables.size()) continue;
+        out += description.mid(from, m.capturedStart() - from);
+        out += CutText(tables[t], kNameChars) + QLatin1Char('.');
+        from = m.capturedEnd();
+    }
+    out += description.mid(from);
+    return CutText(CutWords(out, kNameChars * 2), kDataErrorChars);
+}
+
+} // namespace report

@@ -1,0 +1,23 @@
+#pragma once
+// What the engine's messages quote of a definition, a formula or a database
+// error: a few names and short texts, so that a message fits its box.
+
+#include <QString>
+#include <QStringList>
+
+namespace report {
+
+// `text` as a message quotes it: at most `most` characters, a longer text cut
+// and ended with "…".
+QString CutText(const QString& text, int most);
+// The same for every word (a run without blanks) of `text` longer than
+// `most`: a long name or number inside a sentence.
+QString CutWords(const QString& text, int most = 40);
+// At most `shown` of `names`, each cut as CutText does, then "and N more".
+QString FewNames(const QStringList& names, int shown = 5);
+// A database error's description as a report message gives it: the query's
+// table aliases ("t0.") read as the names of `tables` (t0 the first), long
+// words cut, the whole kept short.
+QString DataErrorText(const QString& description, const QStringList& tables);
+
+} // namespace report
