@@ -51,9 +51,12 @@ DatePicker::DatePicker(const QString& format, QWidget* parent) : QDateEdit(QDate
     // meant: the figure being typed is given up.
     if (QCalendarWidget* calendar = calendarWidget())
         connect(calendar, &QCalendarWidget::clicked, this, [this] { startFigure(); });
+    // A box shown no date gets one from the window or the calendar, or from a
+    // figure once it is taken (the keys' own changes on the way count not).
     connect(this, &QDateEdit::dateChanged, this, [this] {
+        if (g_ownChanges.contains(this)) return;
         if (!m_showing) m_none = false;
-        if (!g_ownChanges.contains(this)) startFigure();
+        startFigure();
     });
     if (QCalendarWidget* calendar = calendarWidget())
         connect(calendar, &QCalendarWidget::clicked, this, [this] { m_none = false; });
@@ -350,6 +353,7 @@ void DatePicker::keyPressEvent(QKeyEvent* event) {
             m_noSuchDay = false;
             m_typed.clear();
             m_parts.clear();
+            m_none = false;
             break;
         case Qt::Key_Left:
         case Qt::Key_Right:
