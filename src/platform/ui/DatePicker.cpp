@@ -119,7 +119,7 @@ bool DatePicker::monthByName() const {
 
 QString DatePicker::allowedText() const {
     QString separators;
-    for (QChar c : displayFormat())
+    for (QChar c : displayFormat() + m_alsoTyped)
         if (!c.isLetterOrNumber() && !separators.contains(c)) separators += c;
     QStringList parts;
     for (QChar c : separators)
@@ -374,7 +374,8 @@ void DatePicker::keyPressEvent(QKeyEvent* event) {
         return;
     }
     const QChar c = text.at(0);
-    const bool separator = text.size() == 1 && !c.isLetterOrNumber() && displayFormat().contains(text);
+    const bool separator = text.size() == 1 && !c.isLetterOrNumber() &&
+                           (displayFormat().contains(text) || m_alsoTyped.contains(text));
     const bool digit = text.size() == 1 && c >= QLatin1Char('0') && c <= QLatin1Char('9');
     const bool letter = text.size() == 1 && c.isLetter();
     // The rest of a month's full name ("July" where "Jul" is shown) is typed over.

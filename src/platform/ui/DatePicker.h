@@ -37,6 +37,9 @@ public:
     // Sets the display format; the box never gets narrower than its text.
     void setFormat(const QString& format);
     QString format() const { return displayFormat(); }
+    // A second form the box takes typed (a grid cell's own, "dd/MMM/yyyy"
+    // over an editor in "dd-MMM-yyyy"): its separators part the figure too.
+    void setAlsoTyped(const QString& format) { m_alsoTyped = format; }
 
     // A stored date shown: a document may hold none in a date it leaves
     // optional. The box then keeps showing what it shows, and shownDate()
@@ -100,6 +103,7 @@ private:
     QString m_nameRest;          // the rest of the month's full name just typed, skipped as typed
     bool m_refused = false;      // a key was refused, or the figure names no day
     bool m_noSuchDay = false;
+    QString m_alsoTyped;
     QString m_why;             // why the finished figure names no day
     bool m_chosenPart = false; // the clerk selected a part with the mouse or Shift/Ctrl and an arrow
     bool m_puttingBack = false;
