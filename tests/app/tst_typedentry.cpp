@@ -14,6 +14,7 @@
 #include "invoices/Register.h"
 #include "orders/Register.h"
 #include "platform/db/Db.h"
+#include "platform/report/PreviewWindow.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/FlexGrid.h"
 #include "reports/Register.h"
@@ -96,6 +97,8 @@ private Q_SLOTS:
     void datesTypedAsWritten();
     void wholeDateFromAnyCaret_data();
     void wholeDateFromAnyCaret();
+    void refusedDateRunsNoReport_data();
+    void refusedDateRunsNoReport();
     void emptyDatesStayEmpty_data();
     void emptyDatesStayEmpty();
     void mendedKeyIsNotPutBack_data();
@@ -338,6 +341,58 @@ void TestTypedEntry::wholeDateFromAnyCaret() {
                      qPrintable(where + QStringLiteral(": ") + d->date().toString(Qt::ISODate)));
         }
     }
+}
+
+void TestTypedEntry::refusedDateRunsNoReport_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("steps");
+    for (const char* w : {"RptPendLink", "RptNonPendLink"})
+        QTest::addRow("%s", w) << QString::fromLatin1(w) << QStringLiteral("pick:CboLink:0");
+    for (const char* w : {"RptSODatewise", "RptSOPrtyWse", "RptSOPrdWse", "RptBillPass", "RptCENVAT",
+                          "RptER1", "RptDailyStock", "RptWIPDatewise", "RptWIPPrtyWse", "RptWIPPrdWse",
+                          "RptWIPSummary", "RptQuotPrtyWse", "RptQuotPrdWse"})
+        QTest::addRow("%s", w) << QString::fromLatin1(w) << QString();
+}
+
+// A figure its box refuses is no date to run a report from: "x3" in the
+// From date and Alt+O at once give the box its date back with one message,
+// and Ok does nothing more.
+void TestTypedEntry::refusedDateRunsNoReport() {
+    QFETCH(QString, window);
+    QFETCH(QString, steps);
+    Prompts prompts;
+    prompts.answerAll(ui::mb::OK);
+    const QString failed = setUp(window, steps);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed + QStringLiteral(": ") + prompts.lastText()));
+    auto previews = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<report::PreviewWindow*>(w) && w->isVisible()) ++n;
+        return n;
+    };
+    const int before = previews();
+    auto* d = childOf<ui::DatePicker>(m_w, QStringLiteral("DTPFrDt"));
+    QVERIFY(d);
+    const QDate held = d->date();
+    d->setFocus(Qt::TabFocusReason);
+    settle();
+    prompts.clear();
+    type(QStringLiteral("x3"));
+    press(Qt::Key_O, Qt::AltModifier);
+    QVERIFY(waitForAnimatedClicks());
+    settle();
+    // The refusal is all that is said: a run would check the rest of the
+    // selection, or look for its report file, and say so.
+    QStringList said;
+    for (const ui::Prompt& p : prompts.shown())
+        said << p.text;
+    QVERIFY2(said.size() == 1 && said.first().contains(QStringLiteral("\"x3\" is not a date")),
+             qPrintable(said.join(QLatin1Char('|'))));
+    QCOMPARE(previews(), before);
+    QCOMPARE(d->date(), held);
+    QVERIFY2(within(QApplication::focusWidget(), d), qPrintable(focusName()));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<report::PreviewWindow*>(w)) delete w;
 }
 
 void TestTypedEntry::emptyDatesStayEmpty_data() {
