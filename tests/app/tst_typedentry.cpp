@@ -30,6 +30,7 @@
 #include <QTest>
 
 #include <memory>
+#include <tuple>
 #include <utility>
 
 using namespace testsupport;
@@ -97,6 +98,8 @@ private Q_SLOTS:
     void datesTypedAsWritten();
     void wholeDateFromAnyCaret_data();
     void wholeDateFromAnyCaret();
+    void calendarByKeys_data();
+    void calendarByKeys();
     void refusedDateRunsNoReport_data();
     void refusedDateRunsNoReport();
     void emptyDatesStayEmpty_data();
@@ -339,6 +342,55 @@ void TestTypedEntry::wholeDateFromAnyCaret() {
             const bool month = !d->format().contains(QLatin1String("dd"));
             QVERIFY2(month ? (d->date().year() == 2026 && d->date().month() == 6) : d->date() == want,
                      qPrintable(where + QStringLiteral(": ") + d->date().toString(Qt::ISODate)));
+        }
+    }
+}
+
+void TestTypedEntry::calendarByKeys_data() {
+    datesTypedAsWritten_data();
+}
+
+// Every date box: F4 and Alt+Down open its calendar, the arrows move the
+// day, Enter takes it and Esc closes the calendar leaving the date as it was.
+void TestTypedEntry::calendarByKeys() {
+    QFETCH(QString, window);
+    QFETCH(QString, steps);
+    Prompts prompts;
+    prompts.answerAll(ui::mb::Yes);
+    const QString failed = setUp(window, steps);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed + QStringLiteral(": ") + prompts.lastText()));
+    const QList<ui::DatePicker*> boxes = dateBoxes();
+    QVERIFY(!boxes.isEmpty());
+    for (ui::DatePicker* d : boxes) {
+        for (const auto& [name, key, mods] : {std::tuple{"F4", Qt::Key_F4, Qt::NoModifier},
+                                              std::tuple{"Alt+Down", Qt::Key_Down, Qt::AltModifier}}) {
+            const QString where = d->objectName() + QStringLiteral(", ") + QLatin1String(name);
+            d->setFocus(Qt::TabFocusReason);
+            settle();
+            closePopup();
+            d->setDate(QDate(2026, 5, 6));
+            const bool month = !d->format().contains(QLatin1String("dd"));
+            const QDate held = d->date();
+            // Esc: the calendar closes, the date as it was.
+            press(key, mods);
+            QVERIFY2(QApplication::activePopupWidget(), qPrintable(where + QStringLiteral(": no calendar")));
+            press(Qt::Key_Down);
+            press(Qt::Key_Escape);
+            QVERIFY2(!QApplication::activePopupWidget(), qPrintable(where));
+            QVERIFY2(d->date() == held, qPrintable(where + QStringLiteral(", Esc: ") + d->date().toString()));
+            // Enter: the day the arrows moved to.
+            if (!within(QApplication::focusWidget(), d)) d->setFocus(Qt::OtherFocusReason);
+            settle();
+            press(key, mods);
+            QVERIFY2(QApplication::activePopupWidget(), qPrintable(where + QStringLiteral(": no calendar")));
+            press(Qt::Key_Down); // a week on
+            press(Qt::Key_Right);
+            press(Qt::Key_Return);
+            settle();
+            closePopup();
+            const QDate want = held.addDays(8);
+            QVERIFY2(month ? d->date().month() == want.month() : d->date() == want,
+                     qPrintable(where + QStringLiteral(", Enter: ") + d->date().toString()));
         }
     }
 }

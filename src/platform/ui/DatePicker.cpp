@@ -3,12 +3,17 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/StatusNote.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include <algorithm>
 #include <utility>
@@ -61,9 +66,64 @@ DatePicker::DatePicker(const QString& format, QWidget* parent) : QDateEdit(QDate
     if (QCalendarWidget* calendar = calendarWidget())
         connect(calendar, &QCalendarWidget::clicked, this, [this] { m_none = false; });
     lineEdit()->installEventFilter(this);
+    if (QCalendarWidget* calendar = calendarWidget()) {
+        calendar->installEventFilter(this);
+        for (QWidget* w : calendar->findChildren<QWidget*>())
+            w->installEventFilter(this);
+        if (calendar->window() != calendar) calendar->window()->installEventFilter(this);
+    }
+}
+
+void DatePicker::openCalendar() {
+    if (!isEnabled() || isReadOnly()) return;
+    // A figure under way is finished first; a refused one goes back.
+    if (!finishTyped()) putBack();
+    m_beforeCalendar = date();
+    m_noneBeforeCalendar = m_none;
+    // The calendar drops as it does for a click on the box's arrow.
+    QStyleOptionComboBox opt;
+    opt.initFrom(this);
+    opt.editable = true;
+    opt.subControls = QStyle::SC_All;
+    const QPoint at =
+        style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, this).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QDateEdit::mousePressEvent(&press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QDateEdit::mouseReleaseEvent(&release);
 }
 
 bool DatePicker::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != lineEdit() && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && m_beforeCalendar.isValid()) {
+        // Esc leaves the calendar with the date it was dropped on.
+        QWidget* popup = calendarWidget() ? calendarWidget()->window() : nullptr;
+        const QDate back = std::exchange(m_beforeCalendar, QDate());
+        const bool none = m_noneBeforeCalendar;
+        if (popup) popup->hide();
+        if (date() != back) setDate(back);
+        m_none = none;
+        setFocus(Qt::PopupFocusReason);
+        return true;
+    }
+    QCalendarWidget* calendar = calendarWidget();
+    if (calendar && watched == calendar->window() && watched != calendar &&
+        event->type() == QEvent::KeyPress) {
+        // The calendar's day table takes the keys even where the focus stayed in the box.
+        static bool forwarding = false;
+        auto* days = calendar->findChild<QAbstractItemView*>();
+        if (days && !forwarding && !days->hasFocus()) {
+            forwarding = true;
+            QKeyEvent copy(QEvent::KeyPress, static_cast<QKeyEvent*>(event)->key(),
+                           static_cast<QKeyEvent*>(event)->modifiers(),
+                           static_cast<QKeyEvent*>(event)->text());
+            QCoreApplication::sendEvent(days, &copy);
+            forwarding = false;
+            return true;
+        }
+    }
     if (watched == lineEdit()) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
@@ -330,6 +390,14 @@ void DatePicker::keyPressEvent(QKeyEvent* event) {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
     const bool character = !isControlText(text) && mods == Qt::NoModifier;
     if (!character) {
+        // F4 and Alt+Down drop the calendar; Alt+Up too, as in a list.
+        const bool alt = (event->modifiers() & Qt::AltModifier) != 0;
+        if (event->key() == Qt::Key_F4 ||
+            (alt && (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up))) {
+            event->accept();
+            openCalendar();
+            return;
+        }
         switch (event->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:

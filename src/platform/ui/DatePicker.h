@@ -56,6 +56,8 @@ public:
     // there was one).
     void leaveRefused();
     bool settleRefused();
+    // Drops the calendar (F4, Alt+Down); Esc in it gives back the date it opened on.
+    void openCalendar();
     // A new figure on `date` (a grid's editor opened over a cell).
     void begin(const QDate& date);
     // True while the box is going back to its entry date: a listener that
@@ -104,6 +106,8 @@ private:
     bool m_refused = false;      // a key was refused, or the figure names no day
     bool m_noSuchDay = false;
     QString m_alsoTyped;
+    QDate m_beforeCalendar; // the date the calendar was dropped on
+    bool m_noneBeforeCalendar = false;
     QString m_why;             // why the finished figure names no day
     bool m_chosenPart = false; // the clerk selected a part with the mouse or Shift/Ctrl and an arrow
     bool m_puttingBack = false;
