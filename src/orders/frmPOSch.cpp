@@ -184,6 +184,8 @@ void frmPOSch::SetGridKinds() {
     fgSch->textEditor()->setObjectName(QStringLiteral("txtSGrid"));
     fgSch->dateEditor()->setObjectName(QStringLiteral("DTPFrTo"));
     fgSch->dateEditor()->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
+    // The cells show "dd/MMM/yyyy": a date typed as a cell shows it is taken too.
+    fgSch->dateEditor()->setAlsoTyped(QStringLiteral("dd/MMM/yyyy"));
     fgSch->setEnterWrap(ui::GridEnterWrap::SameRow);
     setItemGrids({fg, fgSch}, this);
     fg->textEditor()->setObjectName(QStringLiteral("txtGrid"));

@@ -5,6 +5,7 @@
 #include "Keys.h"
 #include "Prompts.h"
 #include "Session.h"
+#include "StoredBills.h"
 
 #include "company/VLChkRgt.h"
 #include "core/Globals.h"
@@ -12,6 +13,8 @@
 #include "docservices/DocWindow.h"
 #include "invoices/Register.h"
 #include "orders/Register.h"
+#include "platform/db/Db.h"
+#include "platform/report/PreviewWindow.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/StatusNote.h"
@@ -22,11 +25,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
 #include <memory>
+#include <tuple>
 #include <utility>
 
 using namespace testsupport;
@@ -92,6 +97,14 @@ private Q_SLOTS:
     void cleanup();
     void datesTypedAsWritten_data();
     void datesTypedAsWritten();
+    void wholeDateFromAnyCaret_data();
+    void wholeDateFromAnyCaret();
+    void calendarByKeys_data();
+    void calendarByKeys();
+    void refusedDateRunsNoReport_data();
+    void refusedDateRunsNoReport();
+    void emptyDatesStayEmpty_data();
+    void emptyDatesStayEmpty();
     void mendedKeyIsNotPutBack_data();
     void mendedKeyIsNotPutBack();
     void openCellIsSaved_data();
@@ -276,6 +289,248 @@ void TestTypedEntry::datesTypedAsWritten() {
                 QVERIFY2(refusals == 0, qPrintable(where + QStringLiteral(": ") + prompts.lastText()));
             }
         }
+    }
+}
+
+void TestTypedEntry::wholeDateFromAnyCaret_data() {
+    datesTypedAsWritten_data();
+}
+
+// Every date box: a whole date typed in the box's own form is that date
+// wherever the caret stood when the first key came: after Home, after End,
+// after a click on the year, after a refused figure was given back.
+void TestTypedEntry::wholeDateFromAnyCaret() {
+    QFETCH(QString, window);
+    QFETCH(QString, steps);
+    Prompts prompts;
+    prompts.answerAll(ui::mb::Yes);
+    const QString failed = setUp(window, steps);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed + QStringLiteral(": ") + prompts.lastText()));
+    const QList<ui::DatePicker*> boxes = dateBoxes();
+    QVERIFY(!boxes.isEmpty());
+    const QDate want(2026, 6, 2);
+    for (ui::DatePicker* d : boxes) {
+        for (const char* caret : {"Home", "End", "click", "refused"}) {
+            d->setFocus(Qt::TabFocusReason);
+            settle();
+            closePopup();
+            d->setDate(QDate(2026, 5, 6));
+            const QString typed = QLocale::c().toString(want, d->format());
+            const QString where = d->objectName() + QStringLiteral(" (") + d->format() +
+                                  QStringLiteral("), ") + QLatin1String(caret) + QStringLiteral(", ") + typed;
+            const QString c = QLatin1String(caret);
+            if (c == QLatin1String("Home")) {
+                press(Qt::Key_Home);
+            } else if (c == QLatin1String("End")) {
+                press(Qt::Key_End);
+            } else if (c == QLatin1String("click")) {
+                QLineEdit* e = d->findChild<QLineEdit*>();
+                QVERIFY(e);
+                QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(e->width() - 30, e->height() / 2));
+                settle();
+            } else {
+                type(QStringLiteral("x3"));
+                press(Qt::Key_Return);
+                settle();
+                closePopup();
+                if (!within(QApplication::focusWidget(), d)) d->setFocus(Qt::OtherFocusReason);
+                settle();
+            }
+            QVERIFY2(within(QApplication::focusWidget(), d),
+                     qPrintable(where + QStringLiteral(": ") + focusName()));
+            prompts.clear();
+            type(typed);
+            press(Qt::Key_Return);
+            settle();
+            closePopup();
+            QVERIFY2(prompts.shown().isEmpty(),
+                     qPrintable(where + QStringLiteral(": ") + prompts.lastText()));
+            const bool month = !d->format().contains(QLatin1String("dd"));
+            QVERIFY2(month ? (d->date().year() == 2026 && d->date().month() == 6) : d->date() == want,
+                     qPrintable(where + QStringLiteral(": ") + d->date().toString(Qt::ISODate)));
+        }
+    }
+}
+
+void TestTypedEntry::calendarByKeys_data() {
+    datesTypedAsWritten_data();
+}
+
+// Every date box: F4 and Alt+Down open its calendar, the arrows move the
+// day, Enter takes it and Esc closes the calendar leaving the date as it was.
+void TestTypedEntry::calendarByKeys() {
+    QFETCH(QString, window);
+    QFETCH(QString, steps);
+    Prompts prompts;
+    prompts.answerAll(ui::mb::Yes);
+    const QString failed = setUp(window, steps);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed + QStringLiteral(": ") + prompts.lastText()));
+    const QList<ui::DatePicker*> boxes = dateBoxes();
+    QVERIFY(!boxes.isEmpty());
+    for (ui::DatePicker* d : boxes) {
+        for (const auto& [name, key, mods] : {std::tuple{"F4", Qt::Key_F4, Qt::NoModifier},
+                                              std::tuple{"Alt+Down", Qt::Key_Down, Qt::AltModifier}}) {
+            const QString where = d->objectName() + QStringLiteral(", ") + QLatin1String(name);
+            d->setFocus(Qt::TabFocusReason);
+            settle();
+            closePopup();
+            d->setDate(QDate(2026, 5, 6));
+            const bool month = !d->format().contains(QLatin1String("dd"));
+            const QDate held = d->date();
+            // Esc: the calendar closes, the date as it was.
+            press(key, mods);
+            QVERIFY2(QApplication::activePopupWidget(), qPrintable(where + QStringLiteral(": no calendar")));
+            press(Qt::Key_Down);
+            press(Qt::Key_Escape);
+            QVERIFY2(!QApplication::activePopupWidget(), qPrintable(where));
+            QVERIFY2(d->date() == held, qPrintable(where + QStringLiteral(", Esc: ") + d->date().toString()));
+            // Enter: the day the arrows moved to.
+            if (!within(QApplication::focusWidget(), d)) d->setFocus(Qt::OtherFocusReason);
+            settle();
+            press(key, mods);
+            QVERIFY2(QApplication::activePopupWidget(), qPrintable(where + QStringLiteral(": no calendar")));
+            press(Qt::Key_Down); // a week on
+            press(Qt::Key_Right);
+            press(Qt::Key_Return);
+            settle();
+            closePopup();
+            const QDate want = held.addDays(8);
+            QVERIFY2(month ? d->date().month() == want.month() : d->date() == want,
+                     qPrintable(where + QStringLiteral(", Enter: ") + d->date().toString()));
+        }
+    }
+}
+
+void TestTypedEntry::refusedDateRunsNoReport_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("steps");
+    for (const char* w : {"RptPendLink", "RptNonPendLink"})
+        QTest::addRow("%s", w) << QString::fromLatin1(w) << QStringLiteral("pick:CboLink:0");
+    for (const char* w : {"RptSODatewise", "RptSOPrtyWse", "RptSOPrdWse", "RptBillPass", "RptCENVAT",
+                          "RptER1", "RptDailyStock", "RptWIPDatewise", "RptWIPPrtyWse", "RptWIPPrdWse",
+                          "RptWIPSummary", "RptQuotPrtyWse", "RptQuotPrdWse"})
+        QTest::addRow("%s", w) << QString::fromLatin1(w) << QString();
+}
+
+// A figure its box refuses is no date to run a report from: "x3" in the
+// From date and Alt+O at once give the box its date back with one message,
+// and Ok does nothing more.
+void TestTypedEntry::refusedDateRunsNoReport() {
+    QFETCH(QString, window);
+    QFETCH(QString, steps);
+    Prompts prompts;
+    prompts.answerAll(ui::mb::OK);
+    const QString failed = setUp(window, steps);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed + QStringLiteral(": ") + prompts.lastText()));
+    auto previews = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<report::PreviewWindow*>(w) && w->isVisible()) ++n;
+        return n;
+    };
+    const int before = previews();
+    auto* d = childOf<ui::DatePicker>(m_w, QStringLiteral("DTPFrDt"));
+    QVERIFY(d);
+    const QDate held = d->date();
+    d->setFocus(Qt::TabFocusReason);
+    settle();
+    prompts.clear();
+    type(QStringLiteral("x3"));
+    press(Qt::Key_O, Qt::AltModifier);
+    QVERIFY(waitForAnimatedClicks());
+    settle();
+    // The refusal is all that is said: a run would check the rest of the
+    // selection, or look for its report file, and say so.
+    QStringList said;
+    for (const ui::Prompt& p : prompts.shown())
+        said << p.text;
+    QVERIFY2(said.size() == 1 && said.first().contains(QStringLiteral("\"x3\" is not a date")),
+             qPrintable(said.join(QLatin1Char('|'))));
+    QCOMPARE(previews(), before);
+    QCOMPARE(d->date(), held);
+    QVERIFY2(within(QApplication::focusWidget(), d), qPrintable(focusName()));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<report::PreviewWindow*>(w)) delete w;
+}
+
+void TestTypedEntry::emptyDatesStayEmpty_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("layout");    // the stored document: -1 the sample's first purchase invoice
+    QTest::addColumn<QString>("dates"); // the columns its optional date boxes write
+    QTest::addColumn<QString>("how");   // "Enter", "Tab" (through the header), "Save" (at once)
+    const struct {
+        const char* window;
+        int layout;
+        const char* dates;
+    } windows[] = {
+        {"frmPur170EX", -1, "PODate DCDate LRDate"},
+        {"frmPur170KMV", -1, "PODate BillDate DCDate LRDate"},
+        {"frmDC164", int(bills::InvoiceLayout::Challan), "PODate BillDate LRDate"},
+        {"frmSales165", int(bills::InvoiceLayout::SalesBill), "PODate DCDate LRDate"},
+    };
+    for (const auto& w : windows)
+        for (const char* how : {"Enter", "Tab", "Save"})
+            QTest::addRow("%s, %s", w.window, how)
+                << QString::fromLatin1(w.window) << w.layout << QString::fromLatin1(w.dates)
+                << QString::fromLatin1(how);
+}
+
+// A stored document whose optional dates are empty, edited: Enter or Tab
+// through its header, or Alt+S at once, and the save keeps them empty.
+void TestTypedEntry::emptyDatesStayEmpty() {
+    QFETCH(QString, window);
+    QFETCH(int, layout);
+    QFETCH(QString, dates);
+    QFETCH(QString, how);
+    const bool kmv = window == QLatin1String("frmPur170KMV");
+    // The sample's purchase invoices are of 2025-26 (the charges layout's in company 6).
+    m_session.reset();
+    m_session = layout < 0 ? std::make_unique<SampleSession>(QDate(2026, 3, 20), kmv ? 6 : 1, kmv ? 6 : 1)
+                           : std::make_unique<SampleSession>(QDate(2026, 5, 6));
+    Globals::cnMaster.execute(QStringLiteral("UPDATE AgQDef SET BaseEdit = '0'"));
+    const qint32 key = layout < 0
+                           ? Globals::cnYear
+                                 .scalar(QStringLiteral("SELECT min(SPId) FROM SP WHERE DocId = 170 AND "
+                                                        "trim(SttsId) = '1'"))
+                                 .toInt()
+                           : testsupport::saveBill(bills::InvoiceLayout(layout));
+    QVERIFY(key > 0);
+    const QStringList columns = dates.split(QLatin1Char(' '));
+    for (const QString& c : columns)
+        Globals::cnYear.execute(QStringLiteral("UPDATE SP SET %1 = NULL WHERE SPId = ?").arg(c), {key});
+
+    Prompts prompts;
+    prompts.answerAll(ui::mb::OK);
+    QVERIFY(open(window));
+    auto* doc = qobject_cast<docservices::DocWindow*>(m_w.data());
+    QVERIFY(doc && doc->ShowDocument(key));
+    settle();
+    doc->cmdEdit_Click();
+    settle();
+    QVERIFY2(doc->mode() == docservices::DocMode::Edit, qPrintable(prompts.lastText()));
+    auto inGrid = [] {
+        for (const QWidget* w = keyTarget(); w; w = w->parentWidget())
+            if (qobject_cast<const ui::FlexGrid*>(w)) return true;
+        return false;
+    };
+    if (how == QLatin1String("Enter")) {
+        QVERIFY2(enterToGrid(), qPrintable(focusName()));
+    } else if (how == QLatin1String("Tab")) {
+        for (int i = 0; i < 60 && !inGrid(); ++i) {
+            press(Qt::Key_Tab);
+            closePopup();
+        }
+        QVERIFY2(inGrid(), qPrintable(focusName()));
+    }
+    prompts.clear();
+    press(Qt::Key_S, Qt::AltModifier);
+    QVERIFY(waitForAnimatedClicks());
+    settle();
+    QVERIFY2(doc->bSaved(), qPrintable(prompts.lastText()));
+    for (const QString& c : columns) {
+        const QVariant v =
+            Globals::cnYear.scalar(QStringLiteral("SELECT %1 FROM SP WHERE SPId = ?").arg(c), {key});
+        QVERIFY2(v.isNull() || v.toString().isEmpty(), qPrintable(c + QStringLiteral(": ") + v.toString()));
     }
 }
 

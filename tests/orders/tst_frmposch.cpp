@@ -247,9 +247,14 @@ void TestFrmPOSch::dateCellsTakeTypedDates_data() {
         row("02-May-2026", "02/May/2026");
         row("2-may-26", "02/May/2026");
         row("02", "02/May/2026");
+        // As the cell shows it, and with the month as a number.
+        row("12/May/2026", "12/May/2026");
+        row("12-05-2026", "12/May/2026");
+        row("2/5/2026", "02/May/2026");
+        row("3-5-2026", "03/May/2026");
         row("x3", "");
-        row("2/5/2026", "");
         row("M12", "");
+        row("31-04-2026", "");
     }
 }
 

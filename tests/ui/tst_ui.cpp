@@ -1742,6 +1742,48 @@ private Q_SLOTS:
         QVERIFY2(prompts.shown().isEmpty(), qPrintable(prompts.lastText()));
     }
 
+    void datePickerRefusalSaysWhy_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("why"); // what the one message says besides the figure
+        QTest::newRow("31st of a month of 30") << "31-06-2026"
+                                               << "June has 30 days";
+        QTest::newRow("29th of February, no leap year") << "29-02-2026"
+                                                        << "February 2026 has 28 days";
+        QTest::newRow("thirteenth month") << "12-13-2026"
+                                          << "there is no month 13";
+        QTest::newRow("day 32") << "32-01-2026"
+                                << "January has 31 days";
+        QTest::newRow("day 0") << "00-01-2026"
+                               << "there is no day 0";
+        QTest::newRow("a sign the box does not write") << "12/01/2026"
+                                                       << "Only digits and \"-\" are allowed here";
+    }
+
+    // A figure that names no day is refused with one message naming it and
+    // saying why; the box keeps its date.
+    void datePickerRefusalSaysWhy() {
+        QFETCH(QString, typed);
+        QFETCH(QString, why);
+        Form f;
+        f.DTPDate->setDate(QDate(2026, 5, 6));
+        QVERIFY(showActive(&f));
+        testsupport::Prompts prompts;
+        prompts.answerAll(ui::mb::OK);
+        f.txtB->setFocus();
+        settle();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+        QCOMPARE(prompts.count(), 1);
+        const QString text = prompts.lastText();
+        QVERIFY2(text.contains(QStringLiteral("\"%1\" is not a date").arg(typed)) && text.contains(why),
+                 qPrintable(text));
+        QCOMPARE(f.DTPDate->date(), QDate(2026, 5, 6));
+    }
+
     void datePickerStartsToday() {
         const QDate before = QDate::currentDate(); // the day may turn meanwhile
         ui::DatePicker p;

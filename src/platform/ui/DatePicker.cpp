@@ -3,12 +3,17 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/StatusNote.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include <algorithm>
 #include <utility>
@@ -51,12 +56,106 @@ DatePicker::DatePicker(const QString& format, QWidget* parent) : QDateEdit(QDate
     // meant: the figure being typed is given up.
     if (QCalendarWidget* calendar = calendarWidget())
         connect(calendar, &QCalendarWidget::clicked, this, [this] { startFigure(); });
+    // A box shown no date gets one from the window or the calendar, or from a
+    // figure once it is taken (the keys' own changes on the way count not).
     connect(this, &QDateEdit::dateChanged, this, [this] {
+        if (g_ownChanges.contains(this)) return;
         if (!m_showing) m_none = false;
-        if (!g_ownChanges.contains(this)) startFigure();
+        startFigure();
     });
     if (QCalendarWidget* calendar = calendarWidget())
         connect(calendar, &QCalendarWidget::clicked, this, [this] { m_none = false; });
+    lineEdit()->installEventFilter(this);
+    if (QCalendarWidget* calendar = calendarWidget()) {
+        calendar->installEventFilter(this);
+        for (QWidget* w : calendar->findChildren<QWidget*>())
+            w->installEventFilter(this);
+        if (calendar->window() != calendar) calendar->window()->installEventFilter(this);
+    }
+}
+
+void DatePicker::openCalendar() {
+    if (!isEnabled() || isReadOnly()) return;
+    // A figure under way is finished first; a refused one goes back.
+    if (!finishTyped()) putBack();
+    m_beforeCalendar = date();
+    m_noneBeforeCalendar = m_none;
+    // The calendar drops as it does for a click on the box's arrow.
+    QStyleOptionComboBox opt;
+    opt.initFrom(this);
+    opt.editable = true;
+    opt.subControls = QStyle::SC_All;
+    const QPoint at =
+        style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, this).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QDateEdit::mousePressEvent(&press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QDateEdit::mouseReleaseEvent(&release);
+}
+
+bool DatePicker::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != lineEdit() && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && m_beforeCalendar.isValid()) {
+        // Esc leaves the calendar with the date it was dropped on.
+        QWidget* popup = calendarWidget() ? calendarWidget()->window() : nullptr;
+        const QDate back = std::exchange(m_beforeCalendar, QDate());
+        const bool none = m_noneBeforeCalendar;
+        if (popup) popup->hide();
+        if (date() != back) setDate(back);
+        m_none = none;
+        setFocus(Qt::PopupFocusReason);
+        return true;
+    }
+    QCalendarWidget* calendar = calendarWidget();
+    if (calendar && watched == calendar->window() && watched != calendar &&
+        event->type() == QEvent::KeyPress) {
+        // The calendar's day table takes the keys even where the focus stayed in the box.
+        static bool forwarding = false;
+        auto* days = calendar->findChild<QAbstractItemView*>();
+        if (days && !forwarding && !days->hasFocus()) {
+            forwarding = true;
+            QKeyEvent copy(QEvent::KeyPress, static_cast<QKeyEvent*>(event)->key(),
+                           static_cast<QKeyEvent*>(event)->modifiers(),
+                           static_cast<QKeyEvent*>(event)->text());
+            QCoreApplication::sendEvent(days, &copy);
+            forwarding = false;
+            return true;
+        }
+    }
+    if (watched == lineEdit()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+            m_chosenPart = true;
+            break;
+        default:
+            break;
+        }
+    }
+    return QDateEdit::eventFilter(watched, event);
+}
+
+bool DatePicker::partSelected() {
+    const QLineEdit* e = lineEdit();
+    if (!e->hasSelectedText()) return false;
+    const QString shown = e->text();
+    const int start = e->selectionStart();
+    int at = 0;
+    for (int i = 0; i < sectionCount(); ++i) {
+        const Section s = sectionAt(i);
+        const QString part = sectionText(s);
+        at = shown.indexOf(part, at);
+        if (at < 0) return false;
+        if (at == start && e->selectedText() == part) {
+            if (currentSectionIndex() != i) setCurrentSectionIndex(i);
+            return true;
+        }
+        at += part.size();
+    }
+    return false;
 }
 
 void DatePicker::showDate(const QDate& day) {
@@ -80,7 +179,7 @@ bool DatePicker::monthByName() const {
 
 QString DatePicker::allowedText() const {
     QString separators;
-    for (QChar c : displayFormat())
+    for (QChar c : displayFormat() + m_alsoTyped)
         if (!c.isLetterOrNumber() && !separators.contains(c)) separators += c;
     QStringList parts;
     for (QChar c : separators)
@@ -116,7 +215,9 @@ void DatePicker::startFigure() {
     m_nameRest.clear();
     m_refused = false;
     m_noSuchDay = false;
+    m_why.clear();
     m_movedOn = false;
+    m_chosenPart = false;
 }
 
 void DatePicker::begin(const QDate& day) {
@@ -154,7 +255,11 @@ bool allDigits(const QString& s) {
 
 } // namespace
 
-QDate DatePicker::typedDate() const {
+QDate DatePicker::typedDate(QString* why) const {
+    const auto no = [why](const QString& reason) {
+        if (why) *why = reason;
+        return QDate();
+    };
     const QDate shown = date();
     int y = shown.year(), m = shown.month(), d = shown.day();
     for (auto it = m_parts.cbegin(); it != m_parts.cend(); ++it) {
@@ -162,15 +267,22 @@ QDate DatePicker::typedDate() const {
         if (part.isEmpty()) continue;
         switch (it.key()) {
         case DaySection:
-            if (!allDigits(part) || part.size() > 2) return {};
+            if (!allDigits(part) || part.size() > 2)
+                return no(QStringLiteral("there is no day %1").arg(part));
             d = part.toInt();
             break;
         case MonthSection:
-            m = allDigits(part) ? (part.size() <= 2 ? part.toInt() : 0) : monthOfName(part);
-            if (m == 0) return {};
+            if (allDigits(part)) {
+                m = part.size() <= 2 ? part.toInt() : 0;
+                if (m < 1 || m > 12) return no(QStringLiteral("there is no month %1").arg(part));
+            } else {
+                m = monthOfName(part);
+                if (m == 0) return no(QStringLiteral("%1 is no month's name").arg(quoted(part)));
+            }
             break;
         case YearSection:
-            if (!allDigits(part) || (part.size() != 2 && part.size() != 4 && part.size() != 1)) return {};
+            if (!allDigits(part) || (part.size() != 2 && part.size() != 4 && part.size() != 1))
+                return no(QStringLiteral("a year is written with two or four digits"));
             y = part.size() <= 2 ? 2000 + part.toInt() : part.toInt();
             break;
         default:
@@ -179,8 +291,19 @@ QDate DatePicker::typedDate() const {
     }
     // A format without the day keeps the day within the month chosen.
     if (!m_parts.contains(DaySection)) d = std::min(d, QDate(y, m, 1).daysInMonth());
+    const QDate first(y, m, 1);
+    if (d < 1) return no(QStringLiteral("there is no day %1").arg(d));
+    if (first.isValid() && d > first.daysInMonth()) {
+        const QString name = QLocale::c().monthName(m, QLocale::LongFormat);
+        return no(m == 2 ? QStringLiteral("February %1 has %2 days").arg(y).arg(first.daysInMonth())
+                         : QStringLiteral("%1 has %2 days").arg(name).arg(first.daysInMonth()));
+    }
     const QDate day(y, m, d);
-    if (!day.isValid() || day < minimumDate() || day > maximumDate()) return {};
+    if (!day.isValid()) return no(QStringLiteral("it names no day"));
+    if (day < minimumDate() || day > maximumDate())
+        return no(QStringLiteral("this box takes dates from %1 to %2")
+                      .arg(QLocale::c().toString(minimumDate(), displayFormat()),
+                           QLocale::c().toString(maximumDate(), displayFormat())));
     return day;
 }
 
@@ -190,7 +313,7 @@ bool DatePicker::finishTyped() {
         m_typed.clear();
         return true;
     }
-    const QDate day = typedDate();
+    const QDate day = typedDate(&m_why);
     if (!day.isValid()) {
         m_refused = true;
         m_noSuchDay = true;
@@ -209,6 +332,7 @@ bool DatePicker::finishTyped() {
 QString DatePicker::putBack() {
     const QString typed = std::exchange(m_typed, QString());
     const bool noSuchDay = m_noSuchDay;
+    const QString why = m_why;
     // The entry date is shown again even when the box's date is unchanged:
     // a part typed but not yet taken would otherwise be taken on leaving.
     if (m_entry.isValid()) {
@@ -219,7 +343,9 @@ QString DatePicker::putBack() {
     }
     m_none = m_entryNone;
     startFigure();
-    return noSuchDay ? QStringLiteral("%1 is not a date.").arg(quoted(typed)) : refusalText(typed);
+    if (!noSuchDay) return refusalText(typed);
+    return why.isEmpty() ? QStringLiteral("%1 is not a date.").arg(quoted(typed))
+                         : QStringLiteral("%1 is not a date: %2.").arg(quoted(typed), why);
 }
 
 bool DatePicker::settleRefused() {
@@ -245,6 +371,7 @@ void DatePicker::leaveRefused() {
 void DatePicker::focusInEvent(QFocusEvent* event) {
     QDateEdit::focusInEvent(event);
     m_movedOn = false;
+    m_chosenPart = false;
     // Back from the calendar or a box over it, the figure under way is still the clerk's.
     if (!m_refused && m_parts.isEmpty()) startFigure();
     // The base selects the last part when coming backwards.
@@ -263,6 +390,14 @@ void DatePicker::keyPressEvent(QKeyEvent* event) {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
     const bool character = !isControlText(text) && mods == Qt::NoModifier;
     if (!character) {
+        // F4 and Alt+Down drop the calendar; Alt+Up too, as in a list.
+        const bool alt = (event->modifiers() & Qt::AltModifier) != 0;
+        if (event->key() == Qt::Key_F4 ||
+            (alt && (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up))) {
+            event->accept();
+            openCalendar();
+            return;
+        }
         switch (event->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -286,6 +421,14 @@ void DatePicker::keyPressEvent(QKeyEvent* event) {
             m_noSuchDay = false;
             m_typed.clear();
             m_parts.clear();
+            m_none = false;
+            break;
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            // A part selected with Shift or Ctrl is one the clerk chose; a caret alone is none.
+            m_chosenPart = (mods & (Qt::ControlModifier)) || (event->modifiers() & Qt::ShiftModifier);
             break;
         default:
             break;
@@ -299,7 +442,8 @@ void DatePicker::keyPressEvent(QKeyEvent* event) {
         return;
     }
     const QChar c = text.at(0);
-    const bool separator = text.size() == 1 && !c.isLetterOrNumber() && displayFormat().contains(text);
+    const bool separator = text.size() == 1 && !c.isLetterOrNumber() &&
+                           (displayFormat().contains(text) || m_alsoTyped.contains(text));
     const bool digit = text.size() == 1 && c >= QLatin1Char('0') && c <= QLatin1Char('9');
     const bool letter = text.size() == 1 && c.isLetter();
     // The rest of a month's full name ("July" where "Jul" is shown) is typed over.
@@ -310,6 +454,13 @@ void DatePicker::keyPressEvent(QKeyEvent* event) {
         return;
     }
     m_nameRest.clear();
+    // A figure begun anywhere but on a part the clerk chose is a whole date
+    // from its first part, wherever the caret stood.
+    if (m_typed.isEmpty() && m_parts.isEmpty() && !m_refused && sectionCount() > 0 &&
+        !(m_chosenPart && partSelected())) {
+        const OwnChange own(this);
+        setSelectedSection(sectionAt(0));
+    }
     const bool monthLetter = letter && monthByName() && currentSection() == MonthSection;
     if (!separator && !digit && !monthLetter) {
         refuse(text);
@@ -338,7 +489,17 @@ void DatePicker::keyPressEvent(QKeyEvent* event) {
     }
     // A key the part does not take (a letter of no month name, a thirteenth month) leaves it as it was.
     if (this->text() == shown && currentSectionIndex() == before) {
-        refuse(text);
+        if (!digit) {
+            refuse(text);
+            return;
+        }
+        // A figure that cannot be this part (a thirteenth month, a 32nd day):
+        // kept as typed, and refused with its reason when finished.
+        m_typed += text;
+        m_parts[section] += text;
+        QString why;
+        if (!typedDate(&why).isValid())
+            statusNote(this, QStringLiteral("%1 is not a date: %2.").arg(quoted(m_typed), why));
         return;
     }
     m_typed += text;

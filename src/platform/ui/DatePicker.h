@@ -7,7 +7,10 @@
 // A date is typed as clerks write it: one or two digits for the day and the
 // month, a separator of the format (or none, once a part is full) between
 // the parts, the month's name where the format shows names, two or four
-// digits for the year (two meaning 20..). The figure becomes the date when
+// digits for the year (two meaning 20..). A figure always fills the parts
+// from the first one, wherever the caret stood (after Home, a click, a
+// refusal), unless the clerk selected one part whole with the mouse or
+// Shift/Ctrl and an arrow: the keys then go to that part. The figure becomes the date when
 // it is finished: by Enter, by leaving the box, or by a command that checks
 // the box first.
 //
@@ -16,7 +19,8 @@
 // main window's status panel says why. The figure typed with it is not the
 // date meant, nor is a figure that names no day (31/6/2026): when it is
 // finished the box goes back to the date it held when the figure was begun,
-// as a change its listeners hear, and one message box names the figure.
+// as a change its listeners hear, and one message box names the figure and
+// why it is none ("June has 30 days", "there is no month 13").
 
 #include <QDate>
 #include <QDateEdit>
@@ -33,6 +37,9 @@ public:
     // Sets the display format; the box never gets narrower than its text.
     void setFormat(const QString& format);
     QString format() const { return displayFormat(); }
+    // A second form the box takes typed (a grid cell's own, "dd/MMM/yyyy"
+    // over an editor in "dd-MMM-yyyy"): its separators part the figure too.
+    void setAlsoTyped(const QString& format) { m_alsoTyped = format; }
 
     // A stored date shown: a document may hold none in a date it leaves
     // optional. The box then keeps showing what it shows, and shownDate()
@@ -49,6 +56,8 @@ public:
     // there was one).
     void leaveRefused();
     bool settleRefused();
+    // Drops the calendar (F4, Alt+Down); Esc in it gives back the date it opened on.
+    void openCalendar();
     // A new figure on `date` (a grid's editor opened over a cell).
     void begin(const QDate& date);
     // True while the box is going back to its entry date: a listener that
@@ -66,6 +75,8 @@ protected:
     // whole date typed digit by digit fills the parts in order.
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // Clicks in the text: a part selected by the mouse is one the clerk chose.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // A separator moves on to the next part, and is skipped just after a
     // filled part moved on by itself, so "2/6/2026", "02/06/2026" and
     // "02062026" take alike; the focus stays in the box.
@@ -78,8 +89,11 @@ private:
     void refuse(const QString& key);
     // The parts typed made into the date; false (and refused) when they name none.
     bool finishTyped();
-    // The date the typed parts name over the box's date, or an invalid one.
-    QDate typedDate() const;
+    // The date the typed parts name over the box's date, or an invalid one
+    // with the reason in `why`.
+    QDate typedDate(QString* why = nullptr) const;
+    // True when one part of the date is selected whole; it is then made the current one.
+    bool partSelected();
     void startFigure();
     // The figure given up: the entry date back; returns the figure's message.
     QString putBack();
@@ -91,6 +105,11 @@ private:
     QString m_nameRest;          // the rest of the month's full name just typed, skipped as typed
     bool m_refused = false;      // a key was refused, or the figure names no day
     bool m_noSuchDay = false;
+    QString m_alsoTyped;
+    QDate m_beforeCalendar; // the date the calendar was dropped on
+    bool m_noneBeforeCalendar = false;
+    QString m_why;             // why the finished figure names no day
+    bool m_chosenPart = false; // the clerk selected a part with the mouse or Shift/Ctrl and an arrow
     bool m_puttingBack = false;
     bool m_none = false;      // showDate was given no date, and none was given since
     bool m_showing = false;   // inside showDate

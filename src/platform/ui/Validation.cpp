@@ -260,6 +260,12 @@ bool Validation::onShortcut(QWidget* w) {
     if (auto* label = qobject_cast<QLabel*>(w); label && label->buddy()) target = label->buddy();
     QWidget* focus = QApplication::focusWidget();
     if (!focus || !inForm(focus) || !causesValidation(target)) return false;
+    // A figure typed with a refused key is no value to act on: the box goes
+    // back, says so, keeps the focus, and the key presses nothing.
+    if (mayRun(focus) && settleRefused(focus, m_form)) {
+        m_pending = nullptr;
+        return true;
+    }
     const Entry* from = entryFor(focus);
     if (!from && m_pending) from = exactEntry(m_pending);
     if (!from) return false;
