@@ -590,6 +590,7 @@ InvoiceDoc ChargesInvoice::toDoc() const {
         l.lnkNew2Id = k.lnkNew2Id;
         l.taxType = k.taxType;
         l.ext3Rest = k.ext3Rest;
+        l.storedSrNo = k.storedSrNo;
         d.lines << l;
     }
     const auto& b = footer.box;

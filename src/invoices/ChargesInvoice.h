@@ -69,6 +69,9 @@ struct ChargesLine {
     qint32 unitId = 0;
     QString srcSrNo;  // the line's serial number in its source document
     QString ext3Rest; // PrdExt3 beyond its first character, as stored
+    // A line of a stored invoice: its place as stored, which later documents'
+    // takes name it by; 0 for a line typed or taken since.
+    int storedSrNo = 0;
 
     bool hasProduct() const { return prdId != 0; }
 };

@@ -178,6 +178,7 @@ std::optional<ChargesStored> LoadChargesInvoice(db::Connection& cnYear, db::Conn
         l.ext3Rest = ext3.mid(1);
         l.remark = d[dRemark].toString();
         l.srcSrNo = d[prdExt4].toString();
+        l.storedSrNo = int(inv.lines.size()) + 1;
         inv.lines << l;
     }
     ChargesStoredFooter(inv.lines, f);

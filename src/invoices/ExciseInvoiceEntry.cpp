@@ -122,6 +122,7 @@ std::optional<StoredExciseInvoice> LoadInvoice(db::Connection& cnYear, const Inv
         l.ext5Rest = ext5.mid(2);
         l.assValue = LineFigures::Assessable(l.qty, l.rate, l.discVal, l.packVal);
         l.amount = orders::R2(l.assValue + l.duty + l.ecessVal + l.hecessVal + l.taxVal);
+        l.storedSrNo = int(s.lines.size()) + 1;
         s.lines.append(l);
     }
 

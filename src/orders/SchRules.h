@@ -97,6 +97,9 @@ struct SchLine {
     QString schType; // as shown: "Annual" ... or empty
     Currency qty;    // total scheduled quantity
     Currency rate;   // the order line's rate
+    // A row of a stored schedule: its Sr.No as stored, which later documents'
+    // takes name it by; 0 for a row picked since.
+    int storedSrNo = 0;
 };
 
 struct SchHeader {

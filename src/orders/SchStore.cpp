@@ -219,6 +219,7 @@ std::optional<SchDoc> LoadSchedule(db::Connection& cnYear, db::Connection& cnMas
         Line l;
         l.detId = rs.value(0).toInt();
         l.line.srNo = int(lines.size()) + 1;
+        l.line.storedSrNo = l.line.srNo;
         l.line.prdId = rs.value(2).toInt();
         l.line.schType = SchTypeName(rs.value(3).toString());
         l.line.qty = db::readMoney(rs, 4);
@@ -314,14 +315,25 @@ SchResult SaveSchedule(db::Connection& cnYear, db::Connection& cnMaster, const O
             no = db::readId(
                 cnYear.scalar(QStringLiteral("SELECT SchNo FROM SPOrdSch WHERE SPOrdSchId = ?"), {id}),
                 QStringLiteral("SPOrdSch.SchNo"));
-            // Quantities later documents already took cannot be scheduled away.
+            // Quantities later documents already took cannot be scheduled
+            // away, nor a row they took from deleted, given another product
+            // or cut; their takes follow their rows.
             if (ScheduleUsed(cnYear, id)) {
                 QList<LnkMdl::KeptQty> planned;
-                for (const SchLine& l : doc.lines)
+                QList<LnkMdl::EditedLine> edited;
+                for (int i = 0; i < doc.lines.size(); ++i) {
+                    const SchLine& l = doc.lines[i];
                     planned.append({l.prdId, l.qty, l.prdCode});
-                if (const std::optional<QString> cut = LnkMdl::CutBelowTaken(
-                        cnMaster, LnkMdl::TakenByProduct(cnYear, ctx.newId, ctx.oldId, LnkMdl::kSchedule, id),
-                        planned))
+                    // Sr. as the offer lines store it.
+                    edited.append({i + 1, l.storedSrNo, l.prdId, l.qty, l.prdName});
+                }
+                std::optional<QString> cut = LnkMdl::CutBelowTaken(
+                    cnMaster, LnkMdl::TakenByProduct(cnYear, ctx.newId, ctx.oldId, LnkMdl::kSchedule, id),
+                    planned);
+                if (!cut)
+                    cut = LnkMdl::CarryTakes(cnYear, cnMaster, ctx.newId, ctx.oldId, LnkMdl::kSchedule, id,
+                                             edited);
+                if (cut)
                     return refuse(*cut, QStringLiteral("Validation Message"), docservices::Tone::Information);
             }
             cnYear.execute(

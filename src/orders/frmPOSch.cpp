@@ -244,6 +244,7 @@ void frmPOSch::NewDocument() {
     setMode(docservices::DocMode::Idle);
     m_shownPrdRow = 0;
     m_entries.clear();
+    m_storedSrNo.clear();
 }
 
 void frmPOSch::clearDocument() {
@@ -335,6 +336,7 @@ bool frmPOSch::PickOrder(qint32 spOrdId) {
     cboCustomer->setEditText(p.header.actName);
     // Rows stored for the products of an earlier pick do not belong to this order.
     m_entries.clear();
+    m_storedSrNo.clear();
     fg->setRows(1);
     for (const SchLine& l : p.lines)
         fg->AddItem(QStringList{QString::number(l.srNo), l.prdCode, l.prdName, QString(), qtyText(l.qty),
@@ -543,7 +545,9 @@ QString frmPOSch::deleteQuestion(ui::FlexGrid& grid, int row, int col) {
 }
 
 void frmPOSch::rowAboutToBeDeleted(ui::FlexGrid& grid, int row) {
-    if (&grid == fg) m_entries.removeProductRow(fg->TextMatrix(row, 0).toInt());
+    if (&grid != fg) return;
+    m_entries.removeProductRow(fg->TextMatrix(row, 0).toInt());
+    if (row >= 1 && row <= m_storedSrNo.size()) m_storedSrNo.removeAt(row - 1);
 }
 
 void frmPOSch::rowDeleted(ui::FlexGrid& grid, int row) {
@@ -575,6 +579,7 @@ SchDoc frmPOSch::readDoc() const {
         l.qty = qtyOf(fg->TextMatrix(r, FgQty));
         l.rate = qtyOf(fg->TextMatrix(r, FgRate));
         l.prdId = fg->TextMatrix(r, FgPrd).toInt();
+        l.storedSrNo = m_storedSrNo.value(r - 1);
         d.lines.append(l);
     }
     d.entries = m_entries;
@@ -656,11 +661,14 @@ bool frmPOSch::ShowDocument(qint32 spOrdSchId) {
     txtCustomer->setText(h.actCode);
     cboCustomer->setEditText(h.actName);
     m_entries = d->entries;
+    m_storedSrNo.clear();
     fg->setRows(1);
-    for (const SchLine& l : d->lines)
+    for (const SchLine& l : d->lines) {
+        m_storedSrNo.append(l.storedSrNo);
         fg->AddItem(QStringList{QString::number(l.srNo), l.prdCode, l.prdName, l.schType, qtyText(l.qty),
                                 l.rate.toString(4), QString::number(l.prdId)}
                         .join(QLatin1Char('\t')));
+    }
     fg->AddItem(QString::number(d->lines.size() + 1));
     fg->moveTo(1, FgCode);
     showRowSchedule(1);

@@ -109,6 +109,8 @@ private:
 
     orders::SchDocEntry m_doc;
     orders::sch::SchEntries m_entries;
+    // Each product row's Sr.No as stored (0 for one picked since), by row - 1.
+    QList<int> m_storedSrNo;
     qint32 m_spOrdId = 0; // txtSoNo.Tag
     qint32 m_actId = 0;   // txtCustomer.Tag
     QDate m_ordDate;

@@ -36,6 +36,7 @@ InvoiceLine ToInvoiceLine(const SalesLine& s) {
     l.srcSrNo = s.srcSrNo;
     l.lnkNew1Id = s.lnkNew1Id;
     l.lnkNew2Id = s.lnkNew2Id;
+    l.storedSrNo = s.storedSrNo;
     return l;
 }
 
@@ -166,6 +167,7 @@ std::optional<StoredSalesBill> LoadSalesBill(db::Connection& cnYear, const Invoi
         l.duty = fig.duty;
         l.remark = d.value(prdExt3).toString();
         l.srcSrNo = d.value(prdExt4).toString();
+        l.storedSrNo = int(s.lines.size()) + 1;
         gross += l.amount;
         s.lines.append(l);
     }

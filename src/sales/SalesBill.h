@@ -35,6 +35,9 @@ struct SalesLine {
     // The rate the clerk gave the line (typed, or worked from a typed value)
     // since it was filled; none while untouched.
     std::optional<Currency> givenRate;
+    // A line of a stored bill: its place as stored, which later documents'
+    // takes name it by; 0 for a line typed or taken since.
+    int storedSrNo = 0;
 };
 
 bills::InvoiceLine ToInvoiceLine(const SalesLine& l);

@@ -5,9 +5,13 @@
 #include "Figures.h"
 #include "Session.h"
 
+#include "bills/InvoiceStore.h"
 #include "core/Globals.h"
 #include "docservices/LnkMdl.h"
+#include "docservices/PendingLines.h"
 #include "invoices/ChargesStore.h"
+#include "invoices/ExciseInvoice.h"
+#include "invoices/ExciseInvoiceEntry.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QTest>
@@ -95,11 +99,26 @@ SaveResult save(const ChargesInvoice& inv, bool isNew = true, qint32 step = 0) {
 }
 
 // Invoices offer their lines on through a step out of the purchase invoice.
-void addReturnStep() {
+void addReturnStep(const QString& baseEdit = QStringLiteral("0")) {
     cnMaster.execute(
         QStringLiteral("INSERT INTO AgQDef (AgQDefId, NewId, DocType1, DocId1, DocType2, DocId2, LinkName, "
                        "BaseEdit, AgQDefExt1) VALUES (8, 1, '1', 170, '1', 171, "
-                       "'Purchase Invoice to Purchase Return', '0', '1000000000')"));
+                       "'Purchase Invoice to Purchase Return', ?, '1000000000')"),
+        {baseEdit});
+}
+
+// What the picker offers of an invoice's offer under the return step:
+// "Sr:product balance@rate" per line.
+QString offeredLines(qint32 offerId) {
+    docservices::PendingLines picker;
+    picker.load(cnMaster, 1, 2, 8, 31, QDate(2026, 5, 31));
+    QStringList out;
+    for (const docservices::PendingLine& l : picker.lines(offerId))
+        out << QStringLiteral("%1:%2 %3@%4")
+                   .arg(l.poSrNo)
+                   .arg(l.prdId)
+                   .arg(l.balance.toString(), l.rate.toString(2));
+    return out.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -121,6 +140,8 @@ private Q_SLOTS:
     void failedEditKeepsTheStoredInvoice();
     void editOfAnInvoiceDeletedMeanwhile();
     void linkedSaveRechecksPendingQuantity();
+    void editOfATakenInvoiceKeepsTheTakeOnItsLine_data();
+    void editOfATakenInvoiceKeepsTheTakeOnItsLine();
     void sampleCompanyUsesThisLayout();
 
 private:
@@ -451,6 +472,115 @@ void TestChargesStore::linkedSaveRechecksPendingQuantity() {
     QCOMPARE(second.title, QStringLiteral("Save Error"));
     QCOMPARE(invoiceRows(), before);
     QCOMPARE(LnkMdl::PendQty(kOrder1, 1), C("100"));
+}
+
+// An invoice of EN8 bar 100 @ 10.00, bright bar 50 @ 20.00, EN8 bar
+// 100 @ 250.00, a purchase return took all of line 3 through a step that
+// allows edits. The invoice shown again in either layout's window and saved
+// without a line: the take follows its line, and only its own line may not go.
+void TestChargesStore::editOfATakenInvoiceKeepsTheTakeOnItsLine_data() {
+    QTest::addColumn<bool>("excise"); // the window's layout
+    QTest::addColumn<int>("drop");    // the line deleted
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("offered"); // what the picker offers afterwards
+    QTest::addColumn<int>("takenLine");   // where the take points afterwards
+    for (const bool excise : {false, true}) {
+        const QString layout = excise ? QStringLiteral("excise layout") : QStringLiteral("charges layout");
+        QTest::newRow(qPrintable(layout + QStringLiteral(": untaken line above deleted")))
+            << excise << 2 << true << QStringLiteral("1:1 100@10.00") << 2;
+        QTest::newRow(qPrintable(layout + QStringLiteral(": untaken line at the top deleted")))
+            << excise << 1 << true << QStringLiteral("1:2 50@20.00") << 2;
+        QTest::newRow(qPrintable(layout + QStringLiteral(": taken line deleted")))
+            << excise << 3 << false << QStringLiteral("1:1 100@10.00, 2:2 50@20.00") << 3;
+    }
+}
+
+void TestChargesStore::editOfATakenInvoiceKeepsTheTakeOnItsLine() {
+    QFETCH(bool, excise);
+    QFETCH(int, drop);
+    QFETCH(bool, ok);
+    QFETCH(QString, offered);
+    QFETCH(int, takenLine);
+    addReturnStep(QStringLiteral("1"));
+    ChargesInvoice typed = handInvoice();
+    typed.lines = {line(1, 1, "100", "10", "0", "LST", "4"), line(2, 2, "50", "20", "0", "LST", "4"),
+                   line(3, 1, "100", "250", "0", "LST", "4")};
+    typed.recalc();
+    const SaveResult saved =
+        excise ? [&typed] {
+            bills::SaveRequest req;
+            req.doc = typed.toDoc();
+            req.doc.header.purActId = 3;
+            return bills::SaveInvoice(cnYear, cnMaster, cnFormDef, kCtx, req);
+        }()
+               : save(typed);
+    QVERIFY2(saved.ok, qPrintable(saved.message));
+    const qint32 offer =
+        one(QStringLiteral(
+                "SELECT LnkNew1Id FROM LnkNew1 WHERE AgQDefId = 8 AND DocType = '1' AND TrnId = ?"),
+            {saved.spId})
+            .toInt();
+    QVERIFY(offer > 0);
+    {
+        db::Transaction tx(cnYear);
+        LnkMdl::LinkDoc ret;
+        ret.docType = QStringLiteral("1");
+        ret.trnId = 9500;
+        ret.docId = 171;
+        ret.newId = 1;
+        ret.oldId = 2;
+        ret.docPref = QStringLiteral("PR/");
+        ret.docNo = 1;
+        ret.docDate = QDate(2026, 5, 8);
+        ret.actId = 31;
+        LnkMdl::LinkLine l;
+        l.srNo = 1;
+        l.prdId = 1;
+        l.qty = C("100");
+        l.rate = C("250");
+        l.lnkNew1Id = offer;
+        l.lnkNew2Id =
+            one(QStringLiteral("SELECT LnkNew2Id FROM LnkNew2 WHERE LnkNew1Id = ? AND SrNo = 3"), {offer})
+                .toInt();
+        LnkMdl::SaveOptions opt;
+        opt.offer = false;
+        opt.useStep = 8;
+        LnkMdl::SaveLinks(cnYear, cnMaster, ret, {l}, opt);
+        tx.commit();
+    }
+    QCOMPARE(offeredLines(offer), QStringLiteral("1:1 100@10.00, 2:2 50@20.00"));
+
+    SaveResult r;
+    if (excise) {
+        const std::optional<excise::StoredExciseInvoice> shown =
+            excise::LoadInvoice(cnYear, kCtx, saved.spId);
+        QVERIFY(shown);
+        excise::ExciseInvoice inv = excise::ExciseInvoice::fromStored(*shown);
+        inv.removeLine(drop - 1);
+        bills::SaveRequest req;
+        req.doc = typed.toDoc();
+        req.doc.header = shown->header;
+        req.doc.header.spId = saved.spId;
+        req.doc.lines.clear();
+        for (const excise::ExciseLine& l : inv.lines)
+            req.doc.lines.append(l);
+        req.isNew = false;
+        r = bills::SaveInvoice(cnYear, cnMaster, cnFormDef, kCtx, req);
+    } else {
+        ChargesInvoice inv = LoadChargesInvoice(cnYear, cnMaster, kCtx, saved.spId)->inv;
+        inv.deleteLine(drop - 1);
+        r = save(inv, false);
+    }
+    QVERIFY2(r.ok == ok, qPrintable(r.message));
+    if (!ok)
+        QVERIFY2(r.message.contains(QStringLiteral("that was line 3 can not be deleted")),
+                 qPrintable(r.message));
+    QCOMPARE(offeredLines(offer), offered);
+    QCOMPARE(one(QStringLiteral("SELECT SrcSrNo FROM LnkTrn3 WHERE LnkTrn2Id IN (SELECT LnkTrn2Id FROM "
+                                "LnkTrn2 WHERE TrnId = ? AND AgQDefId = 8)"),
+                 {saved.spId})
+                 .toInt(),
+             takenLine);
 }
 
 void TestChargesStore::sampleCompanyUsesThisLayout() {

@@ -8,6 +8,7 @@
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
 #include "core/mdlDate.h"
+#include "docservices/LnkMdl.h"
 #include "docservices/YearFiles.h"
 #include "orders/SchStore.h"
 #include "orders/frmPOSch.h"
@@ -53,6 +54,7 @@ private Q_SLOTS:
     void scheduleReplacedUnderItsKeyIsNotEdited();
     void cancelledOrderCannotBeScheduled();
     void deletingAProductMovesTheRowsBelowUp();
+    void takeFollowsItsRowWhenARowAboveIsDeleted();
     void dateCellRefusesLetters();
     void dateCellsTakeTypedDates_data();
     void dateCellsTakeTypedDates();
@@ -647,6 +649,68 @@ void TestFrmPOSch::deletingAProductMovesTheRowsBelowUp() {
     QVERIFY(m_w->SaveDocument());
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdSchD")), 2);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM PrdSch WHERE SchPrdId = 11 AND SchQty = 30")), 1);
+    QVERIFY(prompts.allConsumed());
+}
+
+// A purchase invoice took the third product's row; in Edit the clerk deletes
+// the second product: the save keeps the take on the row it drew on, now
+// the second.
+void TestFrmPOSch::takeFollowsItsRowWhenARowAboveIsDeleted() {
+    testsupport::Prompts prompts;
+    const qint32 id = savedSchedule();
+    db::Connection& y = Globals::cnYear;
+    const qint32 offer =
+        y.scalar(QStringLiteral(
+                     "SELECT LnkNew1Id FROM LnkNew1 WHERE DocType = '3' AND TrnId = ? AND AgQDefId = 2"),
+                 {id})
+            .toInt();
+    QVERIFY(offer > 0);
+    {
+        LnkMdl::LinkDoc invoice;
+        invoice.docType = QStringLiteral("1");
+        invoice.docId = 170;
+        invoice.trnId = 900;
+        invoice.newId = 1;
+        invoice.oldId = 2;
+        invoice.docPref = QStringLiteral("PI/");
+        invoice.docNo = 1;
+        invoice.docDate = QDate(2026, 5, 5);
+        invoice.actId = 32;
+        LnkMdl::LinkLine take;
+        take.srNo = 1;
+        take.prdId = 11;
+        take.qty = Currency::fromWhole(1);
+        take.rate = Currency::fromWhole(2650);
+        take.lnkNew1Id = offer;
+        take.lnkNew2Id =
+            y.scalar(QStringLiteral("SELECT LnkNew2Id FROM LnkNew2 WHERE LnkNew1Id = ? AND SrNo = 3"),
+                     {offer})
+                .toInt();
+        LnkMdl::SaveOptions opt;
+        opt.offer = false;
+        opt.useStep = 2;
+        db::Transaction tx(y);
+        LnkMdl::SaveLinks(y, Globals::cnMaster, invoice, {take}, opt);
+        tx.commit();
+    }
+    QVERIFY(open());
+    QVERIFY(m_w->ShowDocument(id));
+    m_w->cmdEdit_Click();
+    settle();
+    auto* fg = child<ui::FlexGrid>("fg");
+    fg->setFocus();
+    settle();
+    fg->moveTo(2, 1);
+    settle();
+    prompts.expect(QStringLiteral("Are you sure to delete the product?"), ui::mb::Yes);
+    press(Qt::Key_Delete);
+    QCOMPARE(fg->TextMatrix(2, 6), QStringLiteral("11"));
+    QVERIFY(m_w->SaveDocument());
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdSchD WHERE SPOrdSchId = ?"), {id}), 2);
+    QCOMPARE(y.scalar(QStringLiteral("SELECT SrcSrNo FROM LnkTrn3 WHERE LnkTrn1Id IN (SELECT LnkTrn1Id FROM "
+                                     "LnkTrn1 WHERE TrnId = 900)"))
+                 .toInt(),
+             2);
     QVERIFY(prompts.allConsumed());
 }
 

@@ -7,6 +7,7 @@
 #include "core/Globals.h"
 #include "core/mdlDate.h"
 #include "docservices/LnkMdl.h"
+#include "docservices/PendingLines.h"
 #include "docservices/YearFiles.h"
 #include "orders/SchRules.h"
 #include "orders/SchStore.h"
@@ -92,6 +93,20 @@ void takeFromSchedule(qint32 schId, double qty) {
         {qty});
 }
 
+// What the picker offers of the schedule's offer under the order-to-invoice
+// step: "Sr:product balance@rate" per line.
+QString offeredLines(qint32 offerId) {
+    docservices::PendingLines picker;
+    picker.load(cnMaster, 1, 2, 2, 32, QDate(2026, 5, 31));
+    QStringList out;
+    for (const docservices::PendingLine& l : picker.lines(offerId))
+        out << QStringLiteral("%1:%2 %3@%4")
+                   .arg(l.poSrNo)
+                   .arg(l.prdId)
+                   .arg(l.balance.toString(), l.rate.toString(2));
+    return out.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 class TestSch : public QObject {
@@ -115,6 +130,8 @@ private Q_SLOTS:
     void numberLimit();
     void editRewritesRowsAndOffer();
     void editCannotGoBelowTaken();
+    void editCarriesEachTakeToItsLine_data();
+    void editCarriesEachTakeToItsLine();
     void saveOfDeletedOrCancelled();
     void failedSaveWritesNothing();
     void deleteWithAndWithoutUse();
@@ -517,6 +534,133 @@ void TestSch::editCannotGoBelowTaken() {
     const SchResult ok = SaveSchedule(cnYear, cnMaster, kCtx, d, false);
     QVERIFY2(ok.ok, qPrintable(ok.message));
     QCOMPARE(one(QStringLiteral("SELECT PrdQty FROM SPOrdSchD WHERE DetPrdId = 9")).toDouble(), 70.0);
+}
+
+// An edit of a schedule that a purchase invoice took a row from: the take
+// stays on the row it drew on wherever the edit moves it, and an edit that
+// deletes that row or keeps less of it than was taken is refused, naming the
+// row, its product and the invoice. The schedule: bearings 6205 100 @ 145.00,
+// bearings 6308 25 @ 410.00, bearings 6205 50 @ 250.00; the invoice took all
+// of row 3. Deleting the middle row once offered the next invoice the 50
+// again at 250.00.
+void TestSch::editCarriesEachTakeToItsLine_data() {
+    QTest::addColumn<QString>("edit"); // rows named by their place as loaded
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("offered"); // what the picker offers afterwards
+    const QString asBefore = QStringLiteral("1:9 100@145.00, 2:10 25@410.00");
+    const QString cut =
+        QStringLiteral("Quantity of line %1 (BALL BEARING 6205 ZZ) can not be less than 50.00, "
+                       "which purchase invoice PI/1 took of it.");
+    QTest::newRow("untaken row above deleted") << "drop 2" << QString() << "1:9 100@145.00";
+    QTest::newRow("row added above") << "add 11 10 2650 before 3" << QString()
+                                     << "1:9 100@145.00, 2:10 25@410.00, 3:11 10@2650.00";
+    QTest::newRow("rows swapped") << "order 3 2 1" << QString() << "2:10 25@410.00, 3:9 100@145.00";
+    QTest::newRow("quantity moved onto the taken row")
+        << "qty 1 80; qty 3 70" << QString() << "1:9 80@145.00, 2:10 25@410.00, 3:9 20@250.00";
+    QTest::newRow("taken row cut below its take, product total kept")
+        << "qty 1 130; qty 3 20" << cut.arg(3) << asBefore;
+    QTest::newRow("row above deleted, taken row cut")
+        << "drop 2; qty 1 130; qty 3 20" << cut.arg(2) << asBefore;
+    QTest::newRow("taken row deleted")
+        << "qty 1 150; drop 3"
+        << QStringLiteral("The line of BALL BEARING 6205 ZZ that was line 3 can not be deleted: purchase "
+                          "invoice PI/1 took 50.00 of it.")
+        << asBefore;
+}
+
+void TestSch::editCarriesEachTakeToItsLine() {
+    QFETCH(QString, edit);
+    QFETCH(QString, refusal);
+    QFETCH(QString, offered);
+    // The order's third line is the first one's product at another rate.
+    cnYear.execute(QStringLiteral("UPDATE SPOrdDet SET PrdId = 9, Rate = 250 WHERE SPOrdId = ? AND SrNo = 3"),
+                   {kOrder});
+    SchDoc d = sampleSchedule();
+    d.entries.store(row("May", "01/May/2026", "31/May/2026", "50"), 3);
+    d.lines[2].qty = d.entries.total(3);
+    const SchResult saved = SaveSchedule(cnYear, cnMaster, kCtx, d, true);
+    QVERIFY2(saved.ok, qPrintable(saved.message));
+    const qint32 offerId =
+        one(QStringLiteral(
+                "SELECT LnkNew1Id FROM LnkNew1 WHERE DocType = '3' AND TrnId = ? AND AgQDefId = 2"),
+            {saved.spOrdSchId})
+            .toInt();
+    QVERIFY(offerId > 0);
+
+    // A purchase invoice takes all of row 3.
+    LnkMdl::LinkDoc invoice;
+    invoice.docType = QStringLiteral("1");
+    invoice.docId = 170;
+    invoice.trnId = 900;
+    invoice.newId = 1;
+    invoice.oldId = 2;
+    invoice.docPref = QStringLiteral("PI/");
+    invoice.docNo = 1;
+    invoice.docDate = QDate(2026, 5, 5);
+    invoice.actId = 32;
+    LnkMdl::LinkLine take;
+    take.srNo = 1;
+    take.prdId = 9;
+    take.qty = C("50");
+    take.rate = C("250");
+    take.lnkNew1Id = offerId;
+    take.lnkNew2Id =
+        one(QStringLiteral("SELECT LnkNew2Id FROM LnkNew2 WHERE LnkNew1Id = ? AND SrNo = 3"), {offerId})
+            .toInt();
+    LnkMdl::SaveOptions opt;
+    opt.offer = false;
+    opt.useStep = 2;
+    {
+        db::Transaction tx(cnYear);
+        LnkMdl::SaveLinks(cnYear, cnMaster, invoice, {take}, opt);
+        tx.commit();
+    }
+    QCOMPARE(offeredLines(offerId), QStringLiteral("1:9 100@145.00, 2:10 25@410.00"));
+
+    std::optional<SchDoc> loaded = LoadSchedule(cnYear, cnMaster, kCtx, saved.spOrdSchId);
+    QVERIFY(loaded);
+    SchDoc e = *loaded;
+    QList<int> place{1, 2, 3}; // each row's place as loaded; 0 for one added
+    const auto at = [&place](int n) { return int(place.indexOf(n)); };
+    for (const QString& step : edit.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QStringList w = step.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (w[0] == QLatin1String("drop")) {
+            e.lines.removeAt(at(w[1].toInt()));
+            place.removeAt(at(w[1].toInt()));
+        } else if (w[0] == QLatin1String("qty")) {
+            e.lines[at(w[1].toInt())].qty = C(qPrintable(w[2]));
+        } else if (w[0] == QLatin1String("order")) {
+            QList<SchLine> now;
+            QList<int> nowPlace;
+            for (int i = 1; i < w.size(); ++i) {
+                now << e.lines[at(w[i].toInt())];
+                nowPlace << w[i].toInt();
+            }
+            e.lines = now;
+            place = nowPlace;
+        } else if (w[0] == QLatin1String("add")) {
+            const int i = at(w[5].toInt());
+            SchLine l;
+            l.prdId = w[1].toInt();
+            l.qty = C(qPrintable(w[2]));
+            l.rate = C(qPrintable(w[3]));
+            e.lines.insert(i, l);
+            place.insert(i, 0);
+        }
+    }
+    // Rows numbered as the window numbers them; each keeps its entries.
+    e.entries.clear();
+    for (int i = 0; i < e.lines.size(); ++i) {
+        e.lines[i].srNo = i + 1;
+        for (SchEntry en : loaded->entries.ofRow(place[i])) {
+            en.prdRow = i + 1;
+            if (place[i] > 0) e.entries.append(en);
+        }
+    }
+    const SchResult r = SaveSchedule(cnYear, cnMaster, kCtx, e, false);
+    QCOMPARE(r.message, refusal);
+    QCOMPARE(r.ok, refusal.isEmpty());
+    QCOMPARE(offeredLines(offerId), offered);
 }
 
 void TestSch::saveOfDeletedOrCancelled() {

@@ -9,12 +9,14 @@
 #include "core/Globals.h"
 #include "core/mdlDate.h"
 #include "docservices/LnkMdl.h"
+#include "docservices/PendingLines.h"
 #include "docservices/StoreChecks.h"
 #include "docservices/YearFiles.h"
 #include "platform/ui/MsgBox.h"
 #include "sales/ChallanMatch.h"
 #include "sales/ChallanStore.h"
 #include "sales/SalesBill.h"
+#include "sales/SalesInvoice.h"
 
 #include <QTest>
 
@@ -221,6 +223,8 @@ private Q_SLOTS:
     void storedBillAndChallanReadBack();
     void anotherClerksChangeIsInTheMark_data();
     void anotherClerksChangeIsInTheMark();
+    void editOfATakenBillKeepsTheTakeOnItsLine_data();
+    void editOfATakenBillKeepsTheTakeOnItsLine();
     void headerFromLinkedSource();
     void billAndChallanReadOneSource_data();
     void billAndChallanReadOneSource();
@@ -699,6 +703,96 @@ void TestSalesBillStore::anotherClerksChangeIsInTheMark() {
     QCOMPARE(cnYear.execute(change, {r.spId}), 1);
     QCOMPARE(docservices::DocMark(cnYear, docservices::kBillTable, r.spId) != shown->mark, seen);
     QCOMPARE(sales::LoadSalesBill(cnYear, kCtx, r.spId)->mark != shown->mark, seen);
+}
+
+// A sales bill of EN8 bar 100 @ 60.00, bright bar 50 @ 80.00, EN8 bar
+// 100 @ 90.00; a sales return took all of line 3 through a step that allows
+// edits. The bill shown again and saved without a line: the take follows its
+// line, and only its own line may not go.
+void TestSalesBillStore::editOfATakenBillKeepsTheTakeOnItsLine_data() {
+    QTest::addColumn<int>("drop"); // the line deleted
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("offered"); // what the picker offers afterwards
+    QTest::addColumn<int>("takenLine");   // where the take points afterwards
+    QTest::newRow("untaken line above deleted") << 2 << true << QStringLiteral("1:1 100@60.00") << 2;
+    QTest::newRow("untaken line at the top deleted") << 1 << true << QStringLiteral("1:2 50@80.00") << 2;
+    QTest::newRow("taken line deleted") << 3 << false << QStringLiteral("1:1 100@60.00, 2:2 50@80.00") << 3;
+}
+
+void TestSalesBillStore::editOfATakenBillKeepsTheTakeOnItsLine() {
+    QFETCH(int, drop);
+    QFETCH(bool, ok);
+    QFETCH(QString, offered);
+    QFETCH(int, takenLine);
+    cnMaster.execute(QStringLiteral(
+        "INSERT INTO AgQDef (AgQDefId, NewId, DocType1, DocId1, DocType2, DocId2, LinkName, "
+        "BaseEdit, AgQDefExt1) VALUES (8, 1, '1', 165, '1', 171, 'Sales Bill to Sales Return', "
+        "'1', '1000000000')"));
+    InvoiceDoc d = salesBill();
+    d.lines = {line(1, 1, "100", "60"), line(2, 2, "50", "80"), line(3, 1, "100", "90")};
+    const SaveResult saved = save(d, InvoiceLayout::SalesBill);
+    QVERIFY2(saved.ok, qPrintable(saved.message));
+    const Offer offer = offerOf(saved.spId, 8);
+    QVERIFY(offer.lnkNew1Id > 0);
+    {
+        db::Transaction tx(cnYear);
+        LnkMdl::LinkDoc ret;
+        ret.docType = QStringLiteral("1");
+        ret.trnId = 9500;
+        ret.docId = 171;
+        ret.newId = 1;
+        ret.oldId = 2;
+        ret.docPref = QStringLiteral("SR/");
+        ret.docNo = 1;
+        ret.docDate = QDate(2026, 5, 8);
+        ret.actId = 31;
+        LnkMdl::LinkLine l;
+        l.srNo = 1;
+        l.prdId = 1;
+        l.qty = C("100");
+        l.rate = C("90");
+        l.lnkNew1Id = offer.lnkNew1Id;
+        l.lnkNew2Id = one(QStringLiteral("SELECT LnkNew2Id FROM LnkNew2 WHERE LnkNew1Id = ? AND SrNo = 3"),
+                          {offer.lnkNew1Id})
+                          .toInt();
+        LnkMdl::SaveOptions opt;
+        opt.offer = false;
+        opt.useStep = 8;
+        LnkMdl::SaveLinks(cnYear, cnMaster, ret, {l}, opt);
+        tx.commit();
+    }
+    const auto picker = [&offer] {
+        docservices::PendingLines p;
+        p.load(cnMaster, 1, 2, 8, 31, QDate(2026, 5, 31));
+        QStringList out;
+        for (const docservices::PendingLine& l : p.lines(offer.lnkNew1Id))
+            out << QStringLiteral("%1:%2 %3@%4")
+                       .arg(l.poSrNo)
+                       .arg(l.prdId)
+                       .arg(l.balance.toString(), l.rate.toString(2));
+        return out.join(QStringLiteral(", "));
+    };
+    QCOMPARE(picker(), QStringLiteral("1:1 100@60.00, 2:2 50@80.00"));
+
+    const std::optional<sales::StoredSalesBill> shown = sales::LoadSalesBill(cnYear, kCtx, saved.spId);
+    QVERIFY(shown);
+    sales::SalesInvoice inv = sales::SalesInvoice::fromStored(*shown);
+    inv.removeLine(drop - 1);
+    InvoiceDoc edit = d;
+    edit.header = shown->header;
+    edit.header.spId = saved.spId;
+    inv.writeTo(edit);
+    const SaveResult r = save(edit, InvoiceLayout::SalesBill, false);
+    QVERIFY2(r.ok == ok, qPrintable(r.message));
+    if (!ok)
+        QVERIFY2(r.message.contains(QStringLiteral("that was line 3 can not be deleted")),
+                 qPrintable(r.message));
+    QCOMPARE(picker(), offered);
+    QCOMPARE(one(QStringLiteral("SELECT SrcSrNo FROM LnkTrn3 WHERE LnkTrn2Id IN (SELECT LnkTrn2Id FROM "
+                                "LnkTrn2 WHERE TrnId = ? AND AgQDefId = 8)"),
+                 {saved.spId})
+                 .toInt(),
+             takenLine);
 }
 
 void TestSalesBillStore::storedBillAndChallanReadBack() {
