@@ -275,8 +275,9 @@ private Q_SLOTS:
                             << "admin" << su << -1;
         QTest::newRow("su with blanks around the name") << "  su "
                                                         << "admin" << su << -1;
+        // "admin" may have been stored trimmed from " admin  " by an earlier release.
         QTest::newRow("su with blanks around the password") << "su"
-                                                            << " admin  " << failed << 0;
+                                                            << " admin  " << su << -1;
         QTest::newRow("su wrong password") << "su"
                                            << "Admin" << failed << 0;
         QTest::newRow("SU is an ordinary name") << "SU"
@@ -319,6 +320,55 @@ private Q_SLOTS:
                  LoginOutcome::NoUsers);
         // No settings row: the super user cannot log in.
         QCOMPARE(CheckLogin(m_sys, m_sec, 1, QStringLiteral("su"), QString()).outcome, LoginOutcome::Failed);
+    }
+
+    // The super user's password as an earlier release stored it (trimmed:
+    // `stored` is the text hashed) or as it is stored now (`stored` with its
+    // blanks), against the password typed as it was set. A login that the
+    // trimmed text opens keeps the password as typed from then on.
+    void superUserPasswordStoredTrimmed_data() {
+        QTest::addColumn<QVariant>("stored"); // text whose hash is stored; a null text stores none
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<bool>("rehashed");
+        QTest::newRow("trailing blank") << QVariant(QStringLiteral("admin")) << "admin " << true << true;
+        QTest::newRow("leading blank") << QVariant(QStringLiteral("admin")) << " admin" << true << true;
+        QTest::newRow("blanks at both ends")
+            << QVariant(QStringLiteral("ad min")) << "  ad min " << true << true;
+        QTest::newRow("three blanks") << QVariant(QStringLiteral("")) << "   " << true << true;
+        QTest::newRow("no blanks") << QVariant(QStringLiteral("admin")) << "admin" << true << false;
+        QTest::newRow("wrong letter case with a blank")
+            << QVariant(QStringLiteral("admin")) << "Admin " << false << false;
+        QTest::newRow("wrong text with blanks")
+            << QVariant(QStringLiteral("admin")) << " admim " << false << false;
+        QTest::newRow("stored as typed, typed without its blank")
+            << QVariant(QStringLiteral("admin ")) << "admin" << false << false;
+        QTest::newRow("stored as typed, typed as set")
+            << QVariant(QStringLiteral(" admin")) << " admin" << true << false;
+        QTest::newRow("no password set, three blanks") << QVariant() << "   " << false << false;
+    }
+    void superUserPasswordStoredTrimmed() {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, typed);
+        QFETCH(bool, ok);
+        QFETCH(bool, rehashed);
+        const QString before = stored.isNull() ? QString() : Passwords::hash(stored.toString());
+        m_sys.execute(QStringLiteral("INSERT INTO VLCompSettings (usPass) VALUES (?)"), {before});
+        QCOMPARE(SuperUserPasswordMatches(m_sys, typed), ok);
+        const LoginResult r = CheckLogin(m_sys, m_sec, 1, QStringLiteral("su"), typed);
+        QCOMPARE(r.outcome, ok ? LoginOutcome::SuperUser : LoginOutcome::Failed);
+        QCOMPARE(r.userId, ok ? -1 : 0);
+        const QString after = m_sys.scalar(QStringLiteral("SELECT usPass FROM VLCompSettings")).toString();
+        QCOMPARE(after != before, rehashed);
+        QVERIFY(!m_sys.inTransaction());
+        if (!rehashed) return;
+        // Stored as typed: the text as set opens it, the trimmed one no longer does.
+        QVERIFY(Passwords::verify(after, typed));
+        QVERIFY(!Passwords::verify(after, typed.trimmed()));
+        QCOMPARE(CheckLogin(m_sys, m_sec, 1, QStringLiteral("su"), typed).outcome, LoginOutcome::SuperUser);
+        QCOMPARE(m_sys.scalar(QStringLiteral("SELECT usPass FROM VLCompSettings")).toString(), after);
+        QCOMPARE(CheckLogin(m_sys, m_sec, 1, QStringLiteral("su"), typed.trimmed()).outcome,
+                 LoginOutcome::Failed);
     }
 
     void rightsValues_data() {
