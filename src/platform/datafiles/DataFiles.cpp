@@ -127,8 +127,11 @@ QStringList companyFilesIn(const QString& folder) {
     for (const KindInfo& k : kKinds)
         if (*k.installed) own << QString::fromLatin1(k.installed).toLower();
     QStringList found;
-    for (const QFileInfo& f : QDir(folder).entryInfoList({QStringLiteral("*.sdb"), QStringLiteral("*.mdb")},
-                                                         QDir::Files, QDir::Name | QDir::IgnoreCase)) {
+    // A link whose file is gone (a disk not mounted) is listed too: the
+    // company is still the folder's.
+    for (const QFileInfo& f :
+         QDir(folder).entryInfoList({QStringLiteral("*.sdb"), QStringLiteral("*.mdb")},
+                                    QDir::Files | QDir::System, QDir::Name | QDir::IgnoreCase)) {
         const QString name = f.fileName();
         if (name.endsWith(QLatin1String(".sdb"), Qt::CaseInsensitive) ? companyFile.match(name).hasMatch()
                                                                       : !own.contains(name.toLower()))

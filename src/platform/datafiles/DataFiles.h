@@ -49,7 +49,8 @@ QString installedName(FileKind kind);
 QString companyFileName(FileKind kind, int newId);
 
 // Files of companies and years in the folder, bare names in name order:
-// M/S/X/F<id>.sdb and every .mdb file that is not one of the installation's own.
+// M/S/X/F<id>.sdb and every .mdb file that is not one of the installation's own,
+// a link to a file that is missing included.
 QStringList companyFilesIn(const QString& folder);
 
 // Names joined for a message: the first `shown` of them, then how many more.
