@@ -8,18 +8,15 @@ namespace company {
 
 namespace {
 
-enum class SuMatch { None, AsTyped, Trimmed };
-
 // The super user's stored password against the text typed. Releases before
-// this one stored it trimmed and trimmed the text typed: a hash that the text
-// as typed does not open is taken for such a one when the text without its
-// blanks at either end opens it.
-SuMatch superUserMatch(const QString& stored, const QString& typed) {
-    if (Passwords::verify(stored, typed)) return SuMatch::AsTyped;
+// this one stored it trimmed and trimmed the text typed: a hash without the
+// mark of one stored as typed also opens with the text without its blanks at
+// either end.
+bool superUserMatch(const QString& stored, const QString& typed) {
+    if (Passwords::verify(stored, typed)) return true;
+    if (!Passwords::isHash(stored) || Passwords::isMarkedAsTyped(stored)) return false;
     const QString trimmed = typed.trimmed();
-    if (trimmed != typed && Passwords::isHash(stored) && Passwords::verify(stored, trimmed))
-        return SuMatch::Trimmed;
-    return SuMatch::None;
+    return trimmed != typed && Passwords::verify(stored, trimmed);
 }
 
 QString storedSuperUserPassword(db::Connection& cnSys, bool* found) {
@@ -28,9 +25,10 @@ QString storedSuperUserPassword(db::Connection& cnSys, bool* found) {
     return *found ? rs[0].toString().trimmed() : QString();
 }
 
-// Stores the password as typed in place of the trimmed one it was checked
-// against, unless it was changed meanwhile; one transaction. A file that
-// cannot be written keeps the old hash, which opens the next login the same way.
+// Stores the password as typed, marked so, in place of the unmarked hash it
+// was checked against, unless that was changed meanwhile; one transaction. A
+// file that cannot be written keeps the old hash, which opens the next login
+// the same way.
 void keepAsTyped(db::Connection& cnSys, const QString& checked, const QString& typed) {
     try {
         const QString h = Passwords::hash(typed);
@@ -50,7 +48,7 @@ bool SuperUserPasswordMatches(db::Connection& cnSys, const QString& typed) {
     // Without a settings row there is no super user password to match.
     bool found = false;
     const QString stored = storedSuperUserPassword(cnSys, &found);
-    return found && superUserMatch(stored, typed) != SuMatch::None;
+    return found && superUserMatch(stored, typed);
 }
 
 LoginResult CheckLogin(db::Connection& cnSys, db::Connection& cnSec, int newId, const QString& userName,
@@ -59,9 +57,9 @@ LoginResult CheckLogin(db::Connection& cnSys, db::Connection& cnSec, int newId, 
     if (userName.trimmed() == QLatin1String("su")) {
         bool found = false;
         const QString stored = storedSuperUserPassword(cnSys, &found);
-        const SuMatch match = found ? superUserMatch(stored, password) : SuMatch::None;
-        if (match == SuMatch::None) return r;
-        if (match == SuMatch::Trimmed) keepAsTyped(cnSys, stored, password);
+        if (!found || !superUserMatch(stored, password)) return r;
+        if (Passwords::isHash(stored) && !Passwords::isMarkedAsTyped(stored))
+            keepAsTyped(cnSys, stored, password);
         r.outcome = LoginOutcome::SuperUser;
         r.userId = -1;
         return r;

@@ -2,8 +2,10 @@
 #include "MkData.h"
 
 #include "company/Login.h"
+#include "company/Passwords.h"
 #include "core/Globals.h"
 #include "core/Paths.h"
+#include "platform/datafiles/DataFiles.h"
 #include "platform/db/Db.h"
 
 #include <QCryptographicHash>
@@ -210,6 +212,12 @@ private Q_SLOTS:
             QVERIFY(!verifies(hash, QStringLiteral("admin")));
         }
         QCOMPARE(sec.scalar(QStringLiteral("SELECT count(DISTINCT UserPass) FROM UserMst")).toInt(), 2);
+
+        // A hash the tools make now is marked as a password stored as typed.
+        const QString made = datafiles::hashPassword(QStringLiteral("admin"));
+        QVERIFY(company::Passwords::isMarkedAsTyped(made));
+        QVERIFY(verifies(made, QStringLiteral("admin")));
+        QVERIFY(!verifies(made, QStringLiteral("admin ")));
     }
 
     void rightsNameMenuItemsPerUser() {

@@ -298,8 +298,10 @@ QString hashPassword(const QString& password) {
     if (sodium_init() < 0) fail(QStringLiteral("The cryptographic library could not start."));
     const QByteArray pw = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
+    // One KiB above the interactive limit: the mark of a password stored as
+    // typed, as company::Passwords::hash makes it.
     if (crypto_pwhash_str(out, pw.constData(), pw.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE + 1024) != 0)
         fail(QStringLiteral("A password could not be hashed (out of memory)."));
     const QString hash = QString::fromLatin1(out);
     done.insert(password, hash);

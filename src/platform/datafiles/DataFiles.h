@@ -154,7 +154,8 @@ Recovery recoverPasswordChange(const QString& folder);
 // kept-aside file is removed and after the plan is removed.
 void setPasswordSwapHook(std::function<void(int step)> hook);
 
-// A libsodium crypto_pwhash_str hash (interactive limits) of a password.
+// A libsodium crypto_pwhash_str hash (interactive limits, memory one KiB above:
+// the mark of a password stored as typed) of a password.
 QString hashPassword(const QString& password);
 
 // The caption of the main window: the section key of the rights rows.
