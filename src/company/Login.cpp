@@ -2,23 +2,66 @@
 
 #include "company/Passwords.h"
 
+#include <exception>
+
 namespace company {
 
-bool SuperUserPasswordMatches(db::Connection& cnSys, const QString& typed) {
+namespace {
+
+// The super user's stored password against the text typed. Releases before
+// this one stored it trimmed and trimmed the text typed: a hash without the
+// mark of one stored as typed also opens with the text without its blanks at
+// either end.
+bool superUserMatch(const QString& stored, const QString& typed) {
+    if (Passwords::verify(stored, typed)) return true;
+    if (!Passwords::isHash(stored) || Passwords::isMarkedAsTyped(stored)) return false;
+    const QString trimmed = typed.trimmed();
+    return trimmed != typed && Passwords::verify(stored, trimmed);
+}
+
+QString storedSuperUserPassword(db::Connection& cnSys, bool* found) {
     db::Recordset rs = cnSys.query(QStringLiteral("SELECT usPass FROM VLCompSettings LIMIT 1"));
-    // Without a settings row there is no super user password to match. The
-    // password counts as typed, blanks included, like every user's.
-    return !rs.eof() && Passwords::verify(rs[0].toString().trimmed(), typed);
+    *found = !rs.eof();
+    return *found ? rs[0].toString().trimmed() : QString();
+}
+
+// Stores the password as typed, marked so, in place of the unmarked hash it
+// was checked against, unless that was changed meanwhile; one transaction. A
+// file that cannot be written keeps the old hash, which opens the next login
+// the same way.
+void keepAsTyped(db::Connection& cnSys, const QString& checked, const QString& typed) {
+    try {
+        const QString h = Passwords::hash(typed);
+        db::Transaction t(cnSys);
+        cnSys.execute(QStringLiteral("UPDATE VLCompSettings SET usPass = ? "
+                                     "WHERE rowid = (SELECT min(rowid) FROM VLCompSettings) "
+                                     "AND trim(usPass) = ?"),
+                      {h, checked});
+        t.commit();
+    } catch (const std::exception&) {
+    }
+}
+
+} // namespace
+
+bool SuperUserPasswordMatches(db::Connection& cnSys, const QString& typed) {
+    // Without a settings row there is no super user password to match.
+    bool found = false;
+    const QString stored = storedSuperUserPassword(cnSys, &found);
+    return found && superUserMatch(stored, typed);
 }
 
 LoginResult CheckLogin(db::Connection& cnSys, db::Connection& cnSec, int newId, const QString& userName,
                        const QString& password) {
     LoginResult r;
     if (userName.trimmed() == QLatin1String("su")) {
-        if (SuperUserPasswordMatches(cnSys, password)) {
-            r.outcome = LoginOutcome::SuperUser;
-            r.userId = -1;
-        }
+        bool found = false;
+        const QString stored = storedSuperUserPassword(cnSys, &found);
+        if (!found || !superUserMatch(stored, password)) return r;
+        if (Passwords::isHash(stored) && !Passwords::isMarkedAsTyped(stored))
+            keepAsTyped(cnSys, stored, password);
+        r.outcome = LoginOutcome::SuperUser;
+        r.userId = -1;
         return r;
     }
     db::Recordset rs = cnSec.query(

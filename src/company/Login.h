@@ -21,9 +21,12 @@ struct LoginResult {
     int userId = 0; // -1 for the super user
 };
 
-// "su" (trimmed name) is checked against the super user's password with both
-// sides trimmed; any other name must match a user of the company exactly as
-// typed, name and password alike.
+// "su" (trimmed name) is checked against the super user's password as typed,
+// or, for a hash of an earlier release (it may hold the password trimmed), as
+// typed without its blanks at either end; a login on such a hash stores the
+// password as typed, marked so (Passwords::isMarkedAsTyped). Any
+// other name must match a user of the company exactly as typed, name and
+// password alike.
 LoginResult CheckLogin(db::Connection& cnSys, db::Connection& cnSec, int newId, const QString& userName,
                        const QString& password);
 
@@ -50,7 +53,9 @@ QString EdtDelPasswordProblem(const QString& plain);
 // Stores the hash of `plain` as the company's edit/delete password. False
 // when there is no such company. Throws db::DbError.
 bool SetEdtDelPassword(db::Connection& cnSys, int newId, const QString& plain);
-// True when `typed`, exactly as typed, is the super user's password.
+// True when `typed` is the super user's password, as CheckLogin takes it:
+// exactly as typed, or without its blanks at either end for a hash of an
+// earlier release. Writes nothing.
 bool SuperUserPasswordMatches(db::Connection& cnSys, const QString& typed);
 
 } // namespace company

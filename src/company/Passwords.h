@@ -19,4 +19,9 @@ void useMinimalWorkFactor(bool on);
 // True when `text` has the form of a stored hash.
 bool isHash(const QString& text);
 
+// True when `hash` was made by `hash` of this release, which stores every
+// password exactly as typed. Hashes of earlier releases are not marked: the
+// super user's password among them may have been stored trimmed.
+bool isMarkedAsTyped(const QString& hash);
+
 } // namespace company::Passwords

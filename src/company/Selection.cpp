@@ -4,12 +4,15 @@
 #include "core/Paths.h"
 #include "core/Startup.h"
 #include "platform/datafiles/DataFiles.h"
+#include "platform/db/ErrorKind.h"
 #include "platform/db/FileHold.h"
 #include "platform/db/Values.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QStorageInfo>
 
 #include <unistd.h>
 
@@ -31,6 +34,39 @@ SelectOutcome fail(const QString& text) {
 // the files ask).
 bool folderWritable(const QString& folder) {
     return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
+}
+
+QString size(qint64 bytes) {
+    return QLocale::c().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+}
+
+// What to tell when the file at `path` could not be written for want of
+// room: the file, the room it needs, the room there is, and that the file
+// is as it was (each write is one transaction). Empty for any other failure.
+QString noRoomText(const db::DbError& e, const QString& path, bool layout) {
+    const db::ErrorKind kind = db::kindOf(e);
+    if (kind != db::ErrorKind::DiskFull && kind != db::ErrorKind::SizeLimit) return {};
+    const QFileInfo file(path);
+    // Its new indexes, or the journal of its rows' change, take at most about the file's own size.
+    const qint64 needed = qMax(file.size(), qint64(1) << 20);
+    const QString doing = layout ? QStringLiteral("given the indexes and columns of this version's layout")
+                                 : QStringLiteral("written");
+    QString text;
+    if (kind == db::ErrorKind::DiskFull) {
+        const QStorageInfo disk(file.absolutePath());
+        text = QStringLiteral("\n\nThe disk of the program folder is full: the file \"%1\" could not be %2. "
+                              "It needs up to %3 free on that disk")
+                   .arg(file.fileName(), doing, size(needed));
+        if (disk.isValid() && disk.isReady())
+            text += QStringLiteral("; %1 is free now").arg(size(disk.bytesAvailable()));
+        text += QStringLiteral(".");
+    } else {
+        text = QStringLiteral("\n\nThe file \"%1\" could not be %2: it may grow no further on this "
+                              "system (a limit on the size of a file). It needs up to %3 more.")
+                   .arg(file.fileName(), doing, size(needed));
+    }
+    return text + QStringLiteral("\n\nNothing was changed: the file is as it was, and the company was not "
+                                 "opened. Make room for the file, then select the company again.");
 }
 
 } // namespace
@@ -119,6 +155,8 @@ bool EnsureTdsAccount(db::Connection& cnMaster, int newId, int oldId, int mStts)
 
 SelectOutcome SelectCompany(db::Connection& cnSys, int newId, int oldId) {
     const QString notOpened = QStringLiteral("Some critical error occured while opening the company.");
+    QString writing;     // the file being written, when one is
+    bool layout = false; // brought up to this version's layout
     try {
         db::Recordset comp =
             cnSys.query(QStringLiteral("SELECT NewRes1, NewName FROM NewMst WHERE NewId = ?"), {newId});
@@ -196,22 +234,30 @@ SelectOutcome SelectCompany(db::Connection& cnSys, int newId, int oldId) {
             }
         }
 
+        // Files made from an earlier template get the indexes the statements rely on, and
+        // the year file the columns its saves write: before any row is written, so that a
+        // file that cannot take them (a full disk) leaves the company's data as it was.
+        for (const auto& [cn, kind] :
+             {std::pair{&master, datafiles::FileKind::Masters}, std::pair{&yearCn, datafiles::FileKind::Year},
+              std::pair{&fmt, datafiles::FileKind::Margins}, std::pair{&form, datafiles::FileKind::FormDefs},
+              std::pair{&sec, datafiles::FileKind::Security}, std::pair{&work, datafiles::FileKind::Work}}) {
+            writing = cn->path();
+            layout = true;
+            datafiles::ensureIndexes(*cn, kind);
+        }
+        writing = yearCn.path();
+        datafiles::ensureColumns(yearCn, datafiles::FileKind::Year);
+        layout = false;
+
         const QString repaired = repairNewRes1(newRes1);
         if (repaired != newRes1) {
+            writing = cnSys.path();
             db::Transaction t(cnSys);
             cnSys.execute(QStringLiteral("UPDATE NewMst SET NewRes1 = ? WHERE NewId = ?"), {repaired, newId});
             t.commit();
         }
 
-        // Files made from an earlier template get the indexes the statements rely on, and
-        // the year file the columns its saves write.
-        for (const auto& [cn, kind] :
-             {std::pair{&master, datafiles::FileKind::Masters}, std::pair{&yearCn, datafiles::FileKind::Year},
-              std::pair{&fmt, datafiles::FileKind::Margins}, std::pair{&form, datafiles::FileKind::FormDefs},
-              std::pair{&sec, datafiles::FileKind::Security}, std::pair{&work, datafiles::FileKind::Work}})
-            datafiles::ensureIndexes(*cn, kind);
-        datafiles::ensureColumns(yearCn, datafiles::FileKind::Year);
-
+        writing = yearCn.path();
         {
             db::Transaction t(yearCn);
             yearCn.execute(QStringLiteral("UPDATE SP SET DocPref = '' WHERE DocPref IS NULL"));
@@ -224,7 +270,9 @@ SelectOutcome SelectCompany(db::Connection& cnSys, int newId, int oldId) {
             t.commit();
         }
 
+        writing = master.path();
         EnsureTdsAccount(master, newId, oldId, 0);
+        writing.clear();
 
         using namespace Globals;
         intNewId = newId;
@@ -251,6 +299,9 @@ SelectOutcome SelectCompany(db::Connection& cnSys, int newId, int oldId) {
         ok.companyName = name;
         return ok;
     } catch (const db::DbError& e) {
+        if (!writing.isEmpty())
+            if (const QString why = noRoomText(e, writing, layout); !why.isEmpty())
+                return fail(notOpened + why);
         return fail(notOpened + QStringLiteral("\n\n%1 %2").arg(e.number()).arg(e.description()));
     }
 }

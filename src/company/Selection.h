@@ -57,7 +57,8 @@ struct SelectOutcome {
 // makes sure of the TDS account, then moves the connections, paths, ids and
 // dates into the shared state, loads the letterhead and logs the current user
 // off (users and rights belong to the company). On failure the shared state
-// is as it was.
+// is as it was; a file that could not be written for want of room (a full
+// disk) is named with the room it needs.
 SelectOutcome SelectCompany(db::Connection& cnSys, int newId, int oldId);
 
 } // namespace company

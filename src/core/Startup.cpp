@@ -227,6 +227,45 @@ std::optional<Box> companyListProblem(const QString& folder, const QString& list
     return std::nullopt;
 }
 
+// What is wrong with the template `frFile` (at `from`) that `toFile` of a
+// new installation is copied from: missing, no file, damaged, or not a file
+// of that kind. Nothing when it is sound.
+std::optional<Box> templateProblem(const QString& folder, const QString& frFile, const QString& from,
+                                   const QString& toFile, const QString& password) {
+    if (!QFileInfo::exists(from) && !QFileInfo(from).isSymLink())
+        return fileBox(frFile, QStringLiteral("It is the template of \"%1\".").arg(toFile));
+    QString why = db::notAFileReason(from);
+    if (why.isEmpty()) {
+        try {
+            db::Connection cn;
+            cn.openReadOnly(from, db::Key::fromPassword(password));
+            std::optional<datafiles::FileKind> kind;
+            for (datafiles::FileKind k : datafiles::allKinds())
+                if (!datafiles::installedName(k).isEmpty() &&
+                    toFile.compare(datafiles::installedName(k), Qt::CaseInsensitive) == 0)
+                    kind = k;
+            if (kind)
+                datafiles::requireInstalledTables(cn, *kind);
+            else if (!cn.exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table'")))
+                why = QFileInfo(from).size() == 0 ? QStringLiteral("It is empty (0 bytes).")
+                                                  : QStringLiteral("It holds no table.");
+        } catch (const db::DbError& e) {
+            if (e.number() == kNotADatabase && opensNoOtherFile(folder, QFileInfo(from).fileName(), password))
+                return wrongPasswordBox(folder);
+            why = e.description();
+        }
+    } else {
+        why = QStringLiteral("It cannot be used: ") + why + QLatin1Char('.');
+    }
+    if (why.isEmpty()) return std::nullopt;
+    return Box{
+        QStringLiteral("The template \"%1\", from which a new installation gets its file \"%2\", is "
+                       "damaged or is not a file of this program:\n%3\n\n%4\n\nThe templates come with "
+                       "the program: install it once more, or put \"%1\" back from a copy (a backup) of "
+                       "the program folder. Nothing has been changed.\n\nThe program will now end.")
+            .arg(frFile, toFile, from, why)};
+}
+
 // The template check of ChkSettings(), without its boxes.
 std::optional<Box> checkTemplates(const QString& folder, const QString& password) {
     db::Connection cn;
@@ -260,6 +299,8 @@ std::optional<Box> checkTemplates(const QString& folder, const QString& password
         if (const QStringList found = datafiles::companyFilesIn(folder); !found.isEmpty())
             if (auto box = companyListProblem(folder, r.toFile, to, password, found)) return box;
     }
+    // Every template to copy is checked before the first copy: a damaged one
+    // is named as itself, and stops the start with nothing copied.
     for (const Row& r : rows) {
         if (r.ext1 != QLatin1String("0")) continue;
         const QString to = Paths::inFolder(folder, r.toFile);
@@ -269,10 +310,15 @@ std::optional<Box> checkTemplates(const QString& folder, const QString& password
                 QStringLiteral("The template list names a file outside the program folder (\"%1\" from "
                                "\"%2\"). Only bare file names are allowed.\n\nThe program will now end.")
                     .arg(r.toFile, r.frFile)};
+        if (QFileInfo::exists(to)) continue;
+        if (auto box = templateProblem(folder, r.frFile, from, r.toFile, password)) return box;
+    }
+    for (const Row& r : rows) {
+        if (r.ext1 != QLatin1String("0")) continue;
+        const QString to = Paths::inFolder(folder, r.toFile);
+        const QString from = Paths::inFolder(folder, r.frFile);
         const bool workFile = r.toFile.compare(QLatin1String("DataWork.mdb"), Qt::CaseInsensitive) == 0;
         if (QFileInfo::exists(to) && !(workFile && QFileInfo::exists(from))) continue;
-        if (!QFileInfo::exists(from))
-            return fileBox(r.frFile, QStringLiteral("It is the template of \"%1\".").arg(r.toFile));
         if (QFileInfo::exists(to) ? !refreshWorkFile(from, to, password) : !QFile::copy(from, to)) {
             const QString why = db::notAFileReason(to);
             const bool there = QFileInfo::exists(to) || QFileInfo(to).isSymLink();

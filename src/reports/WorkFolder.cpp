@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QStringList>
+#include <QSysInfo>
 
 #include <cerrno>
 #include <optional>
@@ -61,15 +62,26 @@ QString size(qint64 bytes) {
     return QLocale::c().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
 }
 
-// The process that made a work folder, from its name; 0 when the name holds none.
-pid_t ownerOf(const QString& name) {
-    if (!name.startsWith(kPrefix)) return 0;
+// The machine and process that made a work folder, from its name
+// ("brevix-print-<machine>-<pid>-XXXXXX"). Folders of the earlier naming
+// ("brevix-print-<pid>-XXXXXX") name no machine: `machine` is empty.
+struct Owner {
+    QString machine;
+    pid_t pid = 0; // 0: the name holds none
+};
+
+Owner ownerOf(const QString& name) {
+    if (!name.startsWith(kPrefix)) return {};
+    // The part mkdtemp() fills holds no "-": the others are found from the end.
     const QString rest = name.mid(kPrefix.size());
-    const qsizetype dash = rest.indexOf(QLatin1Char('-'));
-    if (dash <= 0) return 0;
+    const qsizetype last = rest.lastIndexOf(QLatin1Char('-'));
+    if (last <= 0) return {};
+    const QString head = rest.left(last);
+    const qsizetype dash = head.lastIndexOf(QLatin1Char('-'));
     bool ok = false;
-    const qint64 pid = rest.left(dash).toLongLong(&ok);
-    return ok && pid > 0 ? pid_t(pid) : 0;
+    const qint64 pid = head.mid(dash + 1).toLongLong(&ok);
+    if (!ok || pid <= 0 || dash == 0) return {};
+    return {dash < 0 ? QString() : head.left(dash), pid_t(pid)};
 }
 
 bool processAlive(pid_t pid) {
@@ -79,10 +91,25 @@ bool processAlive(pid_t pid) {
 
 } // namespace
 
+QString MachineTag(const QString& hostName) {
+    QString tag;
+    for (QChar c : hostName)
+        tag += c.unicode() < 128 && (c.isLetterOrNumber() || c == u'.' || c == u'_' || c == u'-')
+                   ? c
+                   : QChar(u'_');
+    return tag.isEmpty() ? QStringLiteral("localhost") : tag;
+}
+
+QString ThisMachineTag() {
+    static const QString tag = MachineTag(QSysInfo::machineHostName());
+    return tag;
+}
+
 WorkFolder::WorkFolder(const QString& temp) {
     lastLost().reset();
-    QByteArray name = QFile::encodeName(
-        QDir(temp).filePath(kPrefix + QString::number(::getpid()) + QStringLiteral("-XXXXXX")));
+    QByteArray name =
+        QFile::encodeName(QDir(temp).filePath(kPrefix + ThisMachineTag() + QLatin1Char('-') +
+                                              QString::number(::getpid()) + QStringLiteral("-XXXXXX")));
     if (!::mkdtemp(name.data())) return;
     m_path = QFile::decodeName(name);
     // Held for as long as the folder lives: a sweep of another process
@@ -118,8 +145,13 @@ int RemoveDeadWorkFolders(const QString& temp) {
     const QDir dir(temp);
     for (const QFileInfo& f : dir.entryInfoList({kPrefix + QStringLiteral("*")},
                                                 QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        const pid_t owner = ownerOf(f.fileName());
-        if (owner == 0 || owner == ::getpid() || processAlive(owner) || f.isSymLink()) continue;
+        // A temporary folder may be shared by several machines, whose
+        // processes this one cannot see: only this machine's folders go.
+        // Folders of the earlier naming say no machine and stay.
+        const Owner owner = ownerOf(f.fileName());
+        if (owner.pid == 0 || owner.machine != ThisMachineTag() || owner.pid == ::getpid() ||
+            processAlive(owner.pid) || f.isSymLink())
+            continue;
         const QByteArray path = QFile::encodeName(f.filePath());
         struct stat st;
         if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) continue;

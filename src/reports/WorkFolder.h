@@ -1,9 +1,10 @@
 #pragma once
 // The folders in the temporary folder that hold a run's work files (a
-// register's rows, a print's figures). Each is named after the process that
-// made it ("brevix-print-<pid>-XXXXXX") and held by it with a lock for as long
-// as it lives, so that a later start can tell the folders of runs that were
-// killed from those of runs still going, and remove only the former.
+// register's rows, a print's figures). Each is named after the machine and
+// the process that made it ("brevix-print-<machine>-<pid>-XXXXXX") and held
+// by it with a lock for as long as it lives, so that a later start on the
+// same machine can tell the folders of runs that were killed from those of
+// runs still going, and remove only the former.
 
 #include <QString>
 
@@ -29,10 +30,17 @@ private:
     int m_lock = -1;
 };
 
-// Removes the work folders in `temp` whose process has ended (and that no
-// process holds); the folders of live runs, and of other users, stay.
-// Returns how many were removed.
+// Removes the work folders of this machine in `temp` whose process has
+// ended (and that no process holds); the folders of live runs, of other
+// users and of other machines (a shared temporary folder), and those whose
+// name says no machine, stay. Returns how many were removed.
 int RemoveDeadWorkFolders(const QString& temp);
+
+// A host name as it goes into a work folder's name: every character but an
+// ASCII letter or digit, ".", "_" and "-" becomes "_"; no name gives "localhost".
+QString MachineTag(const QString& hostName);
+// This machine's.
+QString ThisMachineTag();
 
 // What to tell of a failed run that wrote work files: for a disk that filled
 // up, the folder, how much the files had taken when it filled and the room

@@ -14,6 +14,8 @@
 #include <QAction>
 #include <QTest>
 
+#include <sodium.h>
+
 using namespace company;
 using companytest::makeDb;
 
@@ -43,6 +45,17 @@ class TestCompanyLogic : public QObject {
             {id, code, newId, name, sName, Passwords::hash(password)});
     }
 
+    // A hash as earlier releases made it (libsodium's own limits), without the
+    // mark of a password stored as typed.
+    static QString earlierHash(const QString& plain) {
+        const QByteArray pw = plain.toUtf8();
+        char out[crypto_pwhash_STRBYTES];
+        if (sodium_init() < 0 || crypto_pwhash_str(out, pw.constData(), pw.size(), crypto_pwhash_OPSLIMIT_MIN,
+                                                   crypto_pwhash_MEMLIMIT_MIN) != 0)
+            return QString();
+        return QString::fromLatin1(out);
+    }
+
 private Q_SLOTS:
     void initTestCase() { Passwords::useMinimalWorkFactor(true); }
     void init() { freshFiles(); }
@@ -58,6 +71,20 @@ private Q_SLOTS:
         QVERIFY(!Passwords::verify(a, QStringLiteral("secret1")));
         QVERIFY(!Passwords::verify(a, QStringLiteral("Secret1 ")));
         QVERIFY(!Passwords::verify(a, QString()));
+        // New hashes carry the mark of a password stored as typed; hashes of
+        // earlier releases, and texts that are no hash, do not.
+        QVERIFY(Passwords::isMarkedAsTyped(a));
+        Passwords::useMinimalWorkFactor(false);
+        const QString full = Passwords::hash(QStringLiteral("Secret1"));
+        Passwords::useMinimalWorkFactor(true);
+        QVERIFY(Passwords::isMarkedAsTyped(full));
+        QVERIFY(Passwords::verify(full, QStringLiteral("Secret1")));
+        QVERIFY(!Passwords::isMarkedAsTyped(earlierHash(QStringLiteral("Secret1"))));
+        QVERIFY(!Passwords::isMarkedAsTyped(
+            QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$oKq2AZPLpTTUkgABYXA/kA$"
+                           "vnfnJ/eLnKJ7QJStmVpcR2SrOaWEcTyI5jgkoSkVFCw")));
+        QVERIFY(!Passwords::isMarkedAsTyped(QStringLiteral("m=65537,")));
+        QVERIFY(!Passwords::isMarkedAsTyped(QString()));
     }
 
     void emptyStoredPasswordMeansNone() {
@@ -275,8 +302,9 @@ private Q_SLOTS:
                             << "admin" << su << -1;
         QTest::newRow("su with blanks around the name") << "  su "
                                                         << "admin" << su << -1;
+        // "admin" may have been stored trimmed from " admin  " by an earlier release.
         QTest::newRow("su with blanks around the password") << "su"
-                                                            << " admin  " << failed << 0;
+                                                            << " admin  " << su << -1;
         QTest::newRow("su wrong password") << "su"
                                            << "Admin" << failed << 0;
         QTest::newRow("SU is an ordinary name") << "SU"
@@ -303,8 +331,9 @@ private Q_SLOTS:
         QFETCH(QString, password);
         QFETCH(int, outcome);
         QFETCH(int, userId);
+        // The super user's password as an earlier release stored it.
         m_sys.execute(QStringLiteral("INSERT INTO VLCompSettings (usPass) VALUES (?)"),
-                      {Passwords::hash(QStringLiteral("admin"))});
+                      {earlierHash(QStringLiteral("admin"))});
         addUser(2, 1, QStringLiteral("Ravi"), QStringLiteral("r pass"));
         addUser(3, 1, QStringLiteral("O'Brien"), QStringLiteral("o"));
         addUser(4, 2, QStringLiteral("Meena"), QStringLiteral("m"));
@@ -319,6 +348,75 @@ private Q_SLOTS:
                  LoginOutcome::NoUsers);
         // No settings row: the super user cannot log in.
         QCOMPARE(CheckLogin(m_sys, m_sec, 1, QStringLiteral("su"), QString()).outcome, LoginOutcome::Failed);
+    }
+
+    // The super user's password as an earlier release stored it (trimmed, in
+    // a hash without the mark: `stored` is the text hashed), as this release
+    // stored it before hashes were marked (unmarked, `stored` with its blanks),
+    // or marked as typed, against the password typed. Any login on an unmarked
+    // hash stores the text typed, marked, from then on.
+    void superUserPasswordStoredTrimmed_data() {
+        QTest::addColumn<QVariant>("stored"); // text whose hash is stored; a null text stores none
+        QTest::addColumn<bool>("marked");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<bool>("rehashed");
+        QTest::newRow("trailing blank")
+            << QVariant(QStringLiteral("admin")) << false << "admin " << true << true;
+        QTest::newRow("leading blank")
+            << QVariant(QStringLiteral("admin")) << false << " admin" << true << true;
+        QTest::newRow("blanks at both ends")
+            << QVariant(QStringLiteral("ad min")) << false << "  ad min " << true << true;
+        QTest::newRow("three blanks") << QVariant(QStringLiteral("")) << false << "   " << true << true;
+        QTest::newRow("no blanks") << QVariant(QStringLiteral("admin")) << false << "admin" << true << true;
+        QTest::newRow("wrong letter case with a blank")
+            << QVariant(QStringLiteral("admin")) << false << "Admin " << false << false;
+        QTest::newRow("wrong text with blanks")
+            << QVariant(QStringLiteral("admin")) << false << " admim " << false << false;
+        QTest::newRow("stored as typed, typed without its blank")
+            << QVariant(QStringLiteral("admin ")) << false << "admin" << false << false;
+        QTest::newRow("stored as typed, typed as set")
+            << QVariant(QStringLiteral(" admin")) << false << " admin" << true << true;
+        QTest::newRow("marked, typed as set")
+            << QVariant(QStringLiteral("admin")) << true << "admin" << true << false;
+        QTest::newRow("marked, typed with a blank")
+            << QVariant(QStringLiteral("admin")) << true << "admin " << false << false;
+        QTest::newRow("marked with a blank, typed as set")
+            << QVariant(QStringLiteral(" admin")) << true << " admin" << true << false;
+        QTest::newRow("marked with a blank, typed without it")
+            << QVariant(QStringLiteral(" admin")) << true << "admin" << false << false;
+        QTest::newRow("no password set, three blanks") << QVariant() << false << "   " << false << false;
+    }
+    void superUserPasswordStoredTrimmed() {
+        QFETCH(QVariant, stored);
+        QFETCH(bool, marked);
+        QFETCH(QString, typed);
+        QFETCH(bool, ok);
+        QFETCH(bool, rehashed);
+        const QString before = stored.isNull() ? QString()
+                               : marked        ? Passwords::hash(stored.toString())
+                                               : earlierHash(stored.toString());
+        QCOMPARE(Passwords::isMarkedAsTyped(before), marked);
+        m_sys.execute(QStringLiteral("INSERT INTO VLCompSettings (usPass) VALUES (?)"), {before});
+        QCOMPARE(SuperUserPasswordMatches(m_sys, typed), ok);
+        QCOMPARE(m_sys.scalar(QStringLiteral("SELECT usPass FROM VLCompSettings")).toString(), before);
+        const LoginResult r = CheckLogin(m_sys, m_sec, 1, QStringLiteral("su"), typed);
+        QCOMPARE(r.outcome, ok ? LoginOutcome::SuperUser : LoginOutcome::Failed);
+        QCOMPARE(r.userId, ok ? -1 : 0);
+        const QString after = m_sys.scalar(QStringLiteral("SELECT usPass FROM VLCompSettings")).toString();
+        QCOMPARE(after != before, rehashed);
+        QVERIFY(!m_sys.inTransaction());
+        if (!ok) return;
+        // Stored as typed and marked: the text as set opens it, the same text
+        // with blanks added or taken away at its ends no longer does.
+        QVERIFY(Passwords::isMarkedAsTyped(after));
+        QVERIFY(Passwords::verify(after, typed));
+        const QString slip = typed.trimmed() != typed ? typed.trimmed() : typed + QLatin1Char(' ');
+        QVERIFY(!Passwords::verify(after, slip));
+        QVERIFY(!SuperUserPasswordMatches(m_sys, slip));
+        QCOMPARE(CheckLogin(m_sys, m_sec, 1, QStringLiteral("su"), slip).outcome, LoginOutcome::Failed);
+        QCOMPARE(CheckLogin(m_sys, m_sec, 1, QStringLiteral("su"), typed).outcome, LoginOutcome::SuperUser);
+        QCOMPARE(m_sys.scalar(QStringLiteral("SELECT usPass FROM VLCompSettings")).toString(), after);
     }
 
     void rightsValues_data() {
@@ -399,8 +497,9 @@ private Q_SLOTS:
         QFETCH(QString, newPass);
         QFETCH(QString, confirm);
         QFETCH(int, check);
+        // The super user's password as an earlier release stored it.
         m_sys.execute(QStringLiteral("INSERT INTO VLCompSettings (usPass) VALUES (?)"),
-                      {Passwords::hash(QStringLiteral("admin"))});
+                      {earlierHash(QStringLiteral("admin"))});
         addUser(2, 1, QStringLiteral("Ravi"), QStringLiteral("old"));
         QCOMPARE(int(CheckPasswordChange(m_sys, m_sec, userId, oldPass, newPass, confirm)), check);
         if (check != int(PwdCheck::Ok)) return;

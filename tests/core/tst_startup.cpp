@@ -197,6 +197,57 @@ private Q_SLOTS:
             QVERIFY2(QFileInfo(folder.file(QString::fromLatin1(n))).isFile(), n);
     }
 
+    // A template of a new installation that is empty, damaged or of another
+    // kind is named itself, not the file the start would have made from it;
+    // the start stops before it copies anything.
+    void damagedTemplateIsNamed_data() {
+        QTest::addColumn<QString>("tpl");
+        QTest::addColumn<QString>("made"); // the file made from it
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("company list template empty") << "VLSYSDB.tpl"
+                                                     << "VLSYSDB.MDB"
+                                                     << "empty" << QStringLiteral("is empty (0 bytes)");
+        QTest::newRow("company list template text")
+            << "VLSYSDB.tpl"
+            << "VLSYSDB.MDB"
+            << "text" << QStringLiteral("is not a database of this program");
+        QTest::newRow("company list template of another kind")
+            << "VLSYSDB.tpl"
+            << "VLSYSDB.MDB"
+            << "another file of the folder" << QStringLiteral("it has no table");
+        QTest::newRow("data-settings template empty") << "VLDATSet1.tpl"
+                                                      << "VLDATSet1.mdb"
+                                                      << "empty" << QStringLiteral("is empty (0 bytes)");
+        QTest::newRow("work template empty") << "DataWork.tpl"
+                                             << "DataWork.mdb"
+                                             << "empty" << QStringLiteral("is empty (0 bytes)");
+        QTest::newRow("company list template a folder")
+            << "VLSYSDB.tpl"
+            << "VLSYSDB.MDB"
+            << "folder" << QStringLiteral("it is a folder, not a file");
+    }
+    void damagedTemplateIsNamed() {
+        QFETCH(QString, tpl);
+        QFETCH(QString, made);
+        QFETCH(QString, how);
+        QFETCH(QString, reason);
+        testsupport::ProgramFolder folder(testsupport::ProgramFolder::TemplatesOnly);
+        spoil(folder.file(tpl), how);
+        const QMap<QString, QByteArray> before = contentsOf(folder.path());
+        startIn(folder.path());
+        Prompts prompts;
+        QVERIFY(!runFileSteps(prompts));
+        const QString said = shownText(prompts);
+        QCOMPARE(prompts.count(), 1);
+        QVERIFY2(said.contains(QStringLiteral("The template \"%1\"").arg(tpl)), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("\"%1\"").arg(made)), qPrintable(said));
+        QVERIFY2(said.contains(reason), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("The database file")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("Nothing has been changed")), qPrintable(said));
+        QCOMPARE(contentsOf(folder.path()), before);
+    }
+
     // A start-up file that is empty, damaged or of another kind is named in
     // one box that says what is wrong, and the start stops there.
     void damagedStartupFileIsNamedOnce_data() {

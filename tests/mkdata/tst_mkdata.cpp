@@ -2,10 +2,13 @@
 #include "MkData.h"
 
 #include "company/Login.h"
+#include "company/Passwords.h"
 #include "core/Globals.h"
 #include "core/Paths.h"
+#include "platform/datafiles/DataFiles.h"
 #include "platform/db/Db.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -62,15 +65,21 @@ int runTool(const QString& name, const QStringList& args, QByteArray* out = null
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
-// Every entry of a folder with its bytes (a folder's entry as "<folder>").
+// Every entry of a folder with its bytes, as their digest (a folder's entry
+// as "<folder>", a link as "<link to>" and where it points).
 QMap<QString, QByteArray> contentsOf(const QString& folder) {
     QMap<QString, QByteArray> all;
     for (const QFileInfo& f :
          QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         QFile file(f.filePath());
-        all.insert(f.fileName(), f.isDir()
-                                     ? QByteArray("<folder>")
-                                     : (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("?")));
+        if (f.isSymLink())
+            all.insert(f.fileName(), "<link to>" + QFile::encodeName(f.symLinkTarget()));
+        else
+            all.insert(f.fileName(),
+                       f.isDir() ? QByteArray("<folder>")
+                       : file.open(QIODevice::ReadOnly)
+                           ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex()
+                           : QByteArray("?"));
     }
     return all;
 }
@@ -203,6 +212,12 @@ private Q_SLOTS:
             QVERIFY(!verifies(hash, QStringLiteral("admin")));
         }
         QCOMPARE(sec.scalar(QStringLiteral("SELECT count(DISTINCT UserPass) FROM UserMst")).toInt(), 2);
+
+        // A hash the tools make now is marked as a password stored as typed.
+        const QString made = datafiles::hashPassword(QStringLiteral("admin"));
+        QVERIFY(company::Passwords::isMarkedAsTyped(made));
+        QVERIFY(verifies(made, QStringLiteral("admin")));
+        QVERIFY(!verifies(made, QStringLiteral("admin ")));
     }
 
     void rightsNameMenuItemsPerUser() {
@@ -643,6 +658,9 @@ private Q_SLOTS:
         QTest::newRow("the sample with the user's rows") << "sample rows" << QStringLiteral("SAHYADRI");
         QTest::newRow("a lost list beside company files") << "lost list" << QStringLiteral("Y6_2026.mdb");
         QTest::newRow("an empty list beside company files") << "empty list" << QStringLiteral("S6.sdb");
+        QTest::newRow("companies that lost their brevix.ini") << "lost ini" << QStringLiteral("brevix.ini");
+        QTest::newRow("a company file that links to a missing file")
+            << "dangling link" << QStringLiteral("M1.sdb");
     }
     void toolNeverTouchesACompanysFiles() {
         QFETCH(QString, folder);
@@ -661,9 +679,17 @@ private Q_SLOTS:
             sys.execute(QStringLiteral("INSERT INTO NewMst (NewId, NewName) VALUES (1, 'OWN WORKS')"));
             sys.execute(QStringLiteral("INSERT INTO OldMst (OldId, NewId, OldFrDt, OldToDt, DbName) "
                                        "VALUES (1, 1, '2026-04-01', '2027-03-31', 'Y1_2026.mdb')"));
+        } else if (folder == QLatin1String("dangling link")) {
+            // The company's files on a disk that is not mounted.
+            QVERIFY(QFile::link(dir.filePath(QStringLiteral("unmounted/M1.sdb")),
+                                dir.filePath(QStringLiteral("M1.sdb"))));
         } else {
+            if (folder == QLatin1String("lost ini"))
+                datafiles::writeIni(dir.path(), QStringLiteral("another7"));
             QCOMPARE(runTool(QStringLiteral("mkdata"), {QStringLiteral("--sample"), dir.path()}), 0);
         }
+        if (folder == QLatin1String("lost ini"))
+            QVERIFY(QFile::remove(dir.filePath(QStringLiteral("brevix.ini"))));
         if (folder == QLatin1String("sample rows")) {
             for (const char* f : {"M1.sdb", "M6.sdb"}) {
                 db::Connection m;
@@ -685,9 +711,9 @@ private Q_SLOTS:
               QStringList{QStringLiteral("--sample"), dir.path()}}) {
             QByteArray said;
             QCOMPARE(runTool(QStringLiteral("mkdata"), args, nullptr, &said), 1);
+            QCOMPARE(contentsOf(dir.path()), before);
             QVERIFY2(said.contains(named.toUtf8()), said.constData());
             QVERIFY2(said.contains("Nothing was changed"), said.constData());
-            QCOMPARE(contentsOf(dir.path()), before);
         }
     }
 

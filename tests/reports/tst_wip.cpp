@@ -843,9 +843,11 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(db::DbError, chunkYear(all, 256, [](YearChunk&&) {}));
     }
 
-    // The work folders of runs whose process has ended are removed; those of
-    // live runs (this one's, another's, one held by a process the name does
-    // not tell), and folders that name no process, stay.
+    // The work folders of this machine's runs whose process has ended are
+    // removed; those of live runs (this one's, another's, one held by a
+    // process the name does not tell), those of another machine sharing the
+    // temporary folder (its processes are not seen here), and folders that
+    // name no machine or no process, stay.
     void deadRunsWorkFoldersAreRemoved() {
         Year1 y;
         OwnTemp temp;
@@ -861,11 +863,16 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(QByteArray(1000, 'x'));
         };
-        const QString gone = QStringLiteral("brevix-print-%1-aaaaaa").arg(dead);
-        const QString held = QStringLiteral("brevix-print-%1-bbbbbb").arg(dead);
-        const QString mine = QStringLiteral("brevix-print-%1-cccccc").arg(QCoreApplication::applicationPid());
+        const QString here = QStringLiteral("brevix-print-") + ThisMachineTag();
+        const QString gone = QStringLiteral("%1-%2-aaaaaa").arg(here).arg(dead);
+        const QString held = QStringLiteral("%1-%2-bbbbbb").arg(here).arg(dead);
+        const QString mine = QStringLiteral("%1-%2-cccccc").arg(here).arg(QCoreApplication::applicationPid());
         const QString oldName = QStringLiteral("brevix-print-dd2Xy9");
-        for (const QString& n : {gone, held, mine, oldName})
+        const QString elsewhere =
+            QStringLiteral("brevix-print-%1x-%2-eeeeee").arg(ThisMachineTag()).arg(dead);
+        const QString otherHost = QStringLiteral("brevix-print-till-2.shop-%1-ffffff").arg(dead);
+        const QString noMachine = QStringLiteral("brevix-print-%1-gggggg").arg(dead);
+        for (const QString& n : {gone, held, mine, oldName, elsewhere, otherHost, noMachine})
             make(n);
         const int lock = ::open(QFile::encodeName(dir.filePath(held)).constData(), O_RDONLY | O_DIRECTORY);
         QVERIFY(lock >= 0);
@@ -873,19 +880,40 @@ private Q_SLOTS:
         FigureFile live;
         live.create(Globals::dbKey());
         const QString liveName = QFileInfo(live.path()).dir().dirName();
-        QVERIFY(
-            liveName.startsWith(QStringLiteral("brevix-print-%1-").arg(QCoreApplication::applicationPid())));
+        QVERIFY2(
+            liveName.startsWith(QStringLiteral("%1-%2-").arg(here).arg(QCoreApplication::applicationPid())),
+            qPrintable(liveName));
 
         QCOMPARE(RemoveDeadWorkFolders(temp.path()), 1);
         ::close(lock);
         QStringList left = temp.entries();
         left.sort();
-        QStringList kept{held, mine, oldName, liveName};
+        QStringList kept{held, mine, oldName, elsewhere, otherHost, noMachine, liveName};
         kept.sort();
         QCOMPARE(left, kept);
         // Let go, the held one goes at the next sweep.
         QCOMPARE(RemoveDeadWorkFolders(temp.path()), 1);
         QVERIFY(!dir.exists(held));
+    }
+
+    // A machine's name goes into a folder's name as a safe part of it.
+    void machineTags_data() {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("tag");
+        QTest::newRow("plain") << "till2"
+                               << "till2";
+        QTest::newRow("domain name with a dash") << "till-2.shop.local"
+                                                 << "till-2.shop.local";
+        QTest::newRow("separator and blank") << "a/b c"
+                                             << "a_b_c";
+        QTest::newRow("letters beyond ASCII") << QStringLiteral("kasse-\u00fcber") << "kasse-_ber";
+        QTest::newRow("none") << ""
+                              << "localhost";
+    }
+    void machineTags() {
+        QFETCH(QString, host);
+        QFETCH(QString, tag);
+        QCOMPARE(MachineTag(host), tag);
     }
 
     // A disk that fills up under a run's work files is told with the folder

@@ -92,9 +92,9 @@ void makeSampleFiles(const QString& folder) {
     makeChargesCompany(folder, key);
 }
 
-// The companies the folder's company list names ("1 SAHYADRI ..."); the
-// reason it cannot be read in `why` instead.
-QStringList listedCompanies(const QString& list, const QString& folder, QString* why) {
+// The companies the folder's company list names ("1 SAHYADRI ..."), read
+// with `password`; the reason it cannot be read in `why` instead.
+QStringList listedCompanies(const QString& list, const QString& password, QString* why) {
     if (const QString kind = db::notAFileReason(list); !kind.isEmpty()) {
         *why = kind;
         return {};
@@ -102,7 +102,7 @@ QStringList listedCompanies(const QString& list, const QString& folder, QString*
     QStringList names;
     try {
         db::Connection cn;
-        cn.openReadOnly(list, db::Key::fromPassword(folderPassword(folder)));
+        cn.openReadOnly(list, db::Key::fromPassword(password));
         for (db::Recordset rs = cn.query(QStringLiteral("SELECT NewId, NewName FROM NewMst ORDER BY NewId"));
              !rs.eof(); rs.next())
             names << QStringLiteral("%1 %2").arg(rs[0].toString(), rs[1].toString());
@@ -112,29 +112,51 @@ QStringList listedCompanies(const QString& list, const QString& folder, QString*
     return names;
 }
 
+bool present(const QString& path) {
+    return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+}
+
 // Refuses, naming them, a folder's companies and every file that is not the
-// sample's to replace: nothing of the folder is touched then.
-void requireRoomForSample(const QString& folder, bool replaceInstallationFiles) {
+// sample's to replace: nothing of the folder is touched then. `hasIni`: the
+// folder has its brevix.ini (without it the list is read with the shipped
+// password, which a new folder gets).
+void requireRoomForSample(const QString& folder, bool replaceInstallationFiles, bool hasIni) {
     const QString listName = installedName(FileKind::System);
     const QString list = inFolder(folder, listName);
-    const bool hasList = QFileInfo::exists(list) || QFileInfo(list).isSymLink();
     QString why;
-    const QStringList companies = hasList ? listedCompanies(list, folder, &why) : QStringList();
-    const QStringList files = companyFilesIn(folder);
+    QStringList companies;
+    if (present(list)) {
+        try {
+            const QString password = hasIni ? folderPassword(folder) : QString::fromLatin1(kShippedPassword);
+            companies = listedCompanies(list, password, &why);
+        } catch (const db::DbError& e) {
+            why = e.description();
+        }
+    }
+    QStringList files = companyFilesIn(folder);
+    for (QString& f : files)
+        if (const QFileInfo link(inFolder(folder, f)); link.isSymLink() && !link.exists())
+            f += QStringLiteral(" (a link to %1, which is missing)").arg(link.symLinkTarget());
     QStringList found;
     if (!why.isEmpty())
         found << QStringLiteral("a company list %1 that cannot be read (%2)").arg(listName, why);
     if (!companies.isEmpty())
         found << QStringLiteral("a company list %1 naming %2").arg(listName, namesText(companies, 5));
     if (!files.isEmpty()) found << QStringLiteral("files of companies and years: %1").arg(namesText(files));
-    if (!found.isEmpty())
+    if (!found.isEmpty()) {
+        QString lost = QStringLiteral("a lost company list is put back from a copy (a backup) of the folder");
+        if (!hasIni) {
+            found << QStringLiteral("no brevix.ini, which names the password its files were given");
+            lost = QStringLiteral("a lost brevix.ini or company list is put back from a copy (a backup) of "
+                                  "the folder");
+        }
         fail(
             QStringLiteral("The folder %1 holds %2.\nThe sample is added only to a folder without companies: "
                            "it never removes or rewrites a company's files or their list, --force or not. "
-                           "Nothing was changed. Make the sample in a new folder; a lost company list is "
-                           "put back from a copy (a backup) of the folder.")
-                .arg(folder, found.join(QStringLiteral("; and "))),
+                           "Nothing was changed. Make the sample in a new folder; %3.")
+                .arg(folder, found.join(QStringLiteral("; and ")), lost),
             folder);
+    }
     if (replaceInstallationFiles) return;
     QStringList present;
     for (FileKind k : {FileKind::System, FileKind::DataSettings, FileKind::Work})
@@ -147,13 +169,28 @@ void requireRoomForSample(const QString& folder, bool replaceInstallationFiles) 
              folder);
 }
 
+int renameFile(const QString& from, const QString& to) {
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData());
+}
+
 } // namespace
 
 void buildSample(const QString& folder, bool replaceInstallationFiles) {
+    // Everything is checked before the folder is touched: a refused run
+    // leaves every name and every byte of it as they were.
+    const QString ini = inFolder(folder, QStringLiteral("brevix.ini"));
+    const bool hasIni = present(ini);
+    requireRoomForSample(folder, replaceInstallationFiles, hasIni);
     if (!QDir().mkpath(folder)) fail(QStringLiteral("The folder %1 cannot be made.").arg(folder), folder);
-    if (!QFileInfo::exists(inFolder(folder, QStringLiteral("brevix.ini"))))
-        writeIni(folder, QString::fromLatin1(kShippedPassword));
-    requireRoomForSample(folder, replaceInstallationFiles);
+    if (!hasIni) writeIni(folder, QString::fromLatin1(kShippedPassword));
+    // A run that fails takes back the brevix.ini it wrote.
+    struct TakeBack {
+        QString path;
+        bool done = false;
+        ~TakeBack() {
+            if (!done && !path.isEmpty()) QFile::remove(path);
+        }
+    } newIni{hasIni ? QString() : ini};
 
     // Made whole in a folder of its own, then moved in: a build that fails or
     // is killed leaves the folder as it was.
@@ -164,8 +201,7 @@ void buildSample(const QString& folder, bool replaceInstallationFiles) {
     } cleanup{staging};
     QDir(staging).removeRecursively();
     if (!QDir().mkpath(staging)) fail(QStringLiteral("The folder %1 cannot be made.").arg(staging), staging);
-    if (!QFile::copy(inFolder(folder, QStringLiteral("brevix.ini")),
-                     inFolder(staging, QStringLiteral("brevix.ini"))))
+    if (!QFile::copy(ini, inFolder(staging, QStringLiteral("brevix.ini"))))
         fail(QStringLiteral("The file brevix.ini cannot be copied to %1.").arg(staging), staging);
     makeSampleFiles(staging);
 
@@ -178,13 +214,41 @@ void buildSample(const QString& folder, bool replaceInstallationFiles) {
     const QStringList companies = companyFilesIn(staging);
     for (const QString& n : std::as_const(names)) {
         const QString to = inFolder(folder, n);
-        if (companies.contains(n) && (QFileInfo::exists(to) || QFileInfo(to).isSymLink()))
-            fail(QStringLiteral("The file %1 appeared while the sample was made; it is left as it is.")
+        if (companies.contains(n) && present(to))
+            fail(QStringLiteral("The file %1 appeared while the sample was made; it is left as it is, and "
+                                "nothing was changed.")
                      .arg(to),
                  to);
-        if (std::rename(QFile::encodeName(inFolder(staging, n)).constData(),
-                        QFile::encodeName(to).constData()) != 0)
-            fail(QStringLiteral("The file %1 cannot be put in place.").arg(to), to);
     }
+    // A file the sample replaces is kept aside until every file is in place,
+    // so that a move that fails puts the folder back as it was.
+    const QString aside = inFolder(staging, QStringLiteral(".replaced"));
+    if (!QDir().mkpath(aside)) fail(QStringLiteral("The folder %1 cannot be made.").arg(aside), aside);
+    struct Moved {
+        QString name;
+        bool replaced;
+    };
+    QList<Moved> moved;
+    auto undo = [&] {
+        for (auto it = moved.crbegin(); it != moved.crend(); ++it) {
+            renameFile(inFolder(folder, it->name), inFolder(staging, it->name));
+            if (it->replaced) renameFile(inFolder(aside, it->name), inFolder(folder, it->name));
+        }
+    };
+    for (const QString& n : std::as_const(names)) {
+        const QString to = inFolder(folder, n);
+        const bool replaced = present(to);
+        if (replaced && renameFile(to, inFolder(aside, n)) != 0) {
+            undo();
+            fail(QStringLiteral("The file %1 cannot be replaced; nothing was changed.").arg(to), to);
+        }
+        if (renameFile(inFolder(staging, n), to) != 0) {
+            if (replaced) renameFile(inFolder(aside, n), to);
+            undo();
+            fail(QStringLiteral("The file %1 cannot be put in place; nothing was changed.").arg(to), to);
+        }
+        moved.append({n, replaced});
+    }
+    newIni.done = true;
 }
 } // namespace mkdata

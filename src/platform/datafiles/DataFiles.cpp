@@ -127,8 +127,11 @@ QStringList companyFilesIn(const QString& folder) {
     for (const KindInfo& k : kKinds)
         if (*k.installed) own << QString::fromLatin1(k.installed).toLower();
     QStringList found;
-    for (const QFileInfo& f : QDir(folder).entryInfoList({QStringLiteral("*.sdb"), QStringLiteral("*.mdb")},
-                                                         QDir::Files, QDir::Name | QDir::IgnoreCase)) {
+    // A link whose file is gone (a disk not mounted) is listed too: the
+    // company is still the folder's.
+    for (const QFileInfo& f :
+         QDir(folder).entryInfoList({QStringLiteral("*.sdb"), QStringLiteral("*.mdb")},
+                                    QDir::Files | QDir::System, QDir::Name | QDir::IgnoreCase)) {
         const QString name = f.fileName();
         if (name.endsWith(QLatin1String(".sdb"), Qt::CaseInsensitive) ? companyFile.match(name).hasMatch()
                                                                       : !own.contains(name.toLower()))
@@ -295,8 +298,10 @@ QString hashPassword(const QString& password) {
     if (sodium_init() < 0) fail(QStringLiteral("The cryptographic library could not start."));
     const QByteArray pw = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
+    // One KiB above the interactive limit: the mark of a password stored as
+    // typed, as company::Passwords::hash makes it.
     if (crypto_pwhash_str(out, pw.constData(), pw.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE + 1024) != 0)
         fail(QStringLiteral("A password could not be hashed (out of memory)."));
     const QString hash = QString::fromLatin1(out);
     done.insert(password, hash);

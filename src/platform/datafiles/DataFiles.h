@@ -49,7 +49,8 @@ QString installedName(FileKind kind);
 QString companyFileName(FileKind kind, int newId);
 
 // Files of companies and years in the folder, bare names in name order:
-// M/S/X/F<id>.sdb and every .mdb file that is not one of the installation's own.
+// M/S/X/F<id>.sdb and every .mdb file that is not one of the installation's own,
+// a link to a file that is missing included.
 QStringList companyFilesIn(const QString& folder);
 
 // Names joined for a message: the first `shown` of them, then how many more.
@@ -153,7 +154,8 @@ Recovery recoverPasswordChange(const QString& folder);
 // kept-aside file is removed and after the plan is removed.
 void setPasswordSwapHook(std::function<void(int step)> hook);
 
-// A libsodium crypto_pwhash_str hash (interactive limits) of a password.
+// A libsodium crypto_pwhash_str hash (interactive limits, memory one KiB above:
+// the mark of a password stored as typed) of a password.
 QString hashPassword(const QString& password);
 
 // The caption of the main window: the section key of the rights rows.
