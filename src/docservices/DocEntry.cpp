@@ -51,12 +51,15 @@ bool IsBusyError(const std::exception& e) {
     return primary == 5 || primary == 6;
 }
 
+namespace {
+const QLatin1String kBusyLead("The company's files stayed busy");
+} // namespace
+
 QString BusyText(qint64 waitedMs, Write what) {
-    const QString busy =
-        waitedMs < 0
-            ? QStringLiteral("The company's files stayed busy while other users were saving")
-            : QStringLiteral("The company's files stayed busy for %1 seconds while other users were saving")
-                  .arg(QString::number(double(waitedMs) / 1000.0, 'f', 1));
+    const QString busy = waitedMs < 0
+                             ? kBusyLead + QStringLiteral(" while other users were saving")
+                             : kBusyLead + QStringLiteral(" for %1 seconds while other users were saving")
+                                               .arg(QString::number(double(waitedMs) / 1000.0, 'f', 1));
     if (what == Write::Delete)
         return busy + QStringLiteral(", so nothing was deleted.\nDelete again and it will go through.");
     if (what == Write::Change)
@@ -67,6 +70,10 @@ QString BusyText(qint64 waitedMs, Write what) {
 
 QString BusyText(const std::exception& e, Write what) {
     return BusyText(db::BusyWaitMs(e), what);
+}
+
+bool IsBusyText(const QString& text) {
+    return text.startsWith(kBusyLead);
 }
 
 } // namespace docservices

@@ -172,5 +172,7 @@ enum class Write { Save, Delete, Change };
 QString BusyText(qint64 waitedMs, Write what = Write::Save);
 // The same for a busy error, with the wait it measured.
 QString BusyText(const std::exception& e, Write what = Write::Save);
+// Whether a message is one of BusyText's.
+bool IsBusyText(const QString& text);
 
 } // namespace docservices

@@ -758,9 +758,10 @@ DocOutcome DocWindow::writeWaiting() {
 }
 
 void DocWindow::showSaveRefusal(const DocOutcome& r) {
-    // Only busy: the store's message says for how long, and that the entry stays.
+    // Only busy: the store's message says for how long, and that the entry
+    // stays; a store's raw database text never reaches the clerk.
     if (r.busy)
-        ui::MsgBox(r.message.isEmpty() ? BusyText(-1) : r.message, ui::mb::Exclamation,
+        ui::MsgBox(IsBusyText(r.message) ? r.message : BusyText(-1), ui::mb::Exclamation,
                    r.title.isEmpty() ? QStringLiteral("Save Error") : r.title);
     else
         ui::MsgBox(r.message, ToneIcon(r.tone), r.title);

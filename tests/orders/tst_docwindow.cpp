@@ -314,7 +314,7 @@ void TestDocWindow::saveWaitsUnderABusyCursor() {
         QStringLiteral("The order could not be saved; nothing was written.\n5 database is locked");
     w.entry.answer.title = QStringLiteral("Save Error");
     testsupport::Prompts prompts;
-    prompts.expect(QStringLiteral("Please try again"));
+    prompts.expect(QStringLiteral("save again and it will go through"));
     QVERIFY(!w.SaveDocument());
     QCOMPARE(w.entry.cursorWhileSaving, Qt::WaitCursor);
     QVERIFY(!QApplication::overrideCursor());

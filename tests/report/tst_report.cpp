@@ -515,6 +515,12 @@ private Q_SLOTS:
             << QVariant(123456789012345.0) << QString() << false << QStringLiteral("123456789012345");
         QTest::newRow("plain whole double beyond fifteen digits")
             << QVariant(2e15) << QString() << false << QStringLiteral("2000000000000000");
+        QTest::newRow("plain quantity of sixteen digits")
+            << QVariant(123456789012.3456) << QString() << false << QStringLiteral("123456789012.3456");
+        QTest::newRow("plain negative figure of four places")
+            << QVariant(-98765432109.0001) << QString() << false << QStringLiteral("-98765432109.0001");
+        QTest::newRow("plain fraction beyond four places")
+            << QVariant(0.123456789) << QString() << false << QStringLiteral("0.123456789");
         QTest::newRow("plain negative fraction")
             << QVariant(-12.125) << QString() << false << QStringLiteral("-12.125");
         QTest::newRow("stored date") << QVariant(QStringLiteral("2026-04-01")) << QStringLiteral("dd-MM-yyyy")

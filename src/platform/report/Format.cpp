@@ -50,6 +50,12 @@ QString plainNumber(double v) {
     if (!std::isfinite(v)) return {};
     // A whole number prints its digits alone, as the general path below ends up doing.
     if (std::abs(v) < 1e15 && v == std::floor(v)) return QString::number(qlonglong(v));
+    // A figure of at most four places (a stored quantity, rate or amount)
+    // prints every place it has, however many digits stand before them.
+    if (std::abs(v) < 9e11) {
+        const Currency c = Currency::fromDouble(v);
+        if (c.toDouble() == v) return c.toString();
+    }
     QString s = QString::number(
         v, 'f',
         std::abs(v) >= 1e15 ? 0 : 15 - std::max(0, int(std::floor(std::log10(std::abs(v) + 1e-300))) + 1));
