@@ -5,15 +5,17 @@
 // the first document's lines) after the year files were opened afresh, and a
 // warm open, against bare SQL prepared once: the documents and the first
 // one's pending lines (what the picker shows), and every pending line of the
-// vendor (also the check of the picker's figures). Then a scaling run over
-// data sets whose vendors hold 150, 300, 600 and 1,200 documents, one whose
-// sources list each product once, one with each product on two lines and one
-// with each on three (so that what a take of a product shares out over its
-// lines is timed): the same figures per vendor volume, their cost per 1,000
-// pending lines, and whether the warm open stays linear in the vendor's
-// pending lines, judged by a fit over every volume. The data is built once
-// into a cache folder under the build folder and reused. Prints
-// "name: value unit" lines.
+// vendor (also the check of the picker's figures, line by line). Every taken
+// line names the offered line it drew on, as the saves write them, so each
+// pending line is the offered line less what was taken from that line. Then
+// a scaling run over data sets whose vendors hold 150, 300, 600 and 1,200
+// documents, one whose sources list each product once, one with each product
+// on two lines and one with each on three (so that a product's pending
+// quantity is told line by line over several lines): the same figures per
+// vendor volume, their cost per 1,000 pending lines, and whether the warm
+// open stays linear in the vendor's pending lines, judged by a fit over
+// every volume. The data is built once into a cache folder under the build
+// folder and reused. Prints "name: value unit" lines.
 
 #include "BenchSupport.h"
 #include "MkData.h"
@@ -38,7 +40,6 @@
 #include <cmath>
 #include <iterator>
 #include <memory>
-#include <tuple>
 #include <vector>
 
 using bench::fail;
@@ -141,7 +142,8 @@ void insertOffer(YearData& y, Offer& o, const Offer* copyOf) {
     y.offers.append(o);
 }
 
-// One target document taking kLinesPerTake lines of an offer present in the year.
+// One target document taking kLinesPerTake lines of an offer present in the
+// year, its line l from the offer's line l (SrcSrNo).
 void insertTake(YearData& y, const Offer& o, qint32 trnId, const QDate& date) {
     const qint32 t1 = y.nextT1++;
     y.cn->execute(
@@ -157,9 +159,9 @@ void insertTake(YearData& y, const Offer& o, qint32 trnId, const QDate& date) {
         {t2, t1, y.oldId, kStep, o.trnId, o.docNo, o.date, o.actId});
     for (int l = 1; l <= kLinesPerTake; ++l) {
         const int prd = productOf(y, o.trnId, l);
-        y.cn->execute(("INSERT INTO LnkTrn3 (LnkTrn3Id, LnkTrn2Id, LnkTrn1Id, SrNo, PrdId, Qty, Rate, Amt) "
-                       "VALUES (?, ?, ?, 1, ?, 3, 10, 30)"),
-                      {y.nextT3++, t2, t1, prd});
+        y.cn->execute(("INSERT INTO LnkTrn3 (LnkTrn3Id, LnkTrn2Id, LnkTrn1Id, SrNo, PrdId, Qty, Rate, Amt, "
+                       "SrcSrNo) VALUES (?, ?, ?, ?, ?, 3, 10, 30, ?)"),
+                      {y.nextT3++, t2, t1, l, prd, l});
     }
 }
 
@@ -268,13 +270,16 @@ void buildData(const QString& folder, const DataSet& set) {
         f.commit();
 }
 
+// How the data sets are made; a cache folder made another way is not reused.
+constexpr char kDataLayout[] = "takes name their offered lines";
+
 // The data set from the cache folder, built there when missing or made from
-// another schema.
+// another schema or layout.
 QString cachedData(const DataSet& set) {
     QFile schema(QStringLiteral(BREVIX_YEAR_SCHEMA));
     if (!schema.open(QIODevice::ReadOnly)) fail(QStringLiteral("cannot read the year-file schema"));
     const QByteArray stamp =
-        QCryptographicHash::hash(schema.readAll(), QCryptographicHash::Sha1).toHex().left(10);
+        QCryptographicHash::hash(schema.readAll() + kDataLayout, QCryptographicHash::Sha1).toHex().left(10);
     const QString folder =
         QStringLiteral(BREVIX_BENCH_CACHE "/picker-%1-%2").arg(set.name, QString::fromLatin1(stamp));
     if (QFile::exists(folder + QStringLiteral("/complete"))) return folder;
@@ -301,9 +306,10 @@ ORDER BY substr(n.DocDate, 1, 10), n.DocPref || n.DocNo
 )";
 
 // The same pending quantities (of every offer, or of offer ?4) from one hand-written query over the attached
-// year files: offered in the source's own year, taken in every year that
-// holds the source's offer, only lines above zero. The vendor's offers drive
-// the loops, as in the picker's own query.
+// year files, line by line: offered on the source's line in its own year,
+// taken from that line (SrcSrNo) in every year that holds the source's
+// offer, only lines above zero. The vendor's offers drive the loops, as in
+// the picker's own query.
 const char* kBareSql = R"(
 WITH K AS (
   SELECT LnkNew1Id AS kId, NewId, OldId, AgQDefId, ActId, DocId, upper(trim(DocType)) AS DT,
@@ -322,51 +328,59 @@ M AS (
   SELECT k.kId, 3, m.LnkNew1Id, m.TrnId, m.DocDate FROM K k CROSS JOIN main.LnkNew1 m ON m.AgQDefId = k.AgQDefId AND m.ActId = k.ActId
     AND m.NewId = k.NewId AND m.OldId = k.OldId AND m.DocId = k.DocId AND m.DocNo = k.DocNo
     AND upper(trim(m.DocPref)) = k.DP AND upper(trim(m.DocType)) = k.DT AND substr(m.DocDate, 1, 10) <= k.DD)
-SELECT kId, PrdId, total(q) AS pending FROM (
-  SELECT M.kId, n2.PrdId, n2.Qty AS q FROM M JOIN K k ON k.kId = M.kId AND k.OldId = M.y
+SELECT kId, PrdId, line, total(q) AS pending FROM (
+  SELECT M.kId, n2.PrdId, n2.SrNo AS line, n2.Qty AS q FROM M JOIN K k ON k.kId = M.kId AND k.OldId = M.y
     JOIN y1.LnkNew2 n2 ON n2.LnkNew1Id = M.LnkNew1Id WHERE M.y = 1
   UNION ALL
-  SELECT M.kId, n2.PrdId, n2.Qty FROM M JOIN K k ON k.kId = M.kId AND k.OldId = M.y
+  SELECT M.kId, n2.PrdId, n2.SrNo, n2.Qty FROM M JOIN K k ON k.kId = M.kId AND k.OldId = M.y
     JOIN y2.LnkNew2 n2 ON n2.LnkNew1Id = M.LnkNew1Id WHERE M.y = 2
   UNION ALL
-  SELECT M.kId, n2.PrdId, n2.Qty FROM M JOIN K k ON k.kId = M.kId AND k.OldId = M.y
+  SELECT M.kId, n2.PrdId, n2.SrNo, n2.Qty FROM M JOIN K k ON k.kId = M.kId AND k.OldId = M.y
     JOIN main.LnkNew2 n2 ON n2.LnkNew1Id = M.LnkNew1Id WHERE M.y = 3
   UNION ALL
-  SELECT M.kId, t3.PrdId, -t3.Qty FROM M CROSS JOIN y1.LnkTrn2 t2 ON t2.TrnId = M.TrnId AND t2.AgQDefId = ?1
+  SELECT M.kId, t3.PrdId, t3.SrcSrNo, -t3.Qty FROM M CROSS JOIN y1.LnkTrn2 t2 ON t2.TrnId = M.TrnId AND t2.AgQDefId = ?1
     JOIN y1.LnkTrn1 t1 ON t1.LnkTrn1Id = t2.LnkTrn1Id AND substr(t1.DocDate, 1, 10) >= substr(M.DocDate, 1, 10)
     JOIN y1.LnkTrn3 t3 ON t3.LnkTrn2Id = t2.LnkTrn2Id WHERE M.y = 1 AND upper(trim(t2.DocType)) = '2'
   UNION ALL
-  SELECT M.kId, t3.PrdId, -t3.Qty FROM M CROSS JOIN y2.LnkTrn2 t2 ON t2.TrnId = M.TrnId AND t2.AgQDefId = ?1
+  SELECT M.kId, t3.PrdId, t3.SrcSrNo, -t3.Qty FROM M CROSS JOIN y2.LnkTrn2 t2 ON t2.TrnId = M.TrnId AND t2.AgQDefId = ?1
     JOIN y2.LnkTrn1 t1 ON t1.LnkTrn1Id = t2.LnkTrn1Id AND substr(t1.DocDate, 1, 10) >= substr(M.DocDate, 1, 10)
     JOIN y2.LnkTrn3 t3 ON t3.LnkTrn2Id = t2.LnkTrn2Id WHERE M.y = 2 AND upper(trim(t2.DocType)) = '2'
   UNION ALL
-  SELECT M.kId, t3.PrdId, -t3.Qty FROM M CROSS JOIN main.LnkTrn2 t2 ON t2.TrnId = M.TrnId AND t2.AgQDefId = ?1
+  SELECT M.kId, t3.PrdId, t3.SrcSrNo, -t3.Qty FROM M CROSS JOIN main.LnkTrn2 t2 ON t2.TrnId = M.TrnId AND t2.AgQDefId = ?1
     JOIN main.LnkTrn1 t1 ON t1.LnkTrn1Id = t2.LnkTrn1Id AND substr(t1.DocDate, 1, 10) >= substr(M.DocDate, 1, 10)
     JOIN main.LnkTrn3 t3 ON t3.LnkTrn2Id = t2.LnkTrn2Id WHERE M.y = 3 AND upper(trim(t2.DocType)) = '2')
-GROUP BY kId, PrdId HAVING total(q) > 0
+GROUP BY kId, PrdId, line HAVING total(q) > 0
 )";
 
-// A statement prepared once, run per vendor: rows of (offer, product, pending)
-// or, for the documents, (offer, 0, 0).
+// A row of a bare query: an offered line with what it still holds, or for
+// the documents the offer alone.
+struct BareRow {
+    qint32 offer = 0, prd = 0;
+    int line = 0;
+    double pending = 0;
+};
+
+// A statement prepared once, run per vendor: the pending lines (kBareSql) or
+// the documents (kBareDocsSql).
 class BareQuery {
 public:
-    BareQuery(db::Connection& cn, const char* sql) : m_cn(cn) {
+    BareQuery(db::Connection& cn, const char* sql) : m_cn(cn), m_pending(sql != kBareDocsSql) {
         if (sqlite3_prepare_v2(cn.handle(), sql, -1, &m_st, nullptr) != SQLITE_OK)
             fail(QString::fromUtf8(sqlite3_errmsg(cn.handle())));
     }
     ~BareQuery() { sqlite3_finalize(m_st); }
-    QList<std::tuple<qint32, qint32, double>> run(qint32 vendor, const QDate& date, qint32 offer = 0) {
-        QList<std::tuple<qint32, qint32, double>> out;
+    QList<BareRow> run(qint32 vendor, const QDate& date, qint32 offer = 0) {
+        QList<BareRow> out;
         const QByteArray day = date.toString(Qt::ISODate).toUtf8();
         sqlite3_bind_int(m_st, 1, kStep);
         sqlite3_bind_int(m_st, 2, vendor);
         sqlite3_bind_text(m_st, 3, day.constData(), int(day.size()), SQLITE_TRANSIENT);
         if (sqlite3_bind_parameter_count(m_st) >= 4) sqlite3_bind_int(m_st, 4, offer);
         int rc;
-        const bool pending = sqlite3_column_count(m_st) == 3;
         while ((rc = sqlite3_step(m_st)) == SQLITE_ROW)
-            out.append({sqlite3_column_int(m_st, 0), pending ? sqlite3_column_int(m_st, 1) : 0,
-                        pending ? sqlite3_column_double(m_st, 2) : 0});
+            out.append(m_pending ? BareRow{sqlite3_column_int(m_st, 0), sqlite3_column_int(m_st, 1),
+                                           sqlite3_column_int(m_st, 2), sqlite3_column_double(m_st, 3)}
+                                 : BareRow{sqlite3_column_int(m_st, 0), 0, 0, 0});
         if (rc != SQLITE_DONE) fail(QString::fromUtf8(sqlite3_errmsg(m_cn.handle())));
         sqlite3_reset(m_st);
         return out;
@@ -374,6 +388,7 @@ public:
 
 private:
     db::Connection& m_cn;
+    bool m_pending;
     sqlite3_stmt* m_st = nullptr;
 };
 
@@ -428,45 +443,48 @@ struct WarmTimes {
     std::vector<double> warm, shown, sql;
 };
 
+// The vendor's pending lines by offer and line in the source.
+using LineFigures = QHash<QPair<qint32, int>, BareRow>;
+
 // One warm open of a vendor's pending lines (after an untimed open) and the
 // bare queries: the documents and the first one's pending lines, and every
 // pending line of the vendor, whose figures are returned.
-QHash<QPair<qint32, qint32>, double> warmRound(qint32 vendor, BareQuery& bareDocs, BareQuery& bareQuery,
-                                               WarmTimes& times, int* listed) {
+LineFigures warmRound(qint32 vendor, BareQuery& bareDocs, BareQuery& bareQuery, WarmTimes& times,
+                      int* listed) {
     openPicker(vendor, kPickDate);
     times.warm.push_back(openPicker(vendor, kPickDate, listed));
 
     QElapsedTimer t;
     t.start();
     const auto docRows = bareDocs.run(vendor, kPickDate);
-    if (!docRows.isEmpty()) bareQuery.run(vendor, kPickDate, std::get<0>(docRows.first()));
+    if (!docRows.isEmpty()) bareQuery.run(vendor, kPickDate, docRows.first().offer);
     times.shown.push_back(double(t.nsecsElapsed()) / 1e6);
     t.restart();
-    QHash<QPair<qint32, qint32>, double> bareFigures;
-    for (const auto& [offer, prd, qty] : bareQuery.run(vendor, kPickDate))
-        bareFigures.insert({offer, prd}, qty);
+    LineFigures bareFigures;
+    for (const BareRow& row : bareQuery.run(vendor, kPickDate))
+        bareFigures.insert({row.offer, row.line}, row);
     times.sql.push_back(double(t.nsecsElapsed()) / 1e6);
     return bareFigures;
 }
 
 // The vendor's pending lines as the picker's model holds them, counting in
-// `mismatches` each product of a source whose lines' figures do not add up
-// to the bare query's (a product on several lines has its pending quantity
-// shared out over them), and one more when the two hold a different number
-// of products. Returns the model's lines.
-int checkFigures(qint32 vendor, const QHash<QPair<qint32, qint32>, double>& bareFigures, int& mismatches) {
+// `mismatches` each line whose product or pending quantity differs from the
+// bare query's (what was taken from a line is its own, so each line holds
+// its offered quantity less its takes), and one more when the two hold a
+// different number of lines. Returns the model's lines.
+int checkFigures(qint32 vendor, const LineFigures& bareFigures, int& mismatches) {
     docservices::PendingLines model;
     model.load(Globals::cnMaster, 1, 3, kStep, vendor, kPickDate);
     int modelLines = 0;
-    QHash<QPair<qint32, qint32>, double> modelFigures;
     for (const docservices::PendingDoc& d : model.docs())
         for (const docservices::PendingLine& l : model.lines(d.lnkNew1Id)) {
             ++modelLines;
-            modelFigures[{l.lnkNew1Id, l.prdId}] += l.balance.toDouble();
+            const auto bare = bareFigures.constFind({l.lnkNew1Id, l.poSrNo});
+            if (bare == bareFigures.constEnd() || bare->prd != l.prdId ||
+                qAbs(bare->pending - l.balance.toDouble()) > 1e-9)
+                ++mismatches;
         }
-    for (auto it = modelFigures.cbegin(); it != modelFigures.cend(); ++it)
-        if (qAbs(bareFigures.value(it.key()) - it.value()) > 1e-9) ++mismatches;
-    if (modelFigures.size() != bareFigures.size()) ++mismatches;
+    if (modelLines != bareFigures.size()) ++mismatches;
     return modelLines;
 }
 
@@ -581,7 +599,7 @@ void benchScale(int linesPerProduct) {
         const qint32 vendor = kFirstVendor + v;
         WarmTimes times;
         int docs = 0;
-        QHash<QPair<qint32, qint32>, double> bareFigures;
+        LineFigures bareFigures;
         for (int r = 0; r < kScaleRounds; ++r)
             bareFigures = warmRound(vendor, bareDocs, bareQuery, times, &docs);
         const int lines = checkFigures(vendor, bareFigures, mismatches);

@@ -6,15 +6,20 @@
 // from the call that shows the document to its window painted, stepping from
 // another bill of the same size (as a user steps through the bills: the
 // window first clears the lines it shows, which for a large grid is part of
-// the cost). Prints
+// the cost). The sizes are opened round by round (every size, fitted,
+// unfitted and the bare read, in each round), so that the figures held
+// against each other met the same load of the machine. Prints
 // "invoice_open_<lines>_lines: N ms" (the excise window) and the same for
 // "charges_invoice" and "salesbill", with the bare read and the ratio, and
 // "..._unfitted: N ms" with the ratio "..._fitting", and "..._cpu: N ms" (the
-// fitted open's CPU time, every thread). Ends with whether each
-// window met its goals: 1,000 lines (fitted) under 50 ms of CPU time, every window alike,
-// and growth in proportion to the lines: the extra time per extra line from
+// fitted open's CPU time, every thread); each ratio is "name ratio: M [lo-hi]
+// (...)", the median and spread of the rounds' own ratios, then each
+// round's. Ends with whether each window met its goals: 1,000 lines (fitted)
+// under 50 ms of CPU time (the median), every window alike, and growth in
+// proportion to the lines in every round: the extra time per extra line from
 // 1,000 to 4,000 lines at most 1.25 times the same from 50 to 1,000 lines
-// (on CPU time, steadier than the wall clock on a shared machine).
+// (on CPU time, steadier than the wall clock on a shared machine), naming
+// the rounds that missed.
 
 #include "BenchSupport.h"
 #include "SalesBillRequest.h"
@@ -30,6 +35,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <vector>
@@ -158,10 +164,20 @@ struct BillPair {
     qint32 spId, other;
 };
 
-// The median fitted milliseconds and CPU milliseconds of each size.
+// The median fitted milliseconds and CPU milliseconds of each size, and
+// each round's CPU milliseconds.
 struct Opens {
     std::map<int, double> ms, cpu;
+    std::map<int, std::vector<double>> cpuRounds;
 };
+
+// The ratio of two runs of one round, or NaN when the second took no time.
+std::vector<double> roundRatios(const std::vector<double>& a, const std::vector<double>& b) {
+    std::vector<double> out;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        out.push_back(b[i] > 0 ? a[i] / b[i] : std::nan(""));
+    return out;
+}
 
 Opens benchOpen(const char* kind, const Opened& w, const std::vector<BillPair>& bills) {
     Opens fitted;
@@ -171,9 +187,9 @@ Opens benchOpen(const char* kind, const Opened& w, const std::vector<BillPair>& 
     w.window->show();
     QApplication::processEvents();
     // Milliseconds from the call that shows the bill to the window painted,
-    // with the other bill of its size shown before.
-    std::vector<double> cpu; // CPU milliseconds of the fitted opens of the size being measured
-    auto openMs = [&](qint32 spId, qint32 from, bool fit) {
+    // with the other bill of its size shown before; its CPU milliseconds go
+    // to `cpu` when given.
+    auto openMs = [&](qint32 spId, qint32 from, bool fit, std::vector<double>* cpu) {
         grid->setFitFigures(fit);
         if (!w.show(from)) fail(QStringLiteral("a bill was not shown"));
         QApplication::processEvents();
@@ -183,27 +199,37 @@ Opens benchOpen(const char* kind, const Opened& w, const std::vector<BillPair>& 
         if (!w.show(spId)) fail(QStringLiteral("a bill was not shown"));
         w.window->repaint();
         const double ms = t.nsecsElapsed() / 1e6;
-        if (fit) cpu.push_back(cpuMs() - cpuBefore);
+        if (cpu) cpu->push_back(cpuMs() - cpuBefore);
         return ms;
     };
-    for (const auto& [lines, spId, other] : bills) {
-        std::vector<double> open, unfitted, bare;
-        cpu.clear();
-        for (int r = 0; r < kRuns; ++r) {
-            open.push_back(openMs(spId, other, true));
-            unfitted.push_back(openMs(spId, other, false));
-            bare.push_back(bareRead(spId));
+    struct SizeRuns {
+        std::vector<double> open, unfitted, bare, cpu;
+    };
+    std::vector<SizeRuns> runs(bills.size());
+    for (int r = 0; r < kRuns; ++r)
+        for (size_t i = 0; i < bills.size(); ++i) {
+            const BillPair& b = bills[i];
+            SizeRuns& s = runs[i];
+            s.open.push_back(openMs(b.spId, b.other, true, &s.cpu));
+            s.unfitted.push_back(openMs(b.spId, b.other, false, nullptr));
+            s.bare.push_back(bareRead(b.spId));
         }
-        grid->setFitFigures(true);
-        fitted.ms[lines] = median(open);
-        fitted.cpu[lines] = median(cpu);
+    grid->setFitFigures(true);
+    for (size_t i = 0; i < bills.size(); ++i) {
+        const int lines = bills[i].lines;
+        const SizeRuns& s = runs[i];
+        fitted.ms[lines] = median(s.open);
+        fitted.cpu[lines] = median(s.cpu);
+        fitted.cpuRounds[lines] = s.cpu;
         const QByteArray name =
             QStringLiteral("%1_open_%2_lines").arg(QLatin1String(kind)).arg(lines).toLatin1();
-        reportAgainst(name.constData(), open, (name + "_bare_query").constData(), bare);
+        report(name.constData(), median(s.open), "ms");
+        report((name + "_bare_query").constData(), median(s.bare), "ms");
+        reportRounds(QString::fromLatin1(name), roundRatios(s.open, s.bare), 0, 1);
         // Every thread's CPU time: on a shared machine it tells more than the wall clock.
-        report((name + "_cpu").constData(), median(cpu), "ms");
-        report((name + "_unfitted").constData(), median(unfitted), "ms");
-        ratio((name + "_fitting").constData(), median(open), median(unfitted));
+        report((name + "_cpu").constData(), median(s.cpu), "ms");
+        report((name + "_unfitted").constData(), median(s.unfitted), "ms");
+        reportRounds(QString::fromLatin1(name + "_fitting"), roundRatios(s.open, s.unfitted));
     }
     return fitted;
 }
@@ -220,14 +246,19 @@ void reportGoal(const char* kind, const Opens& fitted) {
           << QString::number(it->second, 'f', 1) << " ms, wall "
           << QString::number(fitted.ms.at(1000), 'f', 1) << " ms)" << Qt::endl;
     if (!fitted.cpu.count(50) || !fitted.cpu.count(4000)) return;
-    const double first = (fitted.cpu.at(1000) - fitted.cpu.at(50)) / 950.0;
-    const double last = (fitted.cpu.at(4000) - fitted.cpu.at(1000)) / 3000.0;
-    const double growth = first > 0 ? last / first : 0;
-    out() << kind
-          << "_open_cpu_per_extra_line_1000_to_4000_vs_50_to_1000 ratio: " << QString::number(growth, 'f', 2)
-          << " (goal " << kLinearLimit
-          << ", linear in the lines: " << (first > 0 && growth <= kLinearLimit ? "met" : "not met") << ")"
-          << Qt::endl;
+    // Each round's own growth, from the three sizes opened in that round.
+    const std::vector<double>& at50 = fitted.cpuRounds.at(50);
+    const std::vector<double>& at1000 = fitted.cpuRounds.at(1000);
+    const std::vector<double>& at4000 = fitted.cpuRounds.at(4000);
+    std::vector<double> growth;
+    for (size_t r = 0; r < at50.size() && r < at1000.size() && r < at4000.size(); ++r) {
+        const double first = (at1000[r] - at50[r]) / 950.0;
+        const double last = (at4000[r] - at1000[r]) / 3000.0;
+        growth.push_back(first > 0 ? last / first : std::nan(""));
+    }
+    reportRounds(
+        QStringLiteral("%1_open_cpu_per_extra_line_1000_to_4000_vs_50_to_1000").arg(QLatin1String(kind)),
+        growth, kLinearLimit);
 }
 
 } // namespace

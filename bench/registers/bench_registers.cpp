@@ -18,17 +18,21 @@
 // orderproduct). BENCH_DATA: a folder where the grown years are made once and kept;
 // BENCH_RUNS: rounds (default 3 when only 100k runs, else 2); BENCH_KINDS:
 // only these kinds (comma-separated); BENCH_SIZES: only these sizes (100k,
-// 1m, 3m; default 100k and 1m). A round runs every kind at every size, each
-// run beside its bare query, and the ratios are medians of the rounds' own
-// ratios. At 1m and 3m each register's peak is held against 80 MB: it must
-// not grow with the year.
+// 1m, 3m; default 100k and 1m). The two sides of every ratio are run one
+// after the other in every round (A, B, A, B ...), each run beside its bare
+// query, and every ratio is printed as "name ratio: M [lo-hi] (...)": the
+// median and the spread of the rounds' own ratios, then each round's. At 1m
+// and 3m each register's peak is held against 80 MB: it must not grow with
+// the year.
 // Each run's wall and CPU time (getrusage, every thread) are printed; the
-// goals are held against CPU per printed line, as the wall clock of a shared
-// machine mostly tells its load: "register_<kind>_3m_vs_1m_cpu_per_line
-// ratio: N (goal 1.2: met)" (the 100k run's fixed cost of a second or more
-// hides growth, so the ratios against 100k are printed for reference only),
-// and "register_productwise_vs_datewise_<size>_cpu_per_line ratio: N (goal
-// 1.5: ...)" with the same for orderproduct against order, at 1m and 3m.
+// goals are held against CPU per printed line in every round, as the wall
+// clock of a shared machine mostly tells its load, and name the rounds that
+// missed: "register_<kind>_3m_vs_1m_cpu_per_line ratio: N [lo-hi] (goal 1.2
+// in every round: met in all R; rounds ...)" (the 100k run's fixed cost of a
+// second or more hides growth, so the ratios against 100k are printed for
+// reference only), and "register_productwise_vs_datewise_<size>_cpu_per_line
+// ratio: ..." with the same for orderproduct against order, goal 1.5 at 1m
+// and 3m.
 
 #include "BenchSupport.h"
 #include "BigYear.h"
@@ -62,9 +66,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -366,19 +372,101 @@ int main(int argc, char** argv) {
             ChildRun bare, fill;
         };
         QHash<QString, Figures> figures; // by "<kind>_<size>"
-        // Per round: CPU per printed line by kind and size.
-        std::vector<QHash<QString, double>> roundCpuPerLine(size_t(std::max(runs, 1)));
-        // The runs go in rounds, each round one run of every kind at every
-        // size with its bare query beside it, so that the figures held
-        // against each other met the same load of the machine.
+        auto key = [](const QString& kind, const QString& size) { return kind + QLatin1Char('_') + size; };
+
+        // The runs go in blocks, each block's runs one after the other in
+        // every round, so that both sides of each ratio met the same load of
+        // the machine: a register at each size (the smallest again at the
+        // end when there are three, so that each pair of sizes stands side by
+        // side), and each register by product beside its date-wise one.
+        struct Paired {
+            QString name;
+            int a, b; // the sides divided: b over a
+            double limit;
+            std::vector<double> ratios; // one a round
+        };
+        struct Block {
+            QStringList sides; // "<kind>_<size>"
+            std::vector<Paired> ratios;
+            std::vector<std::vector<std::pair<ChildRun, ChildRun>>> rounds; // run and bare query of each side
+        };
+        std::vector<Block> blocks;
+        QSet<QString> placed;
+        for (const QString& kind : kinds) {
+            if (sizes.size() < 2) continue;
+            Block b;
+            QList<std::pair<QString, qint64>> chain = sizes;
+            if (sizes.size() > 2) chain.append(sizes.first());
+            for (const auto& [size, lines] : chain)
+                b.sides << key(kind, size);
+            for (int i = 1; i < chain.size(); ++i) {
+                const bool up = chain[i].second > chain[i - 1].second;
+                const auto& larger = up ? chain[i] : chain[i - 1];
+                const auto& smaller = up ? chain[i - 1] : chain[i];
+                // Against 100k, whose fixed cost of a second or more hides growth, for reference.
+                b.ratios.push_back({QStringLiteral("register_%1_%2_vs_%3_cpu_per_line")
+                                        .arg(kind, larger.first, smaller.first),
+                                    up ? i - 1 : i,
+                                    up ? i : i - 1,
+                                    smaller.second >= 1000000 ? 1.2 : 0,
+                                    {}});
+            }
+            placed.unite(QSet<QString>(b.sides.begin(), b.sides.end()));
+            blocks.push_back(b);
+        }
+        for (const auto& [size, lines] : sizes)
+            for (const auto& [byProduct, datewise] :
+                 {std::pair{QStringLiteral("productwise"), QStringLiteral("datewise")},
+                  std::pair{QStringLiteral("orderproduct"), QStringLiteral("order")}}) {
+                if (!kinds.contains(byProduct) || !kinds.contains(datewise)) continue;
+                Block b;
+                b.sides << key(datewise, size) << key(byProduct, size);
+                b.ratios.push_back(
+                    {QStringLiteral("register_%1_vs_%2_%3_cpu_per_line").arg(byProduct, datewise, size),
+                     0,
+                     1,
+                     lines >= 1000000 ? 1.5 : 0,
+                     {}});
+                placed.unite(QSet<QString>(b.sides.begin(), b.sides.end()));
+                blocks.push_back(b);
+            }
+        for (const QString& kind : kinds)
+            for (const auto& [size, lines] : sizes)
+                if (!placed.contains(key(kind, size))) blocks.push_back({{key(kind, size)}, {}, {}});
+
         for (int r = 0; r < runs; ++r)
-            for (const QString& kind : kinds)
-                for (const auto& [size, lines] : sizes) {
-                    Figures& f = figures[kind + QLatin1Char('_') + size];
-                    const QString& folder = folders[size];
-                    const ChildRun run = runChild({QStringLiteral("--run"), kind, folder, pdf});
-                    const ChildRun bare = runChild({QStringLiteral("--bare"), kind, folder});
-                    if (r == 0) f.fill = runChild({QStringLiteral("--fill"), kind, folder});
+            for (Block& b : blocks) {
+                std::vector<std::pair<ChildRun, ChildRun>>& round = b.rounds.emplace_back();
+                for (int i = 0; i < b.sides.size(); ++i) {
+                    const QString kind = b.sides[i].section(QLatin1Char('_'), 0, 0);
+                    const QString& folder = folders[b.sides[i].section(QLatin1Char('_'), 1)];
+                    // The bare query before the run on every other side, so
+                    // that each run stands beside both its bare query and the
+                    // run it is divided by.
+                    ChildRun run, bare;
+                    if (i % 2 == 0) bare = runChild({QStringLiteral("--bare"), kind, folder});
+                    run = runChild({QStringLiteral("--run"), kind, folder, pdf});
+                    if (i % 2 == 1) bare = runChild({QStringLiteral("--bare"), kind, folder});
+                    round.emplace_back(run, bare);
+                }
+            }
+        // Each register's data step alone, once, after the rounds.
+        for (const QString& kind : kinds)
+            for (const auto& [size, lines] : sizes)
+                figures[key(kind, size)].fill = runChild({QStringLiteral("--fill"), kind, folders[size]});
+
+        // The lines a run printed, a subreport's included; the daily stock
+        // account prints one product's lines only.
+        auto printedLines = [&](const QString& k, qint64 printed, qint64 bareRows) {
+            const Figures& f = figures[k];
+            return (printed > 0 ? printed : bareRows) + (f.fill.more.empty() ? 0 : qint64(f.fill.more[0]));
+        };
+        for (Block& b : blocks)
+            for (const auto& round : b.rounds) {
+                std::vector<double> cpuPerLine(size_t(b.sides.size()), 0);
+                for (int i = 0; i < b.sides.size(); ++i) {
+                    const auto& [run, bare] = round[size_t(i)];
+                    Figures& f = figures[b.sides[i]];
                     f.bare = bare;
                     f.ms.push_back(run.ms);
                     f.bareMs.push_back(bare.ms);
@@ -389,19 +477,22 @@ int main(int argc, char** argv) {
                         f.printed = qint64(run.more[1]);
                         f.reads.push_back(run.more[2]);
                         f.cpu.push_back(run.more[3]);
-                        const qint64 perLine = (f.printed > 0 ? f.printed : bare.count) +
-                                               (f.fill.more.empty() ? 0 : qint64(f.fill.more[0]));
-                        if (perLine > 0)
-                            roundCpuPerLine[size_t(r)][kind + QLatin1Char('_') + size] =
-                                run.more[3] * 1000.0 / double(perLine);
+                        if (const qint64 perLine = printedLines(b.sides[i], f.printed, bare.count);
+                            perLine > 0)
+                            cpuPerLine[size_t(i)] = run.more[3] * 1000.0 / double(perLine);
                     }
                 }
+                for (Paired& p : b.ratios) {
+                    const double a = cpuPerLine[size_t(p.a)], d = cpuPerLine[size_t(p.b)];
+                    p.ratios.push_back(a > 0 && d > 0 ? d / a : std::nan(""));
+                }
+            }
 
         // The goal on memory: a register's peak does not grow with the year.
         constexpr double kPeakGoalMb = 80;
         for (const QString& kind : kinds)
             for (const auto& [size, lines] : sizes) {
-                const Figures& f = figures[kind + QLatin1Char('_') + size];
+                const Figures& f = figures[key(kind, size)];
                 const QString name = QStringLiteral("register_%1_%2").arg(kind, size);
                 out() << name << ": " << QString::number(median(f.ms), 'f', 0) << " ms" << Qt::endl;
                 if (!f.cpu.empty()) {
@@ -423,12 +514,9 @@ int main(int argc, char** argv) {
                 out() << name << "_data_step: " << QString::number(f.fill.ms, 'f', 0) << " ms" << Qt::endl;
                 out() << name << "_data_step peak: " << QString::number(f.fill.peak, 'f', 1) << " MB"
                       << Qt::endl;
-                out() << name << " ratio: " << QString::number(f.ratio.empty() ? 0 : median(f.ratio), 'f', 1)
-                      << " (median of the rounds' run over bare query)" << Qt::endl;
-                // Per printed line, a subreport's included; the daily stock
-                // account prints one product's lines only.
-                const qint64 perLine = (f.printed > 0 ? f.printed : f.bare.count) +
-                                       (f.fill.more.empty() ? 0 : qint64(f.fill.more[0]));
+                // Each run over the bare query made beside it.
+                reportRounds(name, f.ratio, 0, 1);
+                const qint64 perLine = printedLines(key(kind, size), f.printed, f.bare.count);
                 if (perLine > 0) {
                     out() << name
                           << "_per_line: " << QString::number(median(f.ms) * 1000.0 / double(perLine), 'f', 2)
@@ -448,46 +536,14 @@ int main(int argc, char** argv) {
                           << Qt::endl;
                 }
             }
-        // The goals, on CPU time per printed line, each the median of the
-        // rounds' own ratios: a register's cost per line at 3m at most 1.2
-        // times its cost at 1m, and each register by product at most 1.5
-        // times its date-wise register at 1m and 3m. A limit of 0 prints the
-        // ratio for reference.
-        auto goal = [&](const QString& name, const QString& a, const QString& b, double limit) {
-            std::vector<double> ratios;
-            for (const QHash<QString, double>& round : roundCpuPerLine)
-                if (round.value(a) > 0 && round.value(b) > 0)
-                    ratios.push_back(round.value(a) / round.value(b));
-            if (ratios.empty()) return;
-            const double r = median(ratios);
-            QStringList each;
-            for (double x : ratios)
-                each << QString::number(x, 'f', 2);
-            out() << name << " ratio: " << QString::number(r, 'f', 2);
-            if (limit > 0)
-                out() << " (goal " << QString::number(limit, 'f', 1) << ": "
-                      << (r <= limit ? "met" : "not met") << "; rounds " << each.join(QLatin1Char(' '))
-                      << ")";
-            else
-                out() << " (reference; rounds " << each.join(QLatin1Char(' ')) << ")";
-            out() << Qt::endl;
-        };
-        for (const QString& kind : kinds)
-            for (const auto& [size, lines] : sizes) {
-                if (lines > 100000)
-                    goal(QStringLiteral("register_%1_%2_vs_100k_cpu_per_line").arg(kind, size),
-                         kind + QLatin1Char('_') + size, kind + QStringLiteral("_100k"), 0);
-                if (lines > 1000000)
-                    goal(QStringLiteral("register_%1_%2_vs_1m_cpu_per_line").arg(kind, size),
-                         kind + QLatin1Char('_') + size, kind + QStringLiteral("_1m"), 1.2);
-            }
-        for (const auto& [size, lines] : sizes)
-            for (const auto& [byProduct, datewise] :
-                 {std::pair{QStringLiteral("productwise"), QStringLiteral("datewise")},
-                  std::pair{QStringLiteral("orderproduct"), QStringLiteral("order")}})
-                goal(QStringLiteral("register_%1_vs_%2_%3_cpu_per_line").arg(byProduct, datewise, size),
-                     byProduct + QLatin1Char('_') + size, datewise + QLatin1Char('_') + size,
-                     lines >= 1000000 ? 1.5 : 0);
+        // The goals, on CPU time per printed line, each held against every
+        // round's pair: a register's cost per line at 3m at most 1.2 times
+        // its cost at 1m, and each register by product at most 1.5 times its
+        // date-wise register at 1m and 3m. A limit of 0 prints the ratio for
+        // reference.
+        for (const Block& b : blocks)
+            for (const Paired& p : b.ratios)
+                reportRounds(p.name, p.ratios, p.limit);
     } catch (const db::DbError& e) {
         fail(QStringLiteral("database error: ") + e.description());
     }

@@ -17,6 +17,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace bench {
 
@@ -88,6 +89,43 @@ void reportAgainst(const char* name, const std::vector<double>& measured, const 
     report(name, median(measured), "ms");
     report(bareName, median(bare), "ms");
     ratio(name, median(measured), median(bare));
+}
+
+bool reportRounds(const QString& name, const std::vector<double>& ratios, double limit, int decimals) {
+    std::vector<double> taken;
+    QStringList each, missed;
+    for (size_t i = 0; i < ratios.size(); ++i) {
+        const double r = ratios[i];
+        if (std::isnan(r)) {
+            each << QStringLiteral("-");
+            missed << QString::number(i + 1);
+            continue;
+        }
+        taken.push_back(r);
+        each << QString::number(r, 'f', decimals);
+        if (limit > 0 && r > limit) missed << QString::number(i + 1);
+    }
+    QTextStream& o = out();
+    o << name << " ratio: ";
+    if (taken.empty()) {
+        o << "0 (no round measured both sides)" << Qt::endl;
+        return false;
+    }
+    const auto [lo, hi] = std::minmax_element(taken.begin(), taken.end());
+    o << QString::number(median(taken), 'f', decimals) << " [" << QString::number(*lo, 'f', decimals) << '-'
+      << QString::number(*hi, 'f', decimals) << "] (";
+    if (limit > 0) {
+        o << "goal " << QString::number(limit) << " in every round: ";
+        if (missed.isEmpty())
+            o << "met in all " << ratios.size();
+        else
+            o << "not met in round" << (missed.size() > 1 ? "s " : " ") << missed.join(QStringLiteral(", "))
+              << " of " << ratios.size();
+    } else {
+        o << "reference";
+    }
+    o << "; rounds " << each.join(QLatin1Char(' ')) << ')' << Qt::endl;
+    return limit <= 0 || missed.isEmpty();
 }
 
 double msOfTransaction(db::Connection& cn, const std::function<void()>& work) {

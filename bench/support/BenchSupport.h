@@ -40,6 +40,12 @@ void ratio(const char* name, double a, double b);
 // milliseconds, and the ratio of the two under `name`.
 void reportAgainst(const char* name, const std::vector<double>& measured, const char* bareName,
                    const std::vector<double>& bare);
+// The ratios of two sides timed round by round, each round's pair one after
+// the other (a round whose ratio could not be taken holds NaN): prints
+// "name ratio: M [lo-hi]", the median and the spread of the rounds' ratios,
+// then with a `limit` above 0 whether every round stayed within it and which
+// did not, and each round's ratio. Returns whether every round met the limit.
+bool reportRounds(const QString& name, const std::vector<double>& ratios, double limit = 0, int decimals = 2);
 
 // A run of this benchmark in a process of its own (so that its peak memory
 // is its own), started with `args`; it prints "ms peakMB count", then any

@@ -46,6 +46,9 @@ std::optional<StoredExciseInvoice> LoadInvoice(db::Connection& cnYear, const Inv
     s.dutyRate = money("ExcRate");
     s.narration = hd.narration;
 
+    // The list takes every line at once (the count reads the bill's index only).
+    s.lines.reserve(
+        cnYear.scalar(QStringLiteral("SELECT count(*) FROM SPDet WHERE SPId = ?"), {spId}).toLongLong());
     db::Recordset d =
         cnYear.query(QStringLiteral("SELECT * FROM SPDet WHERE SPId = ? ORDER BY SrNo"), {spId});
     // Each column looked up once, not on every line.

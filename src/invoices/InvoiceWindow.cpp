@@ -36,6 +36,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 using namespace invoices;
 namespace Tw = ui::Twips;
@@ -135,8 +136,10 @@ void InvoiceWindow::wireShared() {
 
 void InvoiceWindow::newDocument() {
     Fg->closeEditor();
-    Fg->setRows(1);
-    Fg->AddItem(QStringLiteral("1"));
+    if (!m_clearingForShown) {
+        Fg->setRows(1);
+        Fg->AddItem(QStringLiteral("1"));
+    }
     lngTrnId = 0;
     m_docStts = kEnteredDirectly;
     m_linked = false;
@@ -149,12 +152,19 @@ void InvoiceWindow::newDocument() {
     for (QWidget* w : std::initializer_list<QWidget*>{cmdUp, cmdDown, TxtDocNo, TxtDocPrefix, CmdNew,
                                                       CmdClose, CmdSearch, CmdCancel})
         w->setEnabled(true);
-    try {
-        TxtDocPrefix->setText(invoiceEntry().latestPrefix());
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(3, e);
+    if (!m_clearingForShown) {
+        try {
+            TxtDocPrefix->setText(invoiceEntry().latestPrefix());
+        } catch (const db::DbError& e) {
+            LibFun01::ShowInfoError(3, e);
+        }
     }
     newOwn();
+}
+
+void InvoiceWindow::clearForShown() {
+    const QScopedValueRollback<bool> shown(m_clearingForShown, true);
+    toIdle();
 }
 
 void InvoiceWindow::clearDocument() {

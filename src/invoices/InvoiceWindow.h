@@ -67,6 +67,10 @@ protected:
     // ---- shared wiring and routines
     void wireShared();
     void newDocument();
+    // Leaves the window idle and cleared for a stored bill about to be shown:
+    // the bill's own prefix and lines take the place of a new document's
+    // first line and latest prefix, so neither is made first.
+    void clearForShown();
     bool invoiceNumberTyped();
     qint32 partyId() const;
     void setParty(qint32 actId);
@@ -109,4 +113,6 @@ protected:
 
 private:
     void readSettings();
+
+    bool m_clearingForShown = false;
 };

@@ -1051,7 +1051,7 @@ bool frmPur170EX::ShowDocument(qint32 spId) {
         LibFun01::ShowInfoError(7, e);
     }
     m_filling = true;
-    toIdle();
+    clearForShown();
     const InvoiceHeader& h = s->header;
     showHeader(h, partyCode, partyName);
     cmbPurAct->setCurrentIndex(cmbPurAct->findData(h.purActId));

@@ -691,7 +691,7 @@ bool frmPur170KMV::ShowDocument(qint32 spId) {
     }
     if (!s) return false;
     m_filling = true;
-    toIdle();
+    clearForShown();
     inv() = s->inv;
     const InvoiceHeader& h = inv().header;
     showHeader(h, s->partyCode, s->partyName);
