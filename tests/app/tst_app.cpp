@@ -250,8 +250,9 @@ private Q_SLOTS:
                                {16, "1", QVariant(), "tSys.tpl", "AlsoNot.mdb"},
                                {17, "1", QStringLiteral("0"), "tSys.tpl", "OtherModule.mdb"},
                                {16, "2", QStringLiteral("0"), "tSys.tpl", "OtherType.mdb"}});
-        makeDb(f + QStringLiteral("/tSys.tpl"), QStringLiteral("CREATE TABLE NewMst (NewId INTEGER);"));
-        makeDb(f + QStringLiteral("/tWork.tpl"), QStringLiteral("CREATE TABLE TrnTmp (X INTEGER);"));
+        // A template is checked as the file it gives before it is copied.
+        makeDb(f + QStringLiteral("/tSys.tpl"), datafiles::schemaSql(datafiles::FileKind::System));
+        makeDb(f + QStringLiteral("/tWork.tpl"), datafiles::schemaSql(datafiles::FileKind::Work));
         startIn(f);
         Prompts prompts;
         QVERIFY(Startup::ChkSettings());
@@ -264,7 +265,7 @@ private Q_SLOTS:
         {
             db::Connection cn;
             cn.open(f + QStringLiteral("/VLSYSDB.MDB"), db::Key::fromPassword(kPw));
-            cn.execute(QStringLiteral("INSERT INTO NewMst VALUES (5)"));
+            cn.execute(QStringLiteral("INSERT INTO NewMst (NewId) VALUES (5)"));
         }
         QVERIFY(Startup::ChkSettings());
         db::Connection cn;

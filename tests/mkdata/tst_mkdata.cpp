@@ -570,8 +570,9 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(QDir(dir.path()).filePath(QStringLiteral("M5.sdb"))));
     }
 
-    // A sample run stopped after it put its first file in place (here the
-    // second cannot be put there) leaves no company list naming a file that
+    // A sample run stopped after it put its first file in place (here a
+    // folder stands where the second goes) takes the first back, keeps the
+    // folder in the way whole and leaves no company list naming a file that
     // is not in the folder.
     void sampleStoppedAfterItsFirstMoveListsNoMissingFile() {
         QStringList names = QDir(m_sample).entryList(QDir::Files, QDir::Name);
@@ -583,7 +584,9 @@ private Q_SLOTS:
         QVERIFY(folder.mkdir(names[1]));
         QVERIFY(QFile(folder.filePath(names[1] + QStringLiteral("/in the way"))).open(QIODevice::WriteOnly));
         QVERIFY_THROWS_EXCEPTION(db::DbError, mkdata::buildSample(dir.path()));
-        QVERIFY2(QFileInfo(folder.filePath(names[0])).isFile(), qPrintable(names[0]));
+        QVERIFY2(!QFileInfo::exists(folder.filePath(names[0])), qPrintable(names[0]));
+        QVERIFY(QFileInfo(folder.filePath(names[1] + QStringLiteral("/in the way"))).isFile());
+        QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("brevix.ini"))));
         const QString list = folder.filePath(datafiles::installedName(FileKind::System));
         if (!QFileInfo::exists(list)) return;
         db::Connection sys;

@@ -237,6 +237,14 @@ void buildSample(const QString& folder, bool replaceInstallationFiles) {
     };
     for (const QString& n : std::as_const(names)) {
         const QString to = inFolder(folder, n);
+        // Only a file is replaced: a folder of that name is not the sample's to take.
+        if (const QFileInfo there(to); there.isDir() && !there.isSymLink()) {
+            undo();
+            fail(QStringLiteral("The file %1 cannot be put in place: a folder of that name is there. "
+                                "Nothing was changed.")
+                     .arg(to),
+                 to);
+        }
         const bool replaced = present(to);
         if (replaced && renameFile(to, inFolder(aside, n)) != 0) {
             undo();
