@@ -63,10 +63,14 @@ DatePicker::DatePicker(const QString& format, QWidget* parent) : QDateEdit(QDate
     connect(this, &QDateEdit::dateChanged, this, [this] {
         if (g_ownChanges.contains(this)) return;
         if (!m_showing) m_none = false;
+        m_standIn = false;
         startFigure();
     });
     if (QCalendarWidget* calendar = calendarWidget())
-        connect(calendar, &QCalendarWidget::clicked, this, [this] { m_none = false; });
+        connect(calendar, &QCalendarWidget::clicked, this, [this] {
+            m_none = false;
+            m_standIn = false;
+        });
     lineEdit()->installEventFilter(this);
     if (QCalendarWidget* calendar = calendarWidget()) {
         calendar->installEventFilter(this);
@@ -213,6 +217,7 @@ void DatePicker::showDate(const QDate& day) {
     if (day.isValid()) setDate(day);
     m_showing = false;
     m_none = !day.isValid();
+    m_standIn = false;
 }
 
 void DatePicker::setFormat(const QString& format) {
@@ -259,7 +264,7 @@ void DatePicker::refuse(const QString& key) {
 
 void DatePicker::startFigure() {
     m_entry = date();
-    m_entryNone = m_none;
+    m_entryNone = m_none || m_standIn;
     m_typed.clear();
     m_parts.clear();
     m_nameRest.clear();
@@ -274,8 +279,8 @@ void DatePicker::startFigure() {
 void DatePicker::begin(const QDate& day, bool standIn) {
     setDate(day);
     m_none = false;
+    m_standIn = standIn;
     startFigure();
-    m_entryNone = standIn;
 }
 
 namespace {
@@ -373,6 +378,7 @@ bool DatePicker::finishTyped() {
         return false;
     }
     m_none = false;
+    m_standIn = false;
     // Set even when equal: the box shows the date whole again.
     {
         const OwnChange own(this);
@@ -475,6 +481,7 @@ void DatePicker::keyPressEvent(QKeyEvent* event) {
             m_typed.clear();
             m_parts.clear();
             m_none = false;
+            m_standIn = false;
             break;
         case Qt::Key_Left:
         case Qt::Key_Right:

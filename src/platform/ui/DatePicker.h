@@ -131,6 +131,7 @@ private:
     bool m_none = false;      // showDate was given no date, and none was given since
     bool m_showing = false;   // inside showDate
     bool m_entryNone = false; // m_none when the figure was begun
+    bool m_standIn = false;   // begun on a date shown for none, and no date taken since
 };
 
 } // namespace ui
