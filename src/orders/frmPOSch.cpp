@@ -503,6 +503,8 @@ ui::GridCommitResult frmPOSch::commitCell(ui::FlexGrid& grid, ui::GridCommit& c)
     case SchFrom:
     case SchTo: {
         if (!c.byEnter) return R::Close;
+        // A refused figure in an empty cell leaves it empty.
+        if (!fgSch->dateEditor()->shownDate().isValid()) return R::Close;
         QList<SchRowText> above;
         for (int r = 1; r < c.row; ++r)
             above.append(schRow(r));

@@ -58,6 +58,8 @@ private Q_SLOTS:
     void dateCellRefusesLetters();
     void dateCellsTakeTypedDates_data();
     void dateCellsTakeTypedDates();
+    void emptyDateCellTakesNoDayAfterARefusal_data();
+    void emptyDateCellTakesNoDayAfterARefusal();
 
 private:
     void startNew();
@@ -316,6 +318,60 @@ void TestFrmPOSch::dateCellsTakeTypedDates() {
                        .arg(column),
                    {id, day}),
              1);
+}
+
+void TestFrmPOSch::emptyDateCellTakesNoDayAfterARefusal_data() {
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("typed");
+    for (const auto& [name, col] : {std::pair{"From", 2}, std::pair{"To", 3}}) {
+        QTest::addRow("%s: a letter", name) << col << QStringLiteral("DST09");
+        QTest::addRow("%s: no such day", name) << col << QStringLiteral("31-04-2026");
+    }
+}
+
+// An empty date cell opens its picker on the clock's day. A figure refused
+// there leaves the cell empty: the next Enter takes no day the clerk did
+// not type.
+void TestFrmPOSch::emptyDateCellTakesNoDayAfterARefusal() {
+    QFETCH(int, col);
+    QFETCH(QString, typed);
+    testsupport::Prompts prompts;
+    prompts.answerAll(ui::mb::OK);
+    const qint32 id = savedSchedule();
+    QVERIFY(open());
+    QVERIFY(m_w->ShowDocument(id));
+    m_w->cmdEdit_Click();
+    settle();
+    auto* fg = child<ui::FlexGrid>("fg");
+    auto* sch = child<ui::FlexGrid>("fgSch");
+    fg->setFocus();
+    settle();
+    fg->moveTo(1, 3);
+    press(Qt::Key_F3);
+    QCOMPARE(focusName(), QStringLiteral("fgSch"));
+    const int row = sch->Rows() - 1; // the closing row
+    sch->moveTo(row, 1);
+    type(QStringLiteral("May"));
+    enter();
+    QCOMPARE(sch->Col(), 2);
+    while (sch->Col() < col)
+        enter();
+    QCOMPARE(sch->Col(), col);
+    QVERIFY(sch->TextMatrix(row, col).isEmpty());
+    prompts.clear();
+    type(typed);
+    QVERIFY(sch->isEditing());
+    enter();
+    settle();
+    QCOMPARE(prompts.count(), 1);
+    QVERIFY2(prompts.lastText().contains(QStringLiteral("\"%1\" is not a date").arg(typed)),
+             qPrintable(prompts.lastText()));
+    QVERIFY(sch->isEditing());
+    enter();
+    settle();
+    QVERIFY2(sch->TextMatrix(row, col).isEmpty(), qPrintable(sch->TextMatrix(row, col)));
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY2(focus == sch || sch->isAncestorOf(focus), qPrintable(focusName()));
 }
 
 void TestFrmPOSch::entersAScheduleWithTheKeyboard() {

@@ -1700,12 +1700,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("before"); // typed before the calendar opens
         QTest::addColumn<QString>("after");  // typed after it closes
-        QTest::newRow("day and month") << "dd-MM-yyyy"
-                                       << "15-04"
-                                       << "-2026";
-        QTest::newRow("day, month by name") << "dd-MMM-yyyy"
-                                            << "15-Apr"
-                                            << "-2026";
+        QTest::addColumn<bool>("byKey");     // F4 opens it; else a click on its button
+        for (const bool byKey : {false, true}) {
+            const auto row = [byKey](const char* name, const char* format, const char* before,
+                                     const char* after) {
+                QTest::addRow("%s, %s", name, byKey ? "F4" : "click")
+                    << QString::fromLatin1(format) << QString::fromLatin1(before)
+                    << QString::fromLatin1(after) << byKey;
+            };
+            row("day and month", "dd-MM-yyyy", "15-04", "-2026");
+            row("day, month by name", "dd-MMM-yyyy", "15-Apr", "-2026");
+            row("year split", "dd-MM-yyyy", "15-04-20", "26");
+            row("year split, month by name", "dd-MMM-yyyy", "15-Apr-20", "26");
+            row("day split", "dd-MM-yyyy", "1", "5-04-2026");
+        }
     }
 
     void datePickerCalendarLeavesAHalfTypedDate() {
@@ -1724,9 +1732,12 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         settle();
         QCOMPARE(ui::activeControl(), p);
+        QFETCH(bool, byKey);
         QTest::keyClicks(p, before);
-        // The calendar's button, at the box's right end.
-        QTest::mouseClick(p, Qt::LeftButton, {}, QPoint(p->width() - 4, p->height() / 2));
+        if (byKey)
+            QTest::keyClick(p, Qt::Key_F4);
+        else // the calendar's button, at the box's right end
+            QTest::mouseClick(p, Qt::LeftButton, {}, QPoint(p->width() - 4, p->height() / 2));
         QVERIFY(QTest::qWaitFor([p] { return p->calendarWidget() && p->calendarWidget()->isVisible(); }));
         settle();
         QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget()
@@ -1744,19 +1755,28 @@ private Q_SLOTS:
 
     void datePickerRefusalSaysWhy_data() {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("why"); // what the one message says besides the figure
+        QTest::addColumn<QString>("why");    // what the one message says besides the figure
+        QTest::addColumn<QString>("format"); // empty: the box's own "dd-MM-yyyy"
         QTest::newRow("31st of a month of 30") << "31-06-2026"
-                                               << "June has 30 days";
+                                               << "June has 30 days" << QString();
         QTest::newRow("29th of February, no leap year") << "29-02-2026"
-                                                        << "February 2026 has 28 days";
+                                                        << "February 2026 has 28 days" << QString();
         QTest::newRow("thirteenth month") << "12-13-2026"
-                                          << "there is no month 13";
+                                          << "there is no month 13" << QString();
         QTest::newRow("day 32") << "32-01-2026"
-                                << "January has 31 days";
+                                << "January has 31 days" << QString();
         QTest::newRow("day 0") << "00-01-2026"
-                               << "there is no day 0";
-        QTest::newRow("a sign the box does not write") << "12/01/2026"
-                                                       << "Only digits and \"-\" are allowed here";
+                               << "there is no day 0" << QString();
+        QTest::newRow("a sign the box does not write")
+            << "12/01/2026"
+            << "Only digits and \"-\" are allowed here" << QString();
+        // A box showing month names takes the month as a number too.
+        QTest::newRow("thirteenth month, month by name") << "12-13-2026"
+                                                         << "there is no month 13"
+                                                         << "dd-MMM-yyyy";
+        QTest::newRow("31st of a month of 30, month by name") << "31-06-2026"
+                                                              << "June has 30 days"
+                                                              << "dd-MMM-yyyy";
     }
 
     // A figure that names no day is refused with one message naming it and
@@ -1764,7 +1784,9 @@ private Q_SLOTS:
     void datePickerRefusalSaysWhy() {
         QFETCH(QString, typed);
         QFETCH(QString, why);
+        QFETCH(QString, format);
         Form f;
+        if (!format.isEmpty()) f.DTPDate->setFormat(format);
         f.DTPDate->setDate(QDate(2026, 5, 6));
         QVERIFY(showActive(&f));
         testsupport::Prompts prompts;

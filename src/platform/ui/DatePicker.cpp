@@ -54,17 +54,23 @@ DatePicker::DatePicker(const QString& format, QWidget* parent) : QDateEdit(QDate
     setFormat(format);
     // A day picked from the calendar, or a date the window sets, is the date
     // meant: the figure being typed is given up.
-    if (QCalendarWidget* calendar = calendarWidget())
+    if (QCalendarWidget* calendar = calendarWidget()) {
         connect(calendar, &QCalendarWidget::clicked, this, [this] { startFigure(); });
+        connect(calendar, &QCalendarWidget::activated, this, [this] { startFigure(); });
+    }
     // A box shown no date gets one from the window or the calendar, or from a
     // figure once it is taken (the keys' own changes on the way count not).
     connect(this, &QDateEdit::dateChanged, this, [this] {
         if (g_ownChanges.contains(this)) return;
         if (!m_showing) m_none = false;
+        m_standIn = false;
         startFigure();
     });
     if (QCalendarWidget* calendar = calendarWidget())
-        connect(calendar, &QCalendarWidget::clicked, this, [this] { m_none = false; });
+        connect(calendar, &QCalendarWidget::clicked, this, [this] {
+            m_none = false;
+            m_standIn = false;
+        });
     lineEdit()->installEventFilter(this);
     if (QCalendarWidget* calendar = calendarWidget()) {
         calendar->installEventFilter(this);
@@ -76,10 +82,6 @@ DatePicker::DatePicker(const QString& format, QWidget* parent) : QDateEdit(QDate
 
 void DatePicker::openCalendar() {
     if (!isEnabled() || isReadOnly()) return;
-    // A figure under way is finished first; a refused one goes back.
-    if (!finishTyped()) putBack();
-    m_beforeCalendar = date();
-    m_noneBeforeCalendar = m_none;
     // The calendar drops as it does for a click on the box's arrow.
     QStyleOptionComboBox opt;
     opt.initFrom(this);
@@ -89,10 +91,41 @@ void DatePicker::openCalendar() {
         style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, this).center();
     QMouseEvent press(QEvent::MouseButtonPress, at, mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
-    QDateEdit::mousePressEvent(&press);
+    mousePressEvent(&press);
     QMouseEvent release(QEvent::MouseButtonRelease, at, mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
     QDateEdit::mouseReleaseEvent(&release);
+}
+
+void DatePicker::calendarDropping() {
+    m_beforeCalendar = date();
+    m_noneBeforeCalendar = m_none;
+    const QLineEdit* e = lineEdit();
+    m_figureBeforeCalendar = {m_typed,
+                              m_nameRest,
+                              m_why,
+                              e->text(),
+                              m_parts,
+                              m_entry,
+                              m_entryNone,
+                              m_refused,
+                              m_noSuchDay,
+                              m_movedOn,
+                              e->cursorPosition(),
+                              currentSectionIndex()};
+}
+
+void DatePicker::mousePressEvent(QMouseEvent* event) {
+    QStyleOptionComboBox opt;
+    opt.initFrom(this);
+    opt.editable = true;
+    opt.subControls = QStyle::SC_All;
+    const bool arrow = event->button() == Qt::LeftButton && isEnabled() && !isReadOnly() &&
+                       style()
+                           ->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, this)
+                           .contains(event->position().toPoint());
+    if (arrow) calendarDropping();
+    QDateEdit::mousePressEvent(event);
 }
 
 bool DatePicker::eventFilter(QObject* watched, QEvent* event) {
@@ -102,10 +135,31 @@ bool DatePicker::eventFilter(QObject* watched, QEvent* event) {
         QWidget* popup = calendarWidget() ? calendarWidget()->window() : nullptr;
         const QDate back = std::exchange(m_beforeCalendar, QDate());
         const bool none = m_noneBeforeCalendar;
+        const Figure figure = m_figureBeforeCalendar;
         if (popup) popup->hide();
         if (date() != back) setDate(back);
         m_none = none;
         setFocus(Qt::PopupFocusReason);
+        // The figure under way is the clerk's still: typing on finishes it.
+        if (!figure.typed.isEmpty() || !figure.parts.isEmpty()) {
+            {
+                const OwnChange own(this);
+                lineEdit()->setText(figure.text);
+                lineEdit()->setCursorPosition(figure.caret);
+                if (figure.section < sectionCount()) setCurrentSectionIndex(figure.section);
+                lineEdit()->deselect();
+                lineEdit()->setCursorPosition(figure.caret);
+            }
+            m_typed = figure.typed;
+            m_nameRest = figure.nameRest;
+            m_why = figure.why;
+            m_parts = figure.parts;
+            m_entry = figure.entry;
+            m_entryNone = figure.entryNone;
+            m_refused = figure.refused;
+            m_noSuchDay = figure.noSuchDay;
+            m_movedOn = figure.movedOn;
+        }
         return true;
     }
     QCalendarWidget* calendar = calendarWidget();
@@ -163,6 +217,7 @@ void DatePicker::showDate(const QDate& day) {
     if (day.isValid()) setDate(day);
     m_showing = false;
     m_none = !day.isValid();
+    m_standIn = false;
 }
 
 void DatePicker::setFormat(const QString& format) {
@@ -209,7 +264,7 @@ void DatePicker::refuse(const QString& key) {
 
 void DatePicker::startFigure() {
     m_entry = date();
-    m_entryNone = m_none;
+    m_entryNone = m_none || m_standIn;
     m_typed.clear();
     m_parts.clear();
     m_nameRest.clear();
@@ -217,11 +272,14 @@ void DatePicker::startFigure() {
     m_noSuchDay = false;
     m_why.clear();
     m_movedOn = false;
+    m_keptIn = -1;
     m_chosenPart = false;
 }
 
-void DatePicker::begin(const QDate& day) {
+void DatePicker::begin(const QDate& day, bool standIn) {
     setDate(day);
+    m_none = false;
+    m_standIn = standIn;
     startFigure();
 }
 
@@ -320,6 +378,7 @@ bool DatePicker::finishTyped() {
         return false;
     }
     m_none = false;
+    m_standIn = false;
     // Set even when equal: the box shows the date whole again.
     {
         const OwnChange own(this);
@@ -422,6 +481,7 @@ void DatePicker::keyPressEvent(QKeyEvent* event) {
             m_typed.clear();
             m_parts.clear();
             m_none = false;
+            m_standIn = false;
             break;
         case Qt::Key_Left:
         case Qt::Key_Right:
@@ -438,6 +498,7 @@ void DatePicker::keyPressEvent(QKeyEvent* event) {
             QDateEdit::keyPressEvent(event);
         }
         m_movedOn = false;
+        m_keptIn = -1;
         m_nameRest.clear();
         return;
     }
@@ -481,8 +542,9 @@ void DatePicker::keyPressEvent(QKeyEvent* event) {
     const Section section = currentSection();
     const int before = currentSectionIndex();
     const QString shown = this->text();
-    // A key over the selected part starts that part again.
-    if (lineEdit()->hasSelectedText()) m_parts.remove(section);
+    // A key over the selected part starts that part again, unless the part
+    // still shows its old text only because the keys kept in it are none it takes.
+    if (lineEdit()->hasSelectedText() && m_keptIn != section) m_parts.remove(section);
     {
         const OwnChange own(this);
         QDateEdit::keyPressEvent(event);
@@ -497,6 +559,7 @@ void DatePicker::keyPressEvent(QKeyEvent* event) {
         // kept as typed, and refused with its reason when finished.
         m_typed += text;
         m_parts[section] += text;
+        m_keptIn = section;
         QString why;
         if (!typedDate(&why).isValid())
             statusNote(this, QStringLiteral("%1 is not a date: %2.").arg(quoted(m_typed), why));
@@ -504,6 +567,7 @@ void DatePicker::keyPressEvent(QKeyEvent* event) {
     }
     m_typed += text;
     m_parts[section] += text;
+    m_keptIn = -1;
     m_movedOn = currentSectionIndex() != before;
     if (m_movedOn && monthLetter) {
         const int m = monthOfName(m_parts.value(section));

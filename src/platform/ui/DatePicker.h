@@ -56,10 +56,12 @@ public:
     // there was one).
     void leaveRefused();
     bool settleRefused();
-    // Drops the calendar (F4, Alt+Down); Esc in it gives back the date it opened on.
+    // Drops the calendar (F4, Alt+Down); a figure under way stays as typed.
+    // Esc in it gives back the date and the figure it opened on.
     void openCalendar();
-    // A new figure on `date` (a grid's editor opened over a cell).
-    void begin(const QDate& date);
+    // A new figure on `date` (a grid's editor opened over a cell). A `standIn`
+    // date is shown for a cell holding none: a refused figure gives back none.
+    void begin(const QDate& date, bool standIn = false);
     // True while the box is going back to its entry date: a listener that
     // follows only the user's changes takes this one too.
     bool puttingBack() const { return m_puttingBack; }
@@ -75,6 +77,8 @@ protected:
     // whole date typed digit by digit fills the parts in order.
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // A click on the calendar's button drops it as F4 does.
+    void mousePressEvent(QMouseEvent* event) override;
     // Clicks in the text: a part selected by the mouse is one the clerk chose.
     bool eventFilter(QObject* watched, QEvent* event) override;
     // A separator moves on to the next part, and is skipped just after a
@@ -99,6 +103,7 @@ private:
     QString putBack();
 
     bool m_movedOn = false;      // the last key filled its part and moved to the next
+    int m_keptIn = -1;           // the section a key not shown was kept in (a 13th month), else -1
     QDate m_entry;               // what a refused figure leaves in the box
     QString m_typed;             // the keys typed since the figure was begun
     QHash<int, QString> m_parts; // per section (QDateTimeEdit::Section): the keys typed into it
@@ -108,12 +113,25 @@ private:
     QString m_alsoTyped;
     QDate m_beforeCalendar; // the date the calendar was dropped on
     bool m_noneBeforeCalendar = false;
+    // The figure under way when the calendar dropped, given back by Esc.
+    struct Figure {
+        QString typed, nameRest, why, text;
+        QHash<int, QString> parts;
+        QDate entry;
+        bool entryNone = false, refused = false, noSuchDay = false, movedOn = false;
+        int caret = 0;
+        int section = 0;
+    };
+    Figure m_figureBeforeCalendar;
+    // Notes the date and the figure under way as the calendar drops.
+    void calendarDropping();
     QString m_why;             // why the finished figure names no day
     bool m_chosenPart = false; // the clerk selected a part with the mouse or Shift/Ctrl and an arrow
     bool m_puttingBack = false;
     bool m_none = false;      // showDate was given no date, and none was given since
     bool m_showing = false;   // inside showDate
     bool m_entryNone = false; // m_none when the figure was begun
+    bool m_standIn = false;   // begun on a date shown for none, and no date taken since
 };
 
 } // namespace ui

@@ -1067,7 +1067,7 @@ bool FlexGrid::openAt(int row, int col, QKeyEvent* key) {
         break;
     case GridEditor::Date: {
         const QDate d = QDate::fromString(cell, columnDateFormat(col));
-        m_date->begin(d.isValid() ? d : QDate::currentDate());
+        m_date->begin(d.isValid() ? d : QDate::currentDate(), !d.isValid());
         break;
     }
     case GridEditor::None:
