@@ -3,6 +3,7 @@
 // uses this layout.
 
 #include "Figures.h"
+#include "Links.h"
 #include "Session.h"
 
 #include "bills/InvoiceStore.h"
@@ -522,7 +523,6 @@ void TestChargesStore::editOfATakenInvoiceKeepsTheTakeOnItsLine() {
             .toInt();
     QVERIFY(offer > 0);
     {
-        db::Transaction tx(cnYear);
         LnkMdl::LinkDoc ret;
         ret.docType = QStringLiteral("1");
         ret.trnId = 9500;
@@ -533,20 +533,7 @@ void TestChargesStore::editOfATakenInvoiceKeepsTheTakeOnItsLine() {
         ret.docNo = 1;
         ret.docDate = QDate(2026, 5, 8);
         ret.actId = 31;
-        LnkMdl::LinkLine l;
-        l.srNo = 1;
-        l.prdId = 1;
-        l.qty = C("100");
-        l.rate = C("250");
-        l.lnkNew1Id = offer;
-        l.lnkNew2Id =
-            one(QStringLiteral("SELECT LnkNew2Id FROM LnkNew2 WHERE LnkNew1Id = ? AND SrNo = 3"), {offer})
-                .toInt();
-        LnkMdl::SaveOptions opt;
-        opt.offer = false;
-        opt.useStep = 8;
-        LnkMdl::SaveLinks(cnYear, cnMaster, ret, {l}, opt);
-        tx.commit();
+        testsupport::recordTake(cnYear, cnMaster, ret, offer, 3, 1, C("100"), C("250"), 8);
     }
     QCOMPARE(offeredLines(offer), QStringLiteral("1:1 100@10.00, 2:2 50@20.00"));
 

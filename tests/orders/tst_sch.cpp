@@ -3,6 +3,7 @@
 // quantities later documents took, delete) on the sample company.
 
 #include "Fixture.h"
+#include "Links.h"
 
 #include "core/Globals.h"
 #include "core/mdlDate.h"
@@ -598,23 +599,7 @@ void TestSch::editCarriesEachTakeToItsLine() {
     invoice.docNo = 1;
     invoice.docDate = QDate(2026, 5, 5);
     invoice.actId = 32;
-    LnkMdl::LinkLine take;
-    take.srNo = 1;
-    take.prdId = 9;
-    take.qty = C("50");
-    take.rate = C("250");
-    take.lnkNew1Id = offerId;
-    take.lnkNew2Id =
-        one(QStringLiteral("SELECT LnkNew2Id FROM LnkNew2 WHERE LnkNew1Id = ? AND SrNo = 3"), {offerId})
-            .toInt();
-    LnkMdl::SaveOptions opt;
-    opt.offer = false;
-    opt.useStep = 2;
-    {
-        db::Transaction tx(cnYear);
-        LnkMdl::SaveLinks(cnYear, cnMaster, invoice, {take}, opt);
-        tx.commit();
-    }
+    testsupport::recordTake(cnYear, cnMaster, invoice, offerId, 3, 9, C("50"), C("250"), 2);
     QCOMPARE(offeredLines(offerId), QStringLiteral("1:9 100@145.00, 2:10 25@410.00"));
 
     std::optional<SchDoc> loaded = LoadSchedule(cnYear, cnMaster, kCtx, saved.spOrdSchId);

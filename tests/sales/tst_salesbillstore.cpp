@@ -4,6 +4,7 @@
 // challan from being billed twice.
 
 #include "Fixture.h"
+#include "Links.h"
 
 #include "bills/InvoiceStore.h"
 #include "core/Globals.h"
@@ -735,7 +736,6 @@ void TestSalesBillStore::editOfATakenBillKeepsTheTakeOnItsLine() {
     const Offer offer = offerOf(saved.spId, 8);
     QVERIFY(offer.lnkNew1Id > 0);
     {
-        db::Transaction tx(cnYear);
         LnkMdl::LinkDoc ret;
         ret.docType = QStringLiteral("1");
         ret.trnId = 9500;
@@ -746,20 +746,7 @@ void TestSalesBillStore::editOfATakenBillKeepsTheTakeOnItsLine() {
         ret.docNo = 1;
         ret.docDate = QDate(2026, 5, 8);
         ret.actId = 31;
-        LnkMdl::LinkLine l;
-        l.srNo = 1;
-        l.prdId = 1;
-        l.qty = C("100");
-        l.rate = C("90");
-        l.lnkNew1Id = offer.lnkNew1Id;
-        l.lnkNew2Id = one(QStringLiteral("SELECT LnkNew2Id FROM LnkNew2 WHERE LnkNew1Id = ? AND SrNo = 3"),
-                          {offer.lnkNew1Id})
-                          .toInt();
-        LnkMdl::SaveOptions opt;
-        opt.offer = false;
-        opt.useStep = 8;
-        LnkMdl::SaveLinks(cnYear, cnMaster, ret, {l}, opt);
-        tx.commit();
+        testsupport::recordTake(cnYear, cnMaster, ret, offer.lnkNew1Id, 3, 1, C("100"), C("90"), 8);
     }
     const auto picker = [&offer] {
         docservices::PendingLines p;

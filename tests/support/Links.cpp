@@ -7,6 +7,7 @@
 #include "docservices/ReportList.h"
 #include "docservices/frmPrdOrdSel.h"
 #include "docservices/frmSearchLink.h"
+#include "platform/db/Db.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -30,6 +31,28 @@ void takeLinkedLines(const QString& step, const QList<int>& lines) {
                 if (chooser->lvwDoc()->text(r, c).contains(step)) chooser->lvwDoc()->setCurrentRow(r);
         chooser->cmdDoc(0)->click();
     });
+}
+
+void recordTake(db::Connection& cnYear, db::Connection& cnMaster, const LnkMdl::LinkDoc& doc,
+                qint32 lnkNew1Id, int srNo, qint32 prdId, const Currency& qty, const Currency& rate,
+                qint32 step) {
+    LnkMdl::LinkLine take;
+    take.srNo = 1;
+    take.prdId = prdId;
+    take.qty = qty;
+    take.rate = rate;
+    take.lnkNew1Id = lnkNew1Id;
+    take.lnkNew2Id =
+        cnYear
+            .scalar(QStringLiteral("SELECT LnkNew2Id FROM LnkNew2 WHERE LnkNew1Id = ? AND SrNo = ?"),
+                    {lnkNew1Id, srNo})
+            .toInt();
+    LnkMdl::SaveOptions opt;
+    opt.offer = false;
+    opt.useStep = step;
+    db::Transaction tx(cnYear);
+    LnkMdl::SaveLinks(cnYear, cnMaster, doc, {take}, opt);
+    tx.commit();
 }
 
 } // namespace testsupport
