@@ -321,6 +321,7 @@ private:
     bool commit(bool byEnter, bool moveOn);
     GridCommit collect(bool byEnter) const;
     void hideEditor();
+    void dropEditor(); // Esc: closed, the cell as it was
     void placeEditor();
     void adoptEditor(QWidget* editor);
     bool editorKey(QKeyEvent* key);
