@@ -405,6 +405,7 @@ bool frmPOSch::ChkSchRow(int row) {
 
 bool frmPOSch::gridKeyPress(ui::FlexGrid& grid, int row, int col, QKeyEvent* key) {
     Q_UNUSED(col);
+    if (m_dropTypedAhead) return true;
     if (!editable()) return false;
     if (key->key() == Qt::Key_F3) {
         if (&grid == fg) {
@@ -439,6 +440,11 @@ bool frmPOSch::canEdit(ui::FlexGrid& grid, int row, int col) {
     if (col > SchMonthCol && fgSch->TextMatrix(row, SchMonthNo).toInt() <= 0) {
         ui::MsgBox(QStringLiteral("Please select the month first."), ui::mb::Information, kValidationLower);
         fgSch->moveTo(row, SchMonthCol);
+        // The rest of the figure, typed with the refused key, is not a month:
+        // the keys already queued are dropped, those typed from now on count.
+        m_dropTypedAhead = true;
+        QMetaObject::invokeMethod(
+            this, [this] { m_dropTypedAhead = false; }, Qt::QueuedConnection);
         return false;
     }
     return col >= SchMonthCol && col <= SchQty;

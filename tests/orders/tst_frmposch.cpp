@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
+#include <QWindow>
 
 #include <utility>
 
@@ -63,6 +65,8 @@ private Q_SLOTS:
     void emptyDateCellTakesNoDayAfterARefusal();
     void escapeClosesTheOpenCellEditorOnly_data();
     void escapeClosesTheOpenCellEditorOnly();
+    void keysTypedAfterAMonthRefusalLandNowhere_data();
+    void keysTypedAfterAMonthRefusalLandNowhere();
 
 private:
     void startNew();
@@ -447,6 +451,70 @@ void TestFrmPOSch::escapeClosesTheOpenCellEditorOnly() {
     QCOMPARE(sch->TextMatrix(1, 4), QStringLiteral("60"));
     // Where the keys go once the window is active again.
     QCOMPARE(m_w->focusWidget(), static_cast<QWidget*>(g));
+}
+
+void TestFrmPOSch::keysTypedAfterAMonthRefusalLandNowhere_data() {
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("From") << 2 << QStringLiteral("12-07-2025");
+    QTest::newRow("To") << 3 << QStringLiteral("12-07-2025");
+    QTest::newRow("Qty") << 4 << QStringLiteral("25");
+}
+
+// A figure and its Enter typed quickly into a cell of a row without a month:
+// the first key is refused with one message and the cursor goes to the
+// row's Month cell; the keys typed with it open nothing there and store
+// nothing. What the clerk types after that is the month.
+void TestFrmPOSch::keysTypedAfterAMonthRefusalLandNowhere() {
+    QFETCH(int, col);
+    QFETCH(QString, typed);
+    testsupport::Prompts prompts;
+    prompts.answerAll(ui::mb::OK);
+    QVERIFY(open());
+    startNew();
+    auto* fg = child<ui::FlexGrid>("fg");
+    auto* sch = child<ui::FlexGrid>("fgSch");
+    fg->setFocus();
+    settle();
+    fg->moveTo(1, 3);
+    type(QStringLiteral("monthly"));
+    enter();
+    press(Qt::Key_F3);
+    QCOMPARE(focusName(), QStringLiteral("fgSch"));
+    while (sch->Col() < col)
+        press(Qt::Key_Right);
+    prompts.clear();
+
+    // Queued as the window system queues keys typed faster than they are handled.
+    QWindow* keysTo = m_w->windowHandle();
+    auto post = [keysTo](int key, const QString& text) {
+        QCoreApplication::postEvent(keysTo, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+        QCoreApplication::postEvent(keysTo, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+    };
+    for (QChar c : typed)
+        post(c.unicode(), QString(c));
+    post(Qt::Key_Return, QStringLiteral("\r"));
+    settle();
+
+    QStringList shown;
+    for (const ui::Prompt& p : prompts.shown())
+        shown << p.text;
+    QCOMPARE(shown, QStringList{QStringLiteral("Please select the month first.")});
+    QCOMPARE(focusName(), QStringLiteral("fgSch"));
+    QVERIFY(!sch->isEditing());
+    QCOMPARE(sch->Row(), 1);
+    QCOMPARE(sch->Col(), 1);
+    for (int c = 1; c <= 6; ++c)
+        QVERIFY2(sch->TextMatrix(1, c).isEmpty(), qPrintable(sch->TextMatrix(1, c)));
+    QCOMPARE(sch->Rows(), 2);
+    QVERIFY(m_w->entries().all().isEmpty());
+    QCOMPARE(fg->TextMatrix(1, 4), QStringLiteral("1"));
+
+    type(QStringLiteral("July"));
+    enter();
+    QCOMPARE(sch->TextMatrix(1, 1), QStringLiteral("July"));
+    QCOMPARE(sch->Col(), 2);
+    QCOMPARE(prompts.count(), 1);
 }
 
 void TestFrmPOSch::entersAScheduleWithTheKeyboard() {
