@@ -189,6 +189,9 @@ void frmPOSch::SetGridKinds() {
     fgSch->setEnterWrap(ui::GridEnterWrap::SameRow);
     setItemGrids({fg, fgSch}, this);
     fg->textEditor()->setObjectName(QStringLiteral("txtGrid"));
+    // Esc in a cell drops what is typed there; only Esc outside one asks to close.
+    for (ui::FlexGrid* g : {fg, fgSch})
+        g->setEscapeClosesEditor(true);
 
     for (QWidget* w : std::initializer_list<QWidget*>{fg, fgSch, CboSch, CboMonth, fgSch->textEditor(),
                                                       fgSch->dateEditor(), fg->textEditor()})

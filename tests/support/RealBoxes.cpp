@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 
 namespace testsupport {
@@ -45,6 +46,13 @@ void RealBoxes::poll() {
     }
     auto* b = qobject_cast<QAbstractButton*>(f);
     m_focused << (b ? b->text().remove(QLatin1Char('&')) : f->objectName());
+    // Once the box has gone, the window it stood over is active again, as
+    // the window system makes it (the offscreen platform does not).
+    const QPointer<QWidget> over = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+    QTimer::singleShot(0, this, [over] {
+        if (over && over->isVisible() && !QApplication::activeModalWidget() && !QApplication::activeWindow())
+            QApplication::setActiveWindow(over);
+    });
     QTest::keyClick(f, Qt::Key_Return);
 }
 

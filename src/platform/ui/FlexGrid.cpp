@@ -1026,7 +1026,7 @@ bool FlexGrid::openAt(int row, int col, QKeyEvent* key) {
     m_active = editor;
     m_activeKind = kind;
     // Esc closes the editor; it does not reach the window's cancel button.
-    EnterTab::setOwnEscape(editor, true);
+    if (m_escapeOwn) EnterTab::setOwnEscape(editor, true);
     m_editCell = {row, col};
     m_editorDone = false;
     m_activeRule = rule;
@@ -1517,7 +1517,7 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         // Esc on it closes the list and the editor: the cell keeps what it had.
-        if (list && watched == list->view() && key->key() == Qt::Key_Escape) {
+        if (m_escapeOwn && list && watched == list->view() && key->key() == Qt::Key_Escape) {
             list->hidePopup();
             dropEditor();
             return true;
