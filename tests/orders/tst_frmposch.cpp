@@ -32,6 +32,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include <memory>
 #include <utility>
 
 using namespace orders;
@@ -456,9 +457,13 @@ void TestFrmPOSch::escapeClosesTheOpenCellEditorOnly() {
 void TestFrmPOSch::keysTypedAfterAMonthRefusalLandNowhere_data() {
     QTest::addColumn<int>("col");
     QTest::addColumn<QString>("typed");
-    QTest::newRow("From") << 2 << QStringLiteral("12-07-2025");
-    QTest::newRow("To") << 3 << QStringLiteral("12-07-2025");
-    QTest::newRow("Qty") << 4 << QStringLiteral("25");
+    QTest::addColumn<bool>("realBox"); // the real message box, answered by Enter
+    for (const bool real : {false, true}) {
+        const char* how = real ? "real box" : "answered";
+        QTest::addRow("From, %s", how) << 2 << QStringLiteral("12-07-2025") << real;
+        QTest::addRow("To, %s", how) << 3 << QStringLiteral("12-07-2025") << real;
+        QTest::addRow("Qty, %s", how) << 4 << QStringLiteral("25") << real;
+    }
 }
 
 // A figure and its Enter typed quickly into a cell of a row without a month:
@@ -468,8 +473,9 @@ void TestFrmPOSch::keysTypedAfterAMonthRefusalLandNowhere_data() {
 void TestFrmPOSch::keysTypedAfterAMonthRefusalLandNowhere() {
     QFETCH(int, col);
     QFETCH(QString, typed);
-    testsupport::Prompts prompts;
-    prompts.answerAll(ui::mb::OK);
+    QFETCH(bool, realBox);
+    auto prompts = std::make_unique<testsupport::Prompts>();
+    prompts->answerAll(ui::mb::OK);
     QVERIFY(open());
     startNew();
     auto* fg = child<ui::FlexGrid>("fg");
@@ -483,7 +489,12 @@ void TestFrmPOSch::keysTypedAfterAMonthRefusalLandNowhere() {
     QCOMPARE(focusName(), QStringLiteral("fgSch"));
     while (sch->Col() < col)
         press(Qt::Key_Right);
-    prompts.clear();
+    prompts->clear();
+    std::unique_ptr<testsupport::RealBoxes> boxes;
+    if (realBox) {
+        prompts.reset();
+        boxes = std::make_unique<testsupport::RealBoxes>();
+    }
 
     // Queued as the window system queues keys typed faster than they are handled.
     QWindow* keysTo = m_w->windowHandle();
@@ -497,8 +508,11 @@ void TestFrmPOSch::keysTypedAfterAMonthRefusalLandNowhere() {
     settle();
 
     QStringList shown;
-    for (const ui::Prompt& p : prompts.shown())
-        shown << p.text;
+    if (boxes)
+        shown = boxes->asked();
+    else
+        for (const ui::Prompt& p : prompts->shown())
+            shown << p.text;
     QCOMPARE(shown, QStringList{QStringLiteral("Please select the month first.")});
     QCOMPARE(focusName(), QStringLiteral("fgSch"));
     QVERIFY(!sch->isEditing());
@@ -514,7 +528,7 @@ void TestFrmPOSch::keysTypedAfterAMonthRefusalLandNowhere() {
     enter();
     QCOMPARE(sch->TextMatrix(1, 1), QStringLiteral("July"));
     QCOMPARE(sch->Col(), 2);
-    QCOMPARE(prompts.count(), 1);
+    QCOMPARE(boxes ? boxes->asked().size() : prompts->count(), 1);
 }
 
 void TestFrmPOSch::entersAScheduleWithTheKeyboard() {
