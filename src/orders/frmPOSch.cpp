@@ -189,6 +189,9 @@ void frmPOSch::SetGridKinds() {
     fgSch->setEnterWrap(ui::GridEnterWrap::SameRow);
     setItemGrids({fg, fgSch}, this);
     fg->textEditor()->setObjectName(QStringLiteral("txtGrid"));
+    // Esc in a cell drops what is typed there; only Esc outside one asks to close.
+    for (ui::FlexGrid* g : {fg, fgSch})
+        g->setEscapeClosesEditor(true);
 
     for (QWidget* w : std::initializer_list<QWidget*>{fg, fgSch, CboSch, CboMonth, fgSch->textEditor(),
                                                       fgSch->dateEditor(), fg->textEditor()})
@@ -405,6 +408,7 @@ bool frmPOSch::ChkSchRow(int row) {
 
 bool frmPOSch::gridKeyPress(ui::FlexGrid& grid, int row, int col, QKeyEvent* key) {
     Q_UNUSED(col);
+    if (m_dropTypedAhead) return true;
     if (!editable()) return false;
     if (key->key() == Qt::Key_F3) {
         if (&grid == fg) {
@@ -439,6 +443,11 @@ bool frmPOSch::canEdit(ui::FlexGrid& grid, int row, int col) {
     if (col > SchMonthCol && fgSch->TextMatrix(row, SchMonthNo).toInt() <= 0) {
         ui::MsgBox(QStringLiteral("Please select the month first."), ui::mb::Information, kValidationLower);
         fgSch->moveTo(row, SchMonthCol);
+        // The rest of the figure, typed with the refused key, is not a month:
+        // the keys already queued are dropped, those typed from now on count.
+        m_dropTypedAhead = true;
+        QMetaObject::invokeMethod(
+            this, [this] { m_dropTypedAhead = false; }, Qt::QueuedConnection);
         return false;
     }
     return col >= SchMonthCol && col <= SchQty;

@@ -115,6 +115,8 @@ private:
     qint32 m_actId = 0;   // txtCustomer.Tag
     QDate m_ordDate;
     int m_shownPrdRow = 0; // product row whose rows fgSch shows
+    // Keys typed with a key refused for want of a month, until they are handled.
+    bool m_dropTypedAhead = false;
     // The month editor takes typed names; its list opens with F4 only.
     std::unique_ptr<ui::DropSuspender> m_monthNoDrop;
 };

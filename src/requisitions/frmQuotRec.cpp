@@ -180,6 +180,9 @@ void frmQuotRec::SetGridKinds() {
                                                       fgTerm->textEditor()})
         ui::setTag(w, ui::TagNoEnter);
     setItemGrids({Fg, fgTerm}, this);
+    // Esc in a cell drops what is typed there; only Esc outside one asks to close.
+    for (ui::FlexGrid* g : {Fg, fgTerm})
+        g->setEscapeClosesEditor(true);
     for (QComboBox* c : {CmbParty, cmbPrd, cmbUnit, cmbTerm})
         ui::ListFilter::install(c);
 }

@@ -3,6 +3,7 @@
 #include "OrderWindowTest.h"
 #include "PrintCatch.h"
 #include "Prompts.h"
+#include "RealBoxes.h"
 
 #include "company/VLChkRgt.h"
 #include "core/Globals.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -28,7 +30,9 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
+#include <QWindow>
 
+#include <memory>
 #include <utility>
 
 using namespace orders;
@@ -60,6 +64,10 @@ private Q_SLOTS:
     void dateCellsTakeTypedDates();
     void emptyDateCellTakesNoDayAfterARefusal_data();
     void emptyDateCellTakesNoDayAfterARefusal();
+    void escapeClosesTheOpenCellEditorOnly_data();
+    void escapeClosesTheOpenCellEditorOnly();
+    void keysTypedAfterAMonthRefusalLandNowhere_data();
+    void keysTypedAfterAMonthRefusalLandNowhere();
 
 private:
     void startNew();
@@ -372,6 +380,155 @@ void TestFrmPOSch::emptyDateCellTakesNoDayAfterARefusal() {
     QVERIFY2(sch->TextMatrix(row, col).isEmpty(), qPrintable(sch->TextMatrix(row, col)));
     QWidget* focus = QApplication::focusWidget();
     QVERIFY2(focus == sch || sch->isAncestorOf(focus), qPrintable(focusName()));
+}
+
+void TestFrmPOSch::escapeClosesTheOpenCellEditorOnly_data() {
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("typed"); // half of a value: the editor is open with it
+    QTest::newRow("Month") << QStringLiteral("fgSch") << 1 << QStringLiteral("Ju");
+    QTest::newRow("From") << QStringLiteral("fgSch") << 2 << QStringLiteral("1");
+    QTest::newRow("To") << QStringLiteral("fgSch") << 3 << QStringLiteral("12-0");
+    QTest::newRow("Qty") << QStringLiteral("fgSch") << 4 << QStringLiteral("7");
+    QTest::newRow("Schedule Type") << QStringLiteral("fg") << 3 << QStringLiteral("w");
+}
+
+// A schedule being typed, a value half-typed in a cell: Esc closes the cell's
+// editor with the cell as it was and asks nothing. Only the next Esc asks to
+// close the window, with No the button the keys go to, and Enter then keeps
+// the window with everything typed.
+void TestFrmPOSch::escapeClosesTheOpenCellEditorOnly() {
+    QFETCH(QString, grid);
+    QFETCH(int, col);
+    QFETCH(QString, typed);
+    {
+        testsupport::Prompts prompts;
+        QVERIFY(open());
+        startNew();
+    }
+    auto* fg = child<ui::FlexGrid>("fg");
+    auto* sch = child<ui::FlexGrid>("fgSch");
+    fg->setFocus();
+    settle();
+    fg->moveTo(1, 3);
+    type(QStringLiteral("monthly"));
+    enter();
+    press(Qt::Key_F3);
+    QCOMPARE(focusName(), QStringLiteral("fgSch"));
+    typeRow(QStringLiteral("May"), QDate(2026, 5, 1), QDate(2026, 5, 15), QStringLiteral("60"));
+    if (grid == QLatin1String("fg")) {
+        press(Qt::Key_F3);
+        QCOMPARE(focusName(), QStringLiteral("fg"));
+        while (fg->Col() != col)
+            press(fg->Col() < col ? Qt::Key_Right : Qt::Key_Left);
+    } else {
+        while (sch->Col() < col)
+            press(Qt::Key_Right);
+    }
+    ui::FlexGrid* g = grid == QLatin1String("fg") ? fg : sch;
+    QCOMPARE(g->Col(), col);
+    const QString held = g->TextMatrix(g->Row(), col);
+    QVERIFY(!held.isEmpty());
+
+    testsupport::RealBoxes boxes;
+    type(typed);
+    QVERIFY(g->isEditing());
+    press(Qt::Key_Escape);
+    settle();
+    QCOMPARE(boxes.asked(), QStringList());
+    QVERIFY(!g->isEditing());
+    QCOMPARE(g->TextMatrix(g->Row(), col), held);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(g));
+    QCOMPARE(m_w->mode(), docservices::DocMode::New);
+
+    press(Qt::Key_Escape);
+    settle();
+    QCOMPARE(boxes.asked(), QStringList{QStringLiteral("Are you sure to Quit?")});
+    QCOMPARE(boxes.focused(), QStringList{QStringLiteral("No")});
+    QVERIFY(m_w->isVisible());
+    QCOMPARE(m_w->mode(), docservices::DocMode::New);
+    QCOMPARE(g->TextMatrix(g->Row(), col), held);
+    QCOMPARE(sch->TextMatrix(1, 1), QStringLiteral("May"));
+    QCOMPARE(sch->TextMatrix(1, 4), QStringLiteral("60"));
+    // Where the keys go once the window is active again.
+    QCOMPARE(m_w->focusWidget(), static_cast<QWidget*>(g));
+}
+
+void TestFrmPOSch::keysTypedAfterAMonthRefusalLandNowhere_data() {
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("realBox"); // the real message box, answered by Enter
+    for (const bool real : {false, true}) {
+        const char* how = real ? "real box" : "answered";
+        QTest::addRow("From, %s", how) << 2 << QStringLiteral("12-07-2025") << real;
+        QTest::addRow("To, %s", how) << 3 << QStringLiteral("12-07-2025") << real;
+        QTest::addRow("Qty, %s", how) << 4 << QStringLiteral("25") << real;
+    }
+}
+
+// A figure and its Enter typed quickly into a cell of a row without a month:
+// the first key is refused with one message and the cursor goes to the
+// row's Month cell; the keys typed with it open nothing there and store
+// nothing. What the clerk types after that is the month.
+void TestFrmPOSch::keysTypedAfterAMonthRefusalLandNowhere() {
+    QFETCH(int, col);
+    QFETCH(QString, typed);
+    QFETCH(bool, realBox);
+    auto prompts = std::make_unique<testsupport::Prompts>();
+    prompts->answerAll(ui::mb::OK);
+    QVERIFY(open());
+    startNew();
+    auto* fg = child<ui::FlexGrid>("fg");
+    auto* sch = child<ui::FlexGrid>("fgSch");
+    fg->setFocus();
+    settle();
+    fg->moveTo(1, 3);
+    type(QStringLiteral("monthly"));
+    enter();
+    press(Qt::Key_F3);
+    QCOMPARE(focusName(), QStringLiteral("fgSch"));
+    while (sch->Col() < col)
+        press(Qt::Key_Right);
+    prompts->clear();
+    std::unique_ptr<testsupport::RealBoxes> boxes;
+    if (realBox) {
+        prompts.reset();
+        boxes = std::make_unique<testsupport::RealBoxes>();
+    }
+
+    // Queued as the window system queues keys typed faster than they are handled.
+    QWindow* keysTo = m_w->windowHandle();
+    auto post = [keysTo](int key, const QString& text) {
+        QCoreApplication::postEvent(keysTo, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+        QCoreApplication::postEvent(keysTo, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+    };
+    for (QChar c : typed)
+        post(c.unicode(), QString(c));
+    post(Qt::Key_Return, QStringLiteral("\r"));
+    settle();
+
+    QStringList shown;
+    if (boxes)
+        shown = boxes->asked();
+    else
+        for (const ui::Prompt& p : prompts->shown())
+            shown << p.text;
+    QCOMPARE(shown, QStringList{QStringLiteral("Please select the month first.")});
+    QCOMPARE(focusName(), QStringLiteral("fgSch"));
+    QVERIFY(!sch->isEditing());
+    QCOMPARE(sch->Row(), 1);
+    QCOMPARE(sch->Col(), 1);
+    for (int c = 1; c <= 6; ++c)
+        QVERIFY2(sch->TextMatrix(1, c).isEmpty(), qPrintable(sch->TextMatrix(1, c)));
+    QCOMPARE(sch->Rows(), 2);
+    QVERIFY(m_w->entries().all().isEmpty());
+    QCOMPARE(fg->TextMatrix(1, 4), QStringLiteral("1"));
+
+    type(QStringLiteral("July"));
+    enter();
+    QCOMPARE(sch->TextMatrix(1, 1), QStringLiteral("July"));
+    QCOMPARE(sch->Col(), 2);
+    QCOMPARE(boxes ? boxes->asked().size() : prompts->count(), 1);
 }
 
 void TestFrmPOSch::entersAScheduleWithTheKeyboard() {

@@ -4,6 +4,7 @@
 #include "../orders/OrderWindowTest.h"
 #include "PrintCatch.h"
 #include "Prompts.h"
+#include "RealBoxes.h"
 
 #include "company/VLChkRgt.h"
 #include "core/Globals.h"
@@ -17,13 +18,19 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
+#include <QWindow>
 
 using namespace requisitions;
 using namespace ordertest;
@@ -85,6 +92,8 @@ private Q_SLOTS:
     void employeeOfTheListAccepted();
     void lineCodeCommitted_data() { addLineCodeRows(); }
     void lineCodeCommitted();
+    void enterAfterEscapeKeepsTheQuotation_data();
+    void enterAfterEscapeKeepsTheQuotation();
 
 private:
     ui::FlexGrid* fg() { return child<ui::FlexGrid>("Fg"); }
@@ -219,6 +228,113 @@ void TestFrmQuotRec::lineCodeCommitted() {
         settle();
     }
     typeLineCode(*fg(), QColName);
+}
+
+void TestFrmQuotRec::enterAfterEscapeKeepsTheQuotation_data() {
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<bool>("editor"); // the keys open a cell's editor there
+    QTest::addColumn<bool>("quick");  // Esc and Enter typed before either is handled
+    for (const bool quick : {false, true}) {
+        const char* how = quick ? "typed quickly" : "one by one";
+        QTest::addRow("on the line grid, %s", how) << QStringLiteral("grid") << false << quick;
+        QTest::addRow("in the quantity cell, %s", how) << QStringLiteral("qty") << true << quick;
+        QTest::addRow("in the product list, %s", how) << QStringLiteral("product") << true << quick;
+        QTest::addRow("in the reference box, %s", how) << QStringLiteral("reference") << false << quick;
+    }
+}
+
+// A new quotation typed in part, its header by Enter and one line: Esc asks
+// to close only where no cell editor is open (Esc in one closes the editor,
+// the cell as it was), and the Enter that follows, typed after it or with
+// it, never closes the window: the question has No as the button the keys
+// go to. The quotation stays with its line, still being typed, and nothing
+// is written.
+void TestFrmQuotRec::enterAfterEscapeKeepsTheQuotation() {
+    QFETCH(QString, where);
+    QFETCH(bool, editor);
+    QFETCH(bool, quick);
+    // In the main window's frame, as the program shows it.
+    QMainWindow main;
+    auto* mdi = new QMdiArea(&main);
+    main.setCentralWidget(mdi);
+    main.resize(1600, 900);
+    m_w = new frmQuotRec;
+    QMdiSubWindow* sw = mdi->addSubWindow(m_w);
+    // The window stays the test's to delete, whatever ends the test.
+    const auto keep = qScopeGuard([this] { m_w->setParent(nullptr); });
+    QVERIFY(testsupport::showActive(&main));
+    sw->show();
+    mdi->setActiveSubWindow(sw);
+    settle();
+    {
+        testsupport::Prompts prompts;
+        QCOMPARE(focusName(), QStringLiteral("TxtDocPrefix"));
+        type(QStringLiteral("tq/"));
+        enter();
+        prompts.expect(QStringLiteral("Do you want to add new Quotation?"), ui::mb::Yes);
+        enter();
+        QVERIFY(prompts.allConsumed());
+        enter(); // the date as it is
+        type(QStringLiteral("R-11"));
+        enter();
+        enter(); // the reference date
+        type(QStringLiteral("GBH01"));
+        QVERIFY(testsupport::enterToGrid());
+        type(QStringLiteral("br-6205"));
+        enter();
+        enter(); // name
+        type(QStringLiteral("10"));
+        enter();
+        enter(); // unit
+        type(QStringLiteral("145"));
+        enter();
+    }
+    auto* g = fg();
+    QCOMPARE(g->Col(), int(QColAmount));
+    QCOMPARE(g->TextMatrix(1, QColTotal), QStringLiteral("1450.00"));
+    if (where == QLatin1String("qty") || where == QLatin1String("product")) {
+        while (g->Col() > (where == QLatin1String("qty") ? int(QColQty) : int(QColName)))
+            press(Qt::Key_Left);
+        type(where == QLatin1String("qty") ? QStringLiteral("7") : QStringLiteral("b"));
+    } else if (where == QLatin1String("reference")) {
+        child<QLineEdit>("TxtBillNo")->setFocus();
+        settle();
+        QCOMPARE(focusName(), QStringLiteral("TxtBillNo"));
+    }
+    QCOMPARE(g->isEditing(), editor);
+
+    testsupport::RealBoxes boxes;
+    if (quick) {
+        // Queued as the window system queues keys typed faster than they are handled.
+        QWindow* keysTo = main.windowHandle();
+        for (const auto& [key, text] : {std::pair{Qt::Key_Escape, "\x1b"}, std::pair{Qt::Key_Return, "\r"}})
+            for (const QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease})
+                QCoreApplication::postEvent(keysTo,
+                                            new QKeyEvent(t, key, Qt::NoModifier, QString::fromLatin1(text)));
+        settle();
+        QCOMPARE(boxes.asked().size(), editor ? 0 : 1);
+        QCOMPARE(g->isEditing(), false);
+    } else {
+        press(Qt::Key_Escape);
+        QCOMPARE(boxes.asked().size(), editor ? 0 : 1);
+        QCOMPARE(g->isEditing(), false);
+        enter();
+    }
+    press(Qt::Key_Escape);
+    QStringList quit;
+    for (int i = editor ? 1 : 2; i > 0; --i)
+        quit << QStringLiteral("Are you sure to Quit?");
+    QCOMPARE(boxes.asked(), quit);
+    QCOMPARE(boxes.focused(), QStringList(quit.size(), QStringLiteral("No")));
+
+    QVERIFY(m_w->isVisible());
+    QCOMPARE(m_w->mode(), docservices::DocMode::New);
+    QCOMPARE(g->TextMatrix(1, QColName), QStringLiteral("BALL BEARING 6205 ZZ"));
+    QCOMPARE(g->TextMatrix(1, QColQty), QStringLiteral(" 10"));
+    QCOMPARE(g->TextMatrix(1, QColTotal), QStringLiteral("1450.00"));
+    QCOMPARE(child<QLineEdit>("TxtParty")->text(), QStringLiteral("GBH01"));
+    QCOMPARE(child<QLineEdit>("TxtBillNo")->text(), QStringLiteral("R-11"));
+    QCOMPARE(quotations(), 0);
 }
 
 void TestFrmQuotRec::refusalsKeepTheEntry() {

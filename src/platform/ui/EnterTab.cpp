@@ -38,7 +38,20 @@ QWidget* popupOwner(QWidget* w) {
     return nullptr;
 }
 
+constexpr char kOwnEscape[] = "ui_ownEscape";
+
+// The focused control, or a widget it is part of, keeps its own Esc.
+bool ownsEscape(const QWidget* focus, const QWidget* window) {
+    for (const QWidget* w = focus; w && w != window; w = w->parentWidget())
+        if (w->property(kOwnEscape).toBool()) return true;
+    return false;
+}
+
 } // namespace
+
+void EnterTab::setOwnEscape(QWidget* control, bool on) {
+    if (control) control->setProperty(kOwnEscape, on);
+}
 
 EnterTab::EnterTab(QWidget* window) : QObject(window), m_window(window) {
     setObjectName(QStringLiteral("ui_enterTab"));
@@ -108,14 +121,14 @@ bool EnterTab::eventFilter(QObject* watched, QEvent* event) {
         // parents: Enter and Esc were dealt with at the control already.
         if (!inWindow(focus)) return false;
         if (enter) return !isNoEnter(activeControl(focus));
-        if (escape) return usable(m_cancel);
+        if (escape) return usable(m_cancel) && !ownsEscape(focus, m_window);
         return false;
     }
 
     QWidget* active = activeControl(focus);
     if (m_preview && m_preview(active, key)) return true;
 
-    if (escape && usable(m_cancel)) {
+    if (escape && usable(m_cancel) && !ownsEscape(focus, m_window)) {
         m_cancel->click();
         return true;
     }

@@ -37,8 +37,11 @@ public:
     // Enter presses this button (except in "NOENTER" controls and on other
     // buttons), once the focused box's validation check has passed.
     void setDefaultButton(QAbstractButton* button) { m_default = button; }
-    // Esc presses this button.
+    // Esc presses this button, except in a control that keeps its own Esc.
     void setCancelButton(QAbstractButton* button) { m_cancel = button; }
+    // While `on`, Esc in `control` (an open cell editor) is the control's
+    // own: it reaches the control and presses no cancel button.
+    static void setOwnEscape(QWidget* control, bool on);
 
     // Sees every key press of the window's controls first (the window's own
     // key-press handler); returning true drops the key.

@@ -1,5 +1,6 @@
 #include "platform/ui/FlexGrid.h"
 
+#include "platform/ui/EnterTab.h"
 #include "platform/ui/FigureWidths.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/MsgBox.h"
@@ -1024,6 +1025,8 @@ bool FlexGrid::openAt(int row, int col, QKeyEvent* key) {
     if (m_active) closeEditor();
     m_active = editor;
     m_activeKind = kind;
+    // Esc closes the editor; it does not reach the window's cancel button.
+    if (m_escapeOwn) EnterTab::setOwnEscape(editor, true);
     m_editCell = {row, col};
     m_editorDone = false;
     m_activeRule = rule;
@@ -1035,6 +1038,7 @@ bool FlexGrid::openAt(int row, int col, QKeyEvent* key) {
             m_active = nullptr;
             m_activeKind = GridEditor::None;
             m_editCell = {};
+            EnterTab::setOwnEscape(editor, false);
         }
         return false;
     }
@@ -1190,11 +1194,18 @@ void FlexGrid::closeEditor() {
     if (m_active) hideEditor();
 }
 
+void FlexGrid::dropEditor() {
+    // A figure half typed in the date editor goes with it, without a message.
+    if (m_active == m_date) m_date->begin(m_date->date());
+    closeEditor();
+}
+
 void FlexGrid::hideEditor() {
     QWidget* editor = m_active;
     m_active = nullptr;
     m_activeKind = GridEditor::None;
     m_editCell = {};
+    EnterTab::setOwnEscape(editor, false);
     ScopedCount closing(m_closing);
     // Give the focus back before hiding, or it would wander to the next control.
     if (within(QApplication::focusWidget(), editor) && isEnabled()) setFocus(Qt::OtherFocusReason);
@@ -1215,7 +1226,7 @@ bool FlexGrid::editorKey(QKeyEvent* key) {
         commit(true, true);
         return true;
     case Qt::Key_Escape:
-        closeEditor();
+        dropEditor();
         return true;
     default:
         break;
@@ -1503,6 +1514,12 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event) {
             if (idx.isValid()) list->setCurrentIndex(idx.row());
             list->hidePopup();
             commit(true, true);
+            return true;
+        }
+        // Esc on it closes the list and the editor: the cell keeps what it had.
+        if (m_escapeOwn && list && watched == list->view() && key->key() == Qt::Key_Escape) {
+            list->hidePopup();
+            dropEditor();
             return true;
         }
         auto* w = qobject_cast<QWidget*>(watched);

@@ -254,6 +254,11 @@ public:
     void setReadOnlyView(bool on);
     bool readOnlyView() const { return m_readOnly; }
 
+    // On: Esc in an open editor (its dropped list included) closes it, the
+    // cell as it was, and goes no further; off: the window's own Esc (its
+    // cancel button) comes first.
+    void setEscapeClosesEditor(bool on) { m_escapeOwn = on; }
+
     void setEnterWrap(GridEnterWrap wrap) { m_wrap = wrap; }
     // Enter past the last row adds a row.
     void setAutoAddRow(bool on) { m_autoAddRow = on; }
@@ -321,6 +326,7 @@ private:
     bool commit(bool byEnter, bool moveOn);
     GridCommit collect(bool byEnter) const;
     void hideEditor();
+    void dropEditor(); // Esc: closed, the cell as it was
     void placeEditor();
     void adoptEditor(QWidget* editor);
     bool editorKey(QKeyEvent* key);
@@ -357,6 +363,7 @@ private:
     bool m_editorDone = false;
 
     bool m_readOnly = false;
+    bool m_escapeOwn = false;
     bool m_enterOpens = false;
     bool m_autoAddRow = false;
     GridEnterWrap m_wrap = GridEnterWrap::NextRow;
