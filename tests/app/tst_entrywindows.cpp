@@ -487,8 +487,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("leave"); // "Esc" or "Cancel"
         for (const char* dialog :
              {"frmSearchSO", "frmSearchDoc", "frmSearchSch", "frmSrchOrder", "frmSearchLink", "frmPrdOrdSel",
-              "frmEdtDelPass", "RptSO", "ReportPreview", "frmSrchAct", "frmUserEntry", "frmSelCompWIP",
-              "frmAbout", "frmLoginPur", "frmSelAccPur", "frmChangePwd", "dlgPrdGroup"})
+              "frmEdtDelPass", "RptSO", "ReportPreview", "frmSrchAct", "frmUserEntry", "frmUserEntry (Edit)",
+              "frmSelCompWIP", "frmAbout", "frmLoginPur", "frmSelAccPur", "frmChangePwd", "dlgPrdGroup"})
             for (const char* leave : {"Esc", "Cancel"})
                 QTest::addRow("%s, %s", dialog, leave)
                     << QString::fromLatin1(dialog) << QString::fromLatin1(leave);
@@ -497,6 +497,7 @@ private Q_SLOTS:
     void everyDialogCanBeLeft() {
         QFETCH(QString, dialog);
         QFETCH(QString, leave);
+        const QString wanted = dialog.section(QLatin1Char(' '), 0, 0); // "frmUserEntry (Edit)": frmUserEntry
         MDIPur frame;
         frame.resize(1600, 1000);
         QVERIFY(testsupport::showActive(&frame));
@@ -573,6 +574,9 @@ private Q_SLOTS:
         } else if (dialog == QLatin1String("frmUserEntry")) {
             callerWindow("frmUserMaster");
             open = accessKey(Qt::Key_N);
+        } else if (dialog == QLatin1String("frmUserEntry (Edit)")) {
+            callerWindow("frmUserMaster"); // the first user is the current row
+            open = accessKey(Qt::Key_E);
         } else if (dialog == QLatin1String("frmSelCompWIP")) {
             callerWindow("frmImport");
             open = accessKey(Qt::Key_T);
@@ -612,7 +616,7 @@ private Q_SLOTS:
                     passed << name;
                     // Enter after Enter, as a clerk goes through it to its Ok.
                     QPointer<QWidget> on = w;
-                    for (int i = 0; i < 10 && on && on->isVisible() && !shownWindow(dialog); ++i) {
+                    for (int i = 0; i < 10 && on && on->isVisible() && !shownWindow(wanted); ++i) {
                         if (!QTest::qWaitFor(
                                 [on] { return !on || on->isAncestorOf(testsupport::keyTarget()); }, 3000))
                             break;
@@ -633,7 +637,7 @@ private Q_SLOTS:
                     }
                 return;
             }
-            QPointer<QWidget> dlg = shownWindow(dialog);
+            QPointer<QWidget> dlg = shownWindow(wanted);
             if (!dlg) return;
             reached = true;
             (void)QTest::qWaitFor(
@@ -642,7 +646,7 @@ private Q_SLOTS:
                 },
                 3000);
             QWidget* target = testsupport::keyTarget();
-            keysWent = target && dlg && (target == dlg || dlg->isAncestorOf(target)) ? dialog
+            keysWent = target && dlg && (target == dlg || dlg->isAncestorOf(target)) ? wanted
                        : target                                                      ? target->objectName()
                                 : QStringLiteral("<none>");
             if (leave == QLatin1String("Esc")) {
@@ -672,7 +676,7 @@ private Q_SLOTS:
         settle();
         poll.stop();
 
-        QCOMPARE(keysWent, dialog);
+        QCOMPARE(keysWent, wanted);
         QVERIFY2(left, qPrintable(how));
         QCOMPARE(storedRows(), rowsBefore);
         QCOMPARE(shownBy(caller), shownBefore);

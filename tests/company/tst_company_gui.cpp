@@ -1485,8 +1485,10 @@ private Q_SLOTS:
         QString keysWent;
         bool closed = false;
         testsupport::onNextModal([&](QWidget* dlg) {
-            QWidget* f = QApplication::focusWidget();
-            keysWent = f && dlg->isAncestorOf(f) ? dlg->objectName() : testsupport::focusName();
+            const bool keysIn =
+                QTest::qWaitFor([dlg] { return dlg->isAncestorOf(QApplication::focusWidget()); }, 3000);
+            keysWent = keysIn ? dlg->objectName() : testsupport::focusName();
+            QWidget* f = keysIn ? QApplication::focusWidget() : dlg;
             QTest::keyClicks(f, QStringLiteral("boss"));
             if (leave == QLatin1String("Esc")) {
                 QTest::keyClick(f, Qt::Key_Escape);
