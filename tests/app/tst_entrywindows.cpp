@@ -605,6 +605,7 @@ private Q_SLOTS:
         bool reached = false, left = false;
         QString keysWent, how;
         QStringList passed;
+        QElapsedTimer opened;
         QTimer poll;
         poll.setInterval(0);
         bool busy = false;
@@ -638,7 +639,15 @@ private Q_SLOTS:
                 return;
             }
             QPointer<QWidget> dlg = shownWindow(wanted);
-            if (!dlg) return;
+            if (!dlg) {
+                // Another window up and waiting: ended, so that the row fails instead of hanging.
+                if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                    other && opened.isValid() && opened.elapsed() > 5000) {
+                    keysWent = QStringLiteral("<%1 up instead>").arg(other->objectName());
+                    other->reject();
+                }
+                return;
+            }
             reached = true;
             (void)QTest::qWaitFor(
                 [&dlg] {
@@ -669,9 +678,12 @@ private Q_SLOTS:
         };
         connect(&poll, &QTimer::timeout, this, handle);
         poll.start();
+        opened.start();
         open();
-        QTRY_VERIFY2_WITH_TIMEOUT(
-            reached, qPrintable(testsupport::focusName() + QLatin1Char(' ') + p.lastText()), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(reached,
+                                  qPrintable(keysWent + QLatin1Char(' ') + testsupport::focusName() +
+                                             QLatin1Char(' ') + p.lastText()),
+                                  10000);
         QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
         settle();
         poll.stop();
