@@ -488,7 +488,8 @@ private Q_SLOTS:
         for (const char* dialog :
              {"frmSearchSO", "frmSearchDoc", "frmSearchSch", "frmSrchOrder", "frmSearchLink", "frmPrdOrdSel",
               "frmEdtDelPass", "RptSO", "ReportPreview", "frmSrchAct", "frmUserEntry", "frmUserEntry (Edit)",
-              "frmSelCompWIP", "frmAbout", "frmLoginPur", "frmSelAccPur", "frmChangePwd", "dlgPrdGroup"})
+              "frmSelCompWIP", "frmPickChallan", "frmAbout", "frmLoginPur", "frmSelAccPur", "frmChangePwd",
+              "dlgPrdGroup"})
             for (const char* leave : {"Esc", "Cancel"})
                 QTest::addRow("%s, %s", dialog, leave)
                     << QString::fromLatin1(dialog) << QString::fromLatin1(leave);
@@ -580,6 +581,19 @@ private Q_SLOTS:
         } else if (dialog == QLatin1String("frmSelCompWIP")) {
             callerWindow("frmImport");
             open = accessKey(Qt::Key_T);
+        } else if (dialog == QLatin1String("frmPickChallan")) {
+            // Two challans under one number: the bill's DC No asks which.
+            QVERIFY(testsupport::saveBill(bills::InvoiceLayout::Challan) > 0);
+            QVERIFY(testsupport::saveBill(bills::InvoiceLayout::Challan) > 0);
+            Globals::cnYear.execute(QStringLiteral("UPDATE SP SET DocNo = 1 WHERE DocId = 164"));
+            callerWindow("frmSales165");
+            QVERIFY(beginNew(qobject_cast<docservices::DocWindow*>(caller)));
+            auto* dcNo = caller->findChild<QLineEdit*>(QStringLiteral("TxtDcNo"));
+            QVERIFY(dcNo && dcNo->isEnabled());
+            dcNo->setFocus();
+            settle();
+            testsupport::type(QStringLiteral("H/1"));
+            open = [] { press(Qt::Key_Tab); };
         } else if (dialog == QLatin1String("frmAbout")) {
             open = menu("mnuAbt");
         } else if (dialog == QLatin1String("frmLoginPur")) {
