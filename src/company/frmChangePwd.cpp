@@ -37,7 +37,7 @@ frmChangePwd::frmChangePwd() {
     txtUsrName->setMaxLength(25);
     txtOldPass = box("txtOldPass", QStringLiteral("Old Password :"), 1, true);
     txtNewPass = box("txtNewPass", QStringLiteral("New &Password :"), 2, true);
-    txtConPass = box("txtConPass", QStringLiteral("&Confirm New Password "), 3, true);
+    txtConPass = box("txtConPass", QStringLiteral("Confirm &New Password "), 3, true);
     cmdSave = new QPushButton(QStringLiteral("&Save"), this);
     cmdSave->setObjectName(QStringLiteral("cmdSave"));
     cmdClose = new QPushButton(QStringLiteral("&Close"), this);

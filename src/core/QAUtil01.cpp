@@ -180,6 +180,7 @@ void ApplyFormCustom(QWidget* window, int docId) {
 
 qint32 ChooseProductGroup(db::Connection& cnMaster, int newId) {
     QDialog dlg(QApplication::activeWindow());
+    dlg.setObjectName(QStringLiteral("dlgPrdGroup"));
     dlg.setWindowTitle(QStringLiteral("Product group"));
     auto* layout = new QVBoxLayout(&dlg);
     layout->addWidget(new QLabel(QStringLiteral("Group of the new product:"), &dlg));

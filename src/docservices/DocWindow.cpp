@@ -8,6 +8,7 @@
 #include "core/LibFun01Forms.h"
 #include "docservices/frmActMst.h"
 #include "platform/db/Db.h"
+#include "platform/ui/AccessKeys.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/FigureFit.h"
@@ -26,7 +27,6 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QKeySequence>
 #include <QLineEdit>
 #include <QListView>
 #include <QMainWindow>
@@ -50,12 +50,6 @@ namespace {
 
 constexpr int kStatusMs = 10000;
 
-// The access key of a button caption ("Sea&rch" -> R), 0 for none.
-int accessKey(const QString& caption) {
-    const QKeySequence k = QKeySequence::mnemonic(caption);
-    return k.isEmpty() ? 0 : k[0].key();
-}
-
 class BusyCursor {
 public:
     BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -64,30 +58,15 @@ public:
 
 } // namespace
 
-// Sees every key before the main window's shortcuts do.
-class AccessKeys : public QObject {
-public:
-    explicit AccessKeys(DocWindow* w) : QObject(w), m_window(w) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        return m_window->accessKeyEvent(watched, event);
-    }
-
-private:
-    DocWindow* m_window;
-};
-
 DocWindow::DocWindow(QWidget* parent) : QWidget(parent) {
-    auto* keys = new AccessKeys(this);
-    keys->setObjectName(QStringLiteral("docWindowAccessKeys"));
-    qApp->installEventFilter(keys);
+    // The window's buttons take their keys before the main window's shortcuts do.
+    ui::AccessKeys::install(this);
 }
 
 // The key filter goes first: the events of the window's own destruction
 // must not reach a window that is no DocWindow any more.
 DocWindow::~DocWindow() {
-    delete findChild<QObject*>(QStringLiteral("docWindowAccessKeys"), Qt::FindDirectChildrenOnly);
+    delete findChild<ui::AccessKeys*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 void DocWindow::setDocButtons(const DocButtons& b) {
@@ -714,8 +693,9 @@ void DocWindow::cmdEdit_Click() {
     editStarted(*use);
 }
 
+// Yes drops the stored document: No is the default.
 int DocWindow::deleteQuestionButtons() const {
-    return ui::mb::YesNo | ui::mb::Question;
+    return ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2;
 }
 
 void DocWindow::cmdDelete_Click() {
@@ -955,36 +935,6 @@ void DocWindow::resizeEvent(QResizeEvent* event) {
         if (f.how & GrowHeight) g.setHeight(g.height() + dh);
         f.widget->setGeometry(g);
     }
-}
-
-QPushButton* DocWindow::accessKeyButton(const QKeyEvent* key) const {
-    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier) return nullptr;
-    // A disabled button gives its key up: to the next button with that key,
-    // else to the menu bar.
-    const QList<QPushButton*> buttons = findChildren<QPushButton*>();
-    for (QPushButton* b : buttons)
-        if (b->isVisible() && b->isEnabled() && accessKey(b->text()) == key->key() && b->window() == window())
-            return b;
-    return nullptr;
-}
-
-bool DocWindow::accessKeyEvent(QObject* watched, QEvent* event) {
-    const QEvent::Type t = event->type();
-    if (t != QEvent::ShortcutOverride && t != QEvent::KeyPress) return false;
-    auto* w = qobject_cast<QWidget*>(watched);
-    // Keys typed in this window or on its frame (not in a dialog it opened).
-    const bool frame = w && w == parentWidget() && qobject_cast<QMdiSubWindow*>(w);
-    if (!w || (w != this && !isAncestorOf(w) && !frame)) return false;
-    QPushButton* b = accessKeyButton(static_cast<QKeyEvent*>(event));
-    if (!b) return false;
-    if (t == QEvent::ShortcutOverride) {
-        // The window's own key: the menu bar does not get it as a shortcut.
-        event->accept();
-        return true;
-    }
-    // At once: the keys typed after it go where the command leaves the focus.
-    b->click();
-    return true;
 }
 
 } // namespace docservices

@@ -372,14 +372,11 @@ protected:
     int m_browsePos = -1;
 
 private:
-    friend class AccessKeys;
     static void showReadError(int routineNo, const db::DbError& e);
     // "Are you sure to Quit?"; No puts the focus back where it was.
     bool askQuit();
-    QPushButton* accessKeyButton(const QKeyEvent* key) const;
     // The document's use; none, after its box, when it refuses the edit or delete.
     std::optional<DocUse> readUse(bool forDelete);
-    bool accessKeyEvent(QObject* watched, QEvent* event);
     void showSaveRefusal(const DocOutcome& r);
     // Hands the entry the stored document on screen as it reads now, with
     // its mark, so that its edit or delete can tell it from a later one under

@@ -5,6 +5,7 @@
 #include "core/MDIPur.h"
 #include "docservices/StoreChecks.h"
 #include "docservices/frmSrchAct.h"
+#include "platform/ui/AccessKeys.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/FocusBehaviour.h"
 #include "platform/ui/FormControls.h"
@@ -157,6 +158,8 @@ frmActMst::frmActMst(QWidget* parent) : QWidget(parent), m_cn(Globals::cnMaster)
 
     ui::EnterTab* keys = ui::EnterTab::install(this);
     keys->setCancelButton(m_cmdClose);
+    // "Sea&rch" and "&Edit" before the main window's "&Reports" and "&Entries".
+    ui::AccessKeys::install(this);
     ui::applyKeyboardConvention(this);
 }
 

@@ -3,13 +3,16 @@
 // its locked boxes keep their text readable.
 
 #include "Keys.h"
+#include "Modal.h"
 #include "Prompts.h"
 #include "Session.h"
+#include "StoredBills.h"
 
 #include "App.h"
 #include "company/VLChkRgt.h"
 #include "core/Globals.h"
 #include "core/MDIPur.h"
+#include "core/QAUtil01.h"
 #include "core/WindowRegistry.h"
 #include "docservices/DocWindow.h"
 #include "platform/db/Db.h"
@@ -18,10 +21,15 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/MsgBoxWindow.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,11 +39,13 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
 
+#include <functional>
 #include <memory>
 
 using testsupport::press;
@@ -115,6 +125,75 @@ QString textOf(const QWidget* w) {
     return {};
 }
 
+// Every year, master and security row a dialog could write.
+QStringList storedRows() {
+    QStringList rows;
+    for (const char* t : {"SPOrd", "SPOrdDet", "SPOrdSch", "SP", "SPDet", "LnkNew1", "LnkTrn1"})
+        rows << QStringLiteral("%1 %2")
+                    .arg(QString::fromLatin1(t))
+                    .arg(Globals::cnYear
+                             .scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QString::fromLatin1(t)))
+                             .toInt());
+    rows << QStringLiteral("ActMst %1")
+                .arg(Globals::cnMaster.scalar(QStringLiteral("SELECT count(*) FROM ActMst")).toInt());
+    if (Globals::cnSecurity.isOpen())
+        rows << QStringLiteral("UserMst %1")
+                    .arg(Globals::cnSecurity.scalar(QStringLiteral("SELECT count(*) FROM UserMst")).toInt());
+    return rows;
+}
+
+// What a window shows: its mode and the text of each of its boxes.
+QStringList shownBy(QWidget* w) {
+    QStringList shown;
+    if (!w) return shown;
+    if (auto* doc = qobject_cast<docservices::DocWindow*>(w))
+        shown << QStringLiteral("mode %1").arg(int(doc->mode()));
+    for (QWidget* c : w->findChildren<QWidget*>())
+        if (!c->objectName().isEmpty() &&
+            (qobject_cast<QLineEdit*>(c) || qobject_cast<QComboBox*>(c) || qobject_cast<QPlainTextEdit*>(c) ||
+             qobject_cast<ui::DatePicker*>(c)))
+            shown << c->objectName() + QLatin1Char('=') + textOf(c);
+    return shown;
+}
+
+// A visible window of that name, the one on top first.
+QWidget* shownWindow(const QString& name) {
+    if (QWidget* m = QApplication::activeModalWidget(); m && m->objectName() == name && m->isVisible())
+        return m;
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->objectName() == name && w->isVisible() && w->isWindow()) return w;
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->objectName() == name && w->isVisible()) return w;
+    return nullptr;
+}
+
+// The button that leaves a dialog without its work: its Cancel or Close.
+QAbstractButton* leavingButton(QWidget* dlg) {
+    for (const char* name : {"cmdDoc_1", "cmdCancel", "CmdClose", "cmdClose", "Command1_1", "cmdOk"})
+        for (QAbstractButton* b : dlg->findChildren<QAbstractButton*>())
+            if (b->objectName() == QLatin1String(name) && b->isVisible()) return b;
+    for (QDialogButtonBox* box : dlg->findChildren<QDialogButtonBox*>())
+        if (QPushButton* b = box->button(QDialogButtonBox::Cancel)) return b;
+    return nullptr;
+}
+
+// Presses a button as a clerk does: its access key, else Tab until it has
+// the focus and Space. False when Tab never reaches it.
+bool pressByKeys(QAbstractButton* b) {
+    const QString text = b->text();
+    const qsizetype amp = text.indexOf(QLatin1Char('&'));
+    if (amp >= 0 && amp + 1 < text.size() && text[amp + 1] != QLatin1Char('&')) {
+        const Qt::Key key = Qt::Key(text[amp + 1].toUpper().unicode());
+        QTest::keyClick(testsupport::keyTarget(), key, Qt::AltModifier);
+        return testsupport::waitForAnimatedClicks();
+    }
+    for (int i = 0; i < 40 && QApplication::focusWidget() != b; ++i)
+        QTest::keyClick(testsupport::keyTarget(), Qt::Key_Tab);
+    if (QApplication::focusWidget() != b) return false;
+    QTest::keyClick(b, Qt::Key_Space);
+    return true;
+}
+
 } // namespace
 
 class TestEntryWindows : public QObject {
@@ -138,6 +217,28 @@ class TestEntryWindows : public QObject {
         return w->mode() == docservices::DocMode::New;
     }
 
+    // A document of the window's search (its first unless told), found as a
+    // clerk finds it: Search, Down to it, then Enter on the list.
+    static bool findFirstByKeys(QWidget* w, int row = 0) {
+        if (!QApplication::focusWidget() || !w->isAncestorOf(QApplication::focusWidget())) w->setFocus();
+        bool chosen = false;
+        testsupport::onNextModal([&chosen, row](QWidget* dlg) {
+            if (!QTest::qWaitFor([dlg] { return dlg->isAncestorOf(QApplication::focusWidget()); }, 3000))
+                return;
+            for (int i = 0; i < row; ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            chosen = true;
+        });
+        press(Qt::Key_R, Qt::AltModifier);
+        settle();
+        QApplication::setActiveWindow(w->window());
+        settle();
+        if (!QApplication::focusWidget() || !w->isAncestorOf(QApplication::focusWidget())) w->setFocus();
+        auto* doc = qobject_cast<docservices::DocWindow*>(w);
+        return chosen && doc && doc->mode() == docservices::DocMode::Idle && doc->lngTrnId > 0;
+    }
+
     // A stored order shown by its number, then Edit with the edit/delete password.
     static bool beginEdit(docservices::DocWindow* w) {
         db::Recordset rs = Globals::cnYear.query(
@@ -157,6 +258,44 @@ class TestEntryWindows : public QObject {
         edit->click();
         settle();
         return w->mode() == docservices::DocMode::Edit;
+    }
+
+    // Runs `action` with the real boxes, each answered by Enter on the
+    // control that has the focus; gives each box's text with the button Enter
+    // pressed (or where the keys went when not to the box).
+    QList<QPair<QString, QString>> askedByKeys(const std::function<void()>& action) {
+        ui::clearPromptHandler();
+        ui::useMessageBoxes();
+        QList<QPair<QString, QString>> asked;
+        QTimer poll;
+        poll.setInterval(0);
+        QElapsedTimer up;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || box->property("answered").toBool()) return;
+            if (!up.isValid()) up.start();
+            QWidget* f = QApplication::focusWidget();
+            const bool inBox = f && box->isAncestorOf(f);
+            if (!inBox && up.elapsed() < 3000) return;
+            up.invalidate();
+            box->setProperty("answered", true);
+            if (!inBox) {
+                asked.append({box->text(), QStringLiteral("<the keys go to %1>")
+                                               .arg(f ? f->objectName() : QStringLiteral("none"))});
+                QTest::keyClick(box, Qt::Key_Escape);
+                return;
+            }
+            auto* b = qobject_cast<QAbstractButton*>(f);
+            asked.append({box->text(), b ? b->text().remove(QLatin1Char('&')) : f->objectName()});
+            QTest::keyClick(f, Qt::Key_Return);
+        });
+        poll.start();
+        action();
+        settle();
+        poll.stop();
+        ui::setMessageBoxes(nullptr);
+        testsupport::failUnansweredPrompts();
+        return asked;
     }
 
 private Q_SLOTS:
@@ -337,6 +476,338 @@ private Q_SLOTS:
         QVERIFY(w->isVisible());
         QVERIFY(frame.isVisible());
         if (entry) QCOMPARE(w->mode(), docservices::DocMode::New);
+    }
+
+    // Every dialog of the program, opened by the key or menu a clerk uses,
+    // is left by Esc and by its Cancel (or Close) pressed by keys: it closes,
+    // and the caller's document, the stored rows and the session are as they
+    // were.
+    void everyDialogCanBeLeft_data() {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("leave"); // "Esc" or "Cancel"
+        for (const char* dialog :
+             {"frmSearchSO", "frmSearchDoc", "frmSearchSch", "frmSrchOrder", "frmSearchLink", "frmPrdOrdSel",
+              "frmEdtDelPass", "RptSO", "ReportPreview", "frmSrchAct", "frmUserEntry", "frmUserEntry (Edit)",
+              "frmSelCompWIP", "frmPickChallan", "frmAbout", "frmLoginPur", "frmSelAccPur", "frmChangePwd",
+              "dlgPrdGroup"})
+            for (const char* leave : {"Esc", "Cancel"})
+                QTest::addRow("%s, %s", dialog, leave)
+                    << QString::fromLatin1(dialog) << QString::fromLatin1(leave);
+    }
+
+    void everyDialogCanBeLeft() {
+        QFETCH(QString, dialog);
+        QFETCH(QString, leave);
+        const QString wanted = dialog.section(QLatin1Char(' '), 0, 0); // "frmUserEntry (Edit)": frmUserEntry
+        MDIPur frame;
+        frame.resize(1600, 1000);
+        QVERIFY(testsupport::showActive(&frame));
+        QPointer<QWidget> caller;
+        QStringList onTheWay; // dialogs before it, each taken with Enter
+        std::function<void()> open;
+        auto callerWindow = [&](const char* name) {
+            caller = frame.openWindow(QString::fromLatin1(name));
+            QVERIFY(caller);
+            if (QMdiSubWindow* sw = frameOf(caller)) frame.mdiArea()->setActiveSubWindow(sw);
+            settle();
+            if (!QApplication::focusWidget() || !caller->isAncestorOf(QApplication::focusWidget()))
+                caller->setFocus();
+        };
+        auto showStored = [&] { QVERIFY(findFirstByKeys(caller)); };
+        auto accessKey = [](Qt::Key key) {
+            return [key] {
+                press(key, Qt::AltModifier);
+                testsupport::waitForAnimatedClicks();
+            };
+        };
+        auto menu = [&frame](const char* action) {
+            return [&frame, action] { frame.findChild<QAction*>(QString::fromLatin1(action))->trigger(); };
+        };
+        // A search left keeps the document on screen.
+        if (dialog == QLatin1String("frmSearchSO")) {
+            callerWindow("frmPOKMV");
+            showStored();
+            open = accessKey(Qt::Key_R);
+        } else if (dialog == QLatin1String("frmSearchDoc")) {
+            callerWindow("frmPur170KMV"); // no bill yet: the list is empty, Cancel is left
+            open = accessKey(Qt::Key_R);
+        } else if (dialog == QLatin1String("frmSearchSch")) {
+            callerWindow("frmPOSch");
+            open = accessKey(Qt::Key_R);
+        } else if (dialog == QLatin1String("frmSrchOrder")) {
+            callerWindow("frmPOSch");
+            QVERIFY(beginNew(qobject_cast<docservices::DocWindow*>(caller)));
+            open = [&caller] {
+                auto* b = caller->findChild<QPushButton*>(QStringLiteral("CmdSO"));
+                b->setFocus();
+                press(Qt::Key_Space);
+            };
+        } else if (dialog == QLatin1String("frmSearchLink") || dialog == QLatin1String("frmPrdOrdSel")) {
+            callerWindow("frmPOKMV");
+            QVERIFY(beginNew(qobject_cast<docservices::DocWindow*>(caller)));
+            auto* party = caller->findChild<QLineEdit*>(QStringLiteral("TxtParty"));
+            QVERIFY(party);
+            party->setFocus();
+            settle();
+            testsupport::type(QStringLiteral("DST01")); // the party with an offer
+            press(Qt::Key_Tab);
+            if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
+            open = accessKey(Qt::Key_K);
+            if (dialog == QLatin1String("frmPrdOrdSel")) onTheWay << QStringLiteral("frmSearchLink");
+        } else if (dialog == QLatin1String("frmEdtDelPass")) {
+            callerWindow("frmPOKMV");
+            showStored();
+            VLChkRgt::setEdtDelPassPrompt({});
+            open = accessKey(Qt::Key_D); // asked before the delete (the order is linked: no edit)
+        } else if (dialog == QLatin1String("RptSO") || dialog == QLatin1String("ReportPreview")) {
+            callerWindow("frmPOKMV");
+            showStored();
+            open = accessKey(Qt::Key_P);
+            if (dialog == QLatin1String("ReportPreview")) {
+                onTheWay << QStringLiteral("RptSO");
+                const QString file = QStringLiteral("rptPO.rpt");
+                QVERIFY(QFile::copy(QDir(QStringLiteral(BREVIX_REPORTS_DIR)).filePath(file),
+                                    QDir(m_session->folder().path()).filePath(file)));
+            }
+        } else if (dialog == QLatin1String("frmSrchAct")) {
+            callerWindow("frmActMst");
+            open = accessKey(Qt::Key_R);
+        } else if (dialog == QLatin1String("frmUserEntry")) {
+            callerWindow("frmUserMaster");
+            open = accessKey(Qt::Key_N);
+        } else if (dialog == QLatin1String("frmUserEntry (Edit)")) {
+            callerWindow("frmUserMaster"); // the first user is the current row
+            open = accessKey(Qt::Key_E);
+        } else if (dialog == QLatin1String("frmSelCompWIP")) {
+            callerWindow("frmImport");
+            open = accessKey(Qt::Key_T);
+        } else if (dialog == QLatin1String("frmPickChallan")) {
+            // Two challans under one number: the bill's DC No asks which.
+            QVERIFY(testsupport::saveBill(bills::InvoiceLayout::Challan) > 0);
+            QVERIFY(testsupport::saveBill(bills::InvoiceLayout::Challan) > 0);
+            Globals::cnYear.execute(QStringLiteral("UPDATE SP SET DocNo = 1 WHERE DocId = 164"));
+            callerWindow("frmSales165");
+            QVERIFY(beginNew(qobject_cast<docservices::DocWindow*>(caller)));
+            auto* dcNo = caller->findChild<QLineEdit*>(QStringLiteral("TxtDcNo"));
+            QVERIFY(dcNo && dcNo->isEnabled());
+            dcNo->setFocus();
+            settle();
+            testsupport::type(QStringLiteral("H/1"));
+            open = [] { press(Qt::Key_Tab); };
+        } else if (dialog == QLatin1String("frmAbout")) {
+            open = menu("mnuAbt");
+        } else if (dialog == QLatin1String("frmLoginPur")) {
+            open = menu("mnuLogIn");
+        } else if (dialog == QLatin1String("frmSelAccPur")) {
+            open = menu("mnuSelComp");
+        } else if (dialog == QLatin1String("frmChangePwd")) {
+            open = menu("mnuChPWD1");
+        } else if (dialog == QLatin1String("dlgPrdGroup")) {
+            // Asked by the product quick-add routine, which no window calls.
+            open = [] { QAUtil01::ChooseProductGroup(Globals::cnMaster, Globals::intNewId); };
+        }
+        QVERIFY(open);
+        settle();
+
+        const QStringList rowsBefore = storedRows();
+        const QStringList shownBefore = shownBy(caller);
+        const QList<int> sessionBefore{Globals::intNewId,       Globals::intOldId,    Globals::intUserId,
+                                       int(Globals::bLoggedIn), Globals::intSelNewId, Globals::intSelOldId};
+
+        Prompts p;
+        p.answerAll(ui::mb::OK);
+        bool reached = false, left = false;
+        QString keysWent, how;
+        QStringList passed;
+        QElapsedTimer opened;
+        QTimer poll;
+        poll.setInterval(0);
+        bool busy = false;
+        auto handle = [&] {
+            if (busy) return;
+            const QScopedValueRollback<bool> guard(busy, true);
+            for (const QString& name : onTheWay)
+                if (QWidget* w = shownWindow(name); w && !passed.contains(name) && !reached) {
+                    passed << name;
+                    // Enter after Enter, as a clerk goes through it to its Ok.
+                    QPointer<QWidget> on = w;
+                    for (int i = 0; i < 10 && on && on->isVisible() && !shownWindow(wanted); ++i) {
+                        if (!QTest::qWaitFor(
+                                [on] { return !on || on->isAncestorOf(testsupport::keyTarget()); }, 3000))
+                            break;
+                        if (on) QTest::keyClick(testsupport::keyTarget(), Qt::Key_Return);
+                        QTest::qWait(20);
+                    }
+                    return;
+                }
+            if (reached) {
+                // What was opened on the way closes as well.
+                for (const QString& name : onTheWay)
+                    if (QWidget* w = shownWindow(name)) {
+                        QWidget* t = testsupport::keyTarget();
+                        if (t && w->isAncestorOf(t))
+                            QTest::keyClick(t, Qt::Key_Escape);
+                        else
+                            w->close();
+                    }
+                return;
+            }
+            QPointer<QWidget> dlg = shownWindow(wanted);
+            if (!dlg) {
+                // Another window up and waiting: ended, so that the row fails instead of hanging.
+                if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                    other && opened.isValid() && opened.elapsed() > 5000) {
+                    keysWent = QStringLiteral("<%1 up instead>").arg(other->objectName());
+                    other->reject();
+                }
+                return;
+            }
+            reached = true;
+            (void)QTest::qWaitFor(
+                [&dlg] {
+                    return !dlg || (testsupport::keyTarget() && dlg->isAncestorOf(testsupport::keyTarget()));
+                },
+                3000);
+            QWidget* target = testsupport::keyTarget();
+            keysWent = target && dlg && (target == dlg || dlg->isAncestorOf(target)) ? wanted
+                       : target                                                      ? target->objectName()
+                                : QStringLiteral("<none>");
+            if (leave == QLatin1String("Esc")) {
+                QTest::keyClick(target ? target : dlg.data(), Qt::Key_Escape);
+            } else if (QAbstractButton* b = dlg ? leavingButton(dlg) : nullptr) {
+                how = b->objectName();
+                if (!pressByKeys(b)) how += QStringLiteral(" (Tab never reaches it)");
+            } else {
+                how = QStringLiteral("<no Cancel>");
+            }
+            QTest::qWait(50);
+            left = !dlg || !dlg->isVisible();
+            if (dlg && dlg->isVisible()) {
+                // Still up: closed some other way, so that the test goes on.
+                if (auto* d = qobject_cast<QDialog*>(dlg.data()))
+                    d->reject();
+                else
+                    dlg->close();
+            }
+        };
+        connect(&poll, &QTimer::timeout, this, handle);
+        poll.start();
+        opened.start();
+        open();
+        QTRY_VERIFY2_WITH_TIMEOUT(reached,
+                                  qPrintable(keysWent + QLatin1Char(' ') + testsupport::focusName() +
+                                             QLatin1Char(' ') + p.lastText()),
+                                  10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
+        settle();
+        poll.stop();
+
+        QCOMPARE(keysWent, wanted);
+        QVERIFY2(left, qPrintable(how));
+        QCOMPARE(storedRows(), rowsBefore);
+        QCOMPARE(shownBy(caller), shownBefore);
+        const QList<int> sessionAfter{Globals::intNewId,       Globals::intOldId,    Globals::intUserId,
+                                      int(Globals::bLoggedIn), Globals::intSelNewId, Globals::intSelOldId};
+        QCOMPARE(sessionAfter, sessionBefore);
+    }
+
+    // Questions whose Yes drops stored work (a document deleted, an order
+    // cancelled, a user or an account deleted) open on No as well: Enter, the
+    // key a clerk presses next, keeps the rows and the window.
+    void questionsThatDropStoredWorkOpenOnNo_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("question");
+        for (const EntryWindow& e : kEntryWindows)
+            QTest::addRow("%s, Delete", e.name) << QString::fromLatin1(e.name) << QStringLiteral("delete");
+        QTest::addRow("frmPOKMV, Cancel PO")
+            << QStringLiteral("frmPOKMV") << QStringLiteral("CANCEL this PO");
+        QTest::addRow("frmUserMaster, Delete") << QStringLiteral("frmUserMaster") << QStringLiteral("delete");
+        QTest::addRow("frmActMst, Delete") << QStringLiteral("frmActMst") << QStringLiteral("delete");
+    }
+
+    void questionsThatDropStoredWorkOpenOnNo() {
+        QFETCH(QString, window);
+        QFETCH(QString, question);
+        // A stored document of the window's kind: the sample's earlier year
+        // holds the quotations, invoices and the schedule; the sales side is
+        // stored for the test.
+        if (QStringList{QStringLiteral("frmPOSch"), QStringLiteral("frmQuotRec"),
+                        QStringLiteral("frmPur170EX"), QStringLiteral("frmPur170KMV")}
+                .contains(window)) {
+            m_session.reset();
+            m_session = std::make_unique<testsupport::SampleSession>(QDate(2026, 2, 10), 1, 1);
+        } else if (window == QLatin1String("frmBR")) {
+            // BR/2: a copy of the sample's requisition that nothing took from.
+            for (const char* sql :
+                 {"CREATE TEMP TABLE h AS SELECT * FROM SPOrd WHERE SPOrdId = 1",
+                  "UPDATE h SET SPOrdId = 50, DocNo = 2, SttsId = '1'", "INSERT INTO SPOrd SELECT * FROM h",
+                  "CREATE TEMP TABLE d AS SELECT * FROM SPOrdDet WHERE SPOrdId = 1",
+                  "UPDATE d SET SPOrdDetId = SPOrdDetId + 1000, SPOrdId = 50",
+                  "INSERT INTO SPOrdDet SELECT * FROM d", "DROP TABLE h", "DROP TABLE d"})
+                Globals::cnYear.execute(QString::fromLatin1(sql));
+        } else if (window == QLatin1String("frmSO")) {
+            testsupport::makeSalesOrder(3);
+        } else if (window == QLatin1String("frmDC164")) {
+            QVERIFY(testsupport::saveBill(bills::InvoiceLayout::Challan) > 0);
+        } else if (window == QLatin1String("frmSales165")) {
+            QVERIFY(testsupport::saveBill(bills::InvoiceLayout::SalesBill) > 0);
+        }
+        MDIPur frame;
+        frame.resize(1600, 1000);
+        QVERIFY(testsupport::showActive(&frame));
+        QPointer<QWidget> w = frame.openWindow(window);
+        QVERIFY(w);
+        if (QMdiSubWindow* sw = frameOf(w)) frame.mdiArea()->setActiveSubWindow(sw);
+        settle();
+        if (!QApplication::focusWidget() || !w->isAncestorOf(QApplication::focusWidget())) w->setFocus();
+        Qt::Key key = Qt::Key_D;
+        if (qobject_cast<docservices::DocWindow*>(w.data())) {
+            const bool cancel = question == QLatin1String("CANCEL this PO");
+            // PO/2 is no other order's source; the requisition BR/2 neither.
+            QVERIFY(findFirstByKeys(w, cancel || window == QLatin1String("frmBR") ? 1 : 0));
+            if (cancel) {
+                // An order is cancelled from its edit.
+                key = Qt::Key_O;
+                press(Qt::Key_E, Qt::AltModifier);
+                QCOMPARE(qobject_cast<docservices::DocWindow*>(w.data())->mode(), docservices::DocMode::Edit);
+            }
+        } else if (window == QLatin1String("frmUserMaster")) {
+            Globals::intUserId = -1; // the super user, who may delete the first user
+        } else if (window == QLatin1String("frmActMst")) {
+            // An account of no document, the first a clerk finds with Search and Enter.
+            Globals::cnMaster.execute(
+                QStringLiteral("INSERT INTO ActMst (ActId, NewId, OldId, ActName, ActGrpId, "
+                               "ActUsrCode1) VALUES (900, 1, 2, 'AAA SPARE PARTY', 4, 'AAA')"));
+            testsupport::onNextModal([](QWidget* dlg) {
+                if (QTest::qWaitFor([dlg] { return dlg->isAncestorOf(QApplication::focusWidget()); }, 3000))
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            });
+            press(Qt::Key_R, Qt::AltModifier);
+            settle();
+            QApplication::setActiveWindow(&frame);
+            settle();
+            QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("txtActName"))->text(),
+                     QStringLiteral("AAA SPARE PARTY"));
+        }
+        if (!QApplication::focusWidget() || !w->isAncestorOf(QApplication::focusWidget())) w->setFocus();
+        const QStringList rowsBefore = storedRows();
+
+        const QList<QPair<QString, QString>> asked = askedByKeys([key] {
+            press(key, Qt::AltModifier);
+            testsupport::waitForAnimatedClicks();
+        });
+        QStringList questions;
+        for (const auto& a : asked)
+            if (a.first.contains(question)) questions << a.second;
+        QStringList texts;
+        for (const auto& a : asked)
+            texts << a.first;
+        QVERIFY2(questions.size() == 1,
+                 qPrintable(texts.join(QLatin1Char('|')) + QLatin1Char(' ') + testsupport::focusName()));
+        QCOMPARE(questions.first(), QStringLiteral("No"));
+        QVERIFY(w);
+        QVERIFY(w->isVisible());
+        QCOMPARE(storedRows(), rowsBefore);
     }
 
     // Keys typed right after New's access key, all queued before the window

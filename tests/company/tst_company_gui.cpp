@@ -3,6 +3,7 @@
 // information, the first company and the second company picker.
 
 #include "Fixture.h"
+#include "Keys.h"
 #include "Modal.h"
 #include "Prompts.h"
 #include "ReadOnlyFolder.h"
@@ -30,6 +31,8 @@
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDateEdit>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -1450,6 +1453,71 @@ private Q_SLOTS:
         };
         QVERIFY2(!tryLogin(password.trimmed()), "the password trimmed");
         QVERIFY2(tryLogin(password), "the password as typed");
+    }
+
+    // The first company's super user password box left by Esc or by Cancel
+    // (Tab to it and Space): no company is made, the window keeps what was
+    // typed, and Save can be pressed again.
+    void firstCompanySuperUserPasswordCanBeLeft_data() {
+        QTest::addColumn<QString>("leave");
+        QTest::newRow("Esc") << QStringLiteral("Esc");
+        QTest::newRow("Cancel") << QStringLiteral("Cancel");
+    }
+    void firstCompanySuperUserPasswordCanBeLeft() {
+        QFETCH(QString, leave);
+        {
+            db::Connection sys = open(QStringLiteral("VLSYSDB.MDB"));
+            sys.execute(QStringLiteral("DELETE FROM NewMst"));
+            sys.execute(QStringLiteral("DELETE FROM OldMst"));
+            sys.execute(QStringLiteral("UPDATE VLCompSettings SET usPass = ''"));
+        }
+        for (const char* f : {"M1.sdb", "S1.sdb", "X1.sdb", "F1.sdb", "Y1_2025.mdb", "Y1_2026.mdb", "M6.sdb",
+                              "S6.sdb", "X6.sdb", "F6.sdb", "Y6_2026.mdb"})
+            QVERIFY(QFile::remove(m_folder->file(QString::fromLatin1(f))));
+        m_main = std::make_unique<MDIPur>();
+        m_main->show();
+        QVERIFY(main().load());
+        auto* w = qobject_cast<frmCompInfo*>(main().findWindow(QStringLiteral("frmCompInfo")));
+        QVERIFY(w);
+        auto* name = w->findChild<QLineEdit*>(QStringLiteral("txtname"));
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("Godavari Tools"));
+        QString keysWent;
+        bool closed = false;
+        testsupport::onNextModal([&](QWidget* dlg) {
+            const bool keysIn =
+                QTest::qWaitFor([dlg] { return dlg->isAncestorOf(QApplication::focusWidget()); }, 3000);
+            keysWent = keysIn ? dlg->objectName() : testsupport::focusName();
+            QWidget* f = keysIn ? QApplication::focusWidget() : dlg;
+            QTest::keyClicks(f, QStringLiteral("boss"));
+            if (leave == QLatin1String("Esc")) {
+                QTest::keyClick(f, Qt::Key_Escape);
+            } else {
+                auto* box = dlg->findChild<QDialogButtonBox*>();
+                QPushButton* cancel = box ? box->button(QDialogButtonBox::Cancel) : nullptr;
+                for (int i = 0; cancel && i < 10 && QApplication::focusWidget() != cancel; ++i)
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                if (cancel && QApplication::focusWidget() == cancel) QTest::keyClick(cancel, Qt::Key_Space);
+            }
+            closed = !dlg->isVisible();
+            if (!closed) static_cast<QDialog*>(dlg)->reject();
+        });
+        {
+            Prompts p;
+            p.expect(QStringLiteral("The company was not created"));
+            auto* save = w->findChild<QPushButton*>(QStringLiteral("cmdsave"));
+            save->setFocus();
+            QTest::keyClick(save, Qt::Key_Space);
+            QTRY_VERIFY(p.allConsumed());
+        }
+        settle();
+        QCOMPARE(keysWent, QStringLiteral("dlgSuperUserPass"));
+        QVERIFY(closed);
+        db::Connection sys = open(QStringLiteral("VLSYSDB.MDB"));
+        QCOMPARE(sys.scalar(QStringLiteral("SELECT count(*) FROM NewMst")).toInt(), 0);
+        QCOMPARE(sys.scalar(QStringLiteral("SELECT usPass FROM VLCompSettings")).toString(), QString());
+        QCOMPARE(name->text(), QStringLiteral("Godavari Tools"));
+        QVERIFY(w->isVisible());
     }
 
     void secondPickerReturnsTheChoice() {

@@ -19,6 +19,7 @@
 #include "platform/ui/Twips.h"
 #include "platform/ui/Validation.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QClipboard>
@@ -31,6 +32,7 @@
 #include <QVBoxLayout>
 
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -219,6 +221,102 @@ private Q_SLOTS:
         shownButtons.sort();
         askedButtons.sort();
         QCOMPARE(shownButtons, askedButtons);
+        QCOMPARE(got, answer);
+    }
+
+    // Every button set with each default button, the real box: the default
+    // button has the focus and Enter answers it; Esc and the close box give
+    // the escape answer. A default beyond the buttons falls back to the first.
+    void everyBoxOpensOnItsDefaultAndCanBeLeft_data() {
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<QString>("leave"); // "Enter", "Esc" or "close box"
+        QTest::addColumn<int>("answer");
+        using namespace ui::mb;
+        struct Set {
+            const char* name;
+            int flags;
+            QList<QPair<QString, int>> buttons;
+        };
+        const Set sets[] = {
+            {"OKOnly", OKOnly, {{QStringLiteral("OK"), OK}}},
+            {"OKCancel", OKCancel, {{QStringLiteral("OK"), OK}, {QStringLiteral("Cancel"), Cancel}}},
+            {"AbortRetryIgnore",
+             AbortRetryIgnore,
+             {{QStringLiteral("Abort"), Abort},
+              {QStringLiteral("Retry"), Retry},
+              {QStringLiteral("Ignore"), Ignore}}},
+            {"YesNoCancel",
+             YesNoCancel,
+             {{QStringLiteral("Yes"), Yes}, {QStringLiteral("No"), No}, {QStringLiteral("Cancel"), Cancel}}},
+            {"YesNo", YesNo, {{QStringLiteral("Yes"), Yes}, {QStringLiteral("No"), No}}},
+            {"RetryCancel",
+             RetryCancel,
+             {{QStringLiteral("Retry"), Retry}, {QStringLiteral("Cancel"), Cancel}}},
+        };
+        const int defaults[] = {DefaultButton1, DefaultButton2, DefaultButton3};
+        for (const Set& set : sets)
+            for (int d = 0; d < 3; ++d) {
+                const int flags = set.flags | Question | defaults[d];
+                const auto& def = set.buttons.value(d < set.buttons.size() ? d : 0);
+                QTest::addRow("%s, default %d, Enter", set.name, d + 1)
+                    << flags << def.first << "Enter" << def.second;
+                QTest::addRow("%s, default %d, Esc", set.name, d + 1)
+                    << flags << def.first << "Esc" << ui::escapeAnswer(flags);
+                QTest::addRow("%s, default %d, close box", set.name, d + 1)
+                    << flags << def.first << "close box" << ui::escapeAnswer(flags);
+            }
+    }
+
+    void everyBoxOpensOnItsDefaultAndCanBeLeft() {
+        QFETCH(int, flags);
+        QFETCH(QString, focused);
+        QFETCH(QString, leave);
+        QFETCH(int, answer);
+        ui::clearPromptHandler();
+        ui::useMessageBoxes();
+        QWidget owner;
+        owner.setObjectName(QStringLiteral("owner"));
+        auto* box0 = new QLineEdit(&owner);
+        box0->setObjectName(QStringLiteral("txtOwner"));
+        owner.show();
+        QApplication::setActiveWindow(&owner);
+        box0->setFocus();
+        QString seenFocus = QStringLiteral("<box never up>");
+        bool closed = false;
+        QTimer poll;
+        poll.setInterval(0);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            poll.stop();
+            // The box takes the keys once it is the active window.
+            (void)QTest::qWaitFor(
+                [box] {
+                    return QApplication::focusWidget() && box->isAncestorOf(QApplication::focusWidget());
+                },
+                3000);
+            QWidget* f = QApplication::focusWidget();
+            auto* b = qobject_cast<QAbstractButton*>(f);
+            seenFocus =
+                b && box->isAncestorOf(b)
+                    ? b->text().remove(QLatin1Char('&'))
+                    : QStringLiteral("<keys go to %1>").arg(f ? f->objectName() : QStringLiteral("none"));
+            if (leave == QLatin1String("close box"))
+                box->close();
+            else
+                QTest::keyClick(f && box->isAncestorOf(f) ? f : box,
+                                leave == QLatin1String("Esc") ? Qt::Key_Escape : Qt::Key_Return);
+            closed = !box->isVisible();
+            if (!closed) box->done(0); // a box that stays up ends anyway
+        });
+        poll.start();
+        const int got = ui::MsgBox(QStringLiteral("Go on?"), flags, QStringLiteral("Box Title"));
+        poll.stop();
+        ui::setMessageBoxes(nullptr);
+        testsupport::failUnansweredPrompts();
+        QCOMPARE(seenFocus, focused);
+        QVERIFY(closed);
         QCOMPARE(got, answer);
     }
 
