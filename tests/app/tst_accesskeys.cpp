@@ -42,6 +42,16 @@ QWidget* control(QWidget* w, const QString& name) {
     return nullptr;
 }
 
+// The focus into the window, as a click on it puts it there.
+void focusInside(QWidget* w) {
+    if (QApplication::focusWidget() && w->isAncestorOf(QApplication::focusWidget())) return;
+    for (QWidget* c = w->nextInFocusChain(); c && c != w; c = c->nextInFocusChain())
+        if (w->isAncestorOf(c) && c->isVisible() && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus)) {
+            c->setFocus(Qt::MouseFocusReason);
+            return;
+        }
+}
+
 bool holdsFocus(const QWidget* c) {
     const QWidget* f = QApplication::focusWidget();
     return f && (f == c || c->isAncestorOf(f));
@@ -113,30 +123,33 @@ private Q_SLOTS:
     // control of a menu bar key.
     void windowKeyWinsOverTheMenuBar_data() {
         QTest::addColumn<QString>("window");
-        QTest::addColumn<QString>(
-            "before"); // "" or "show": a stored document shown first; "edit": Show pressed
+        // What the clerk does first: "show" a stored document (Search, Enter),
+        // "edit" a user's rights (user, section, Show).
+        QTest::addColumn<QString>("before");
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("acts"); // "click", "toggle" or "focus"
         struct Entry {
             const char* name;
             const char* search;
-            const char* edit;
+            const char* edit; // nullptr: the sample's search list opens no document there
         };
         const Entry entries[] = {
-            {"frmPO", "cmdSearch", "cmdEdit"},        {"frmPOKMV", "cmdSearch", "cmdEdit"},
-            {"frmPOSch", "cmdSearch", "cmdEdit"},     {"frmBR", "cmdSearch", "cmdEdit"},
-            {"frmQuotRec", "CmdSearch", "CmdEdit"},   {"frmPur170EX", "CmdSearch", "CmdEdit"},
-            {"frmPur170KMV", "CmdSearch", "CmdEdit"}, {"frmSO", "cmdSearch", "cmdEdit"},
-            {"frmDC164", "CmdSearch", "CmdEdit"},     {"frmSales165", "CmdSearch", "CmdEdit"},
+            {"frmPO", "cmdSearch", "cmdEdit"},      {"frmPOKMV", "cmdSearch", "cmdEdit"},
+            {"frmPOSch", "cmdSearch", nullptr},     {"frmBR", "cmdSearch", "cmdEdit"},
+            {"frmQuotRec", "CmdSearch", nullptr},   {"frmPur170EX", "CmdSearch", nullptr},
+            {"frmPur170KMV", "CmdSearch", nullptr}, {"frmSO", "cmdSearch", nullptr},
+            {"frmDC164", "CmdSearch", nullptr},     {"frmSales165", "CmdSearch", nullptr},
             {"frmActMst", "cmdSearch", "cmdEdit"},
         };
         for (const Entry& e : entries) {
             QTest::addRow("%s, Alt+R Search", e.name)
                 << QString::fromLatin1(e.name) << QString() << int(Qt::Key_R) << QString::fromLatin1(e.search)
                 << "click";
-            QTest::addRow("%s, Alt+E Edit", e.name) << QString::fromLatin1(e.name) << "show" << int(Qt::Key_E)
-                                                    << QString::fromLatin1(e.edit) << "click";
+            if (e.edit)
+                QTest::addRow("%s, Alt+E Edit", e.name)
+                    << QString::fromLatin1(e.name) << "show" << int(Qt::Key_E) << QString::fromLatin1(e.edit)
+                    << "click";
         }
         for (const char* w : {"frmPur170EX", "frmPur170KMV"})
             QTest::addRow("%s, Alt+U Don't Update Stock", w)
@@ -178,9 +191,16 @@ private Q_SLOTS:
         QVERIFY(frameOf(w));
         frame.mdiArea()->setActiveSubWindow(frameOf(w));
         settle();
-        if (!QApplication::focusWidget() || !w->isAncestorOf(QApplication::focusWidget())) w->setFocus();
+        focusInside(w);
         if (before == QLatin1String("show")) QVERIFY(showFirstByKeys(w));
-        if (before == QLatin1String("edit")) testsupport::press(Qt::Key_S, Qt::AltModifier);
+        if (before == QLatin1String("edit")) {
+            // A user chosen in his box, then Show: his rights and password boxes open.
+            testsupport::press(Qt::Key_U, Qt::AltModifier);
+            testsupport::press(Qt::Key_Down);
+            testsupport::press(Qt::Key_M, Qt::AltModifier);
+            testsupport::press(Qt::Key_Down);
+            testsupport::press(Qt::Key_S, Qt::AltModifier);
+        }
 
         QWidget* c = ::control(w, control);
         QVERIFY2(c, qPrintable(control));
@@ -225,7 +245,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("window");
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("menu");
-        QTest::addRow("RptPendLink, Alt+U") << "RptPendLink" << int(Qt::Key_U) << "mnuUtil0_menu";
+        QTest::addRow("RptSODatewise, Alt+U") << "RptSODatewise" << int(Qt::Key_U) << "mnuUtil0_menu";
+        QTest::addRow("frmActMstRp, Alt+E") << "frmActMstRp" << int(Qt::Key_E) << "mnuEnt0_menu";
         QTest::addRow("frmPur170EX, Alt+W") << "frmPur170EX" << int(Qt::Key_W) << "mnuWind_menu";
         QTest::addRow("UserMngSal, Alt+R, Confirm New Password locked")
             << "UserMngSal" << int(Qt::Key_R) << "mnuRpt0_menu";
@@ -242,7 +263,7 @@ private Q_SLOTS:
         QVERIFY(w && frameOf(w));
         frame.mdiArea()->setActiveSubWindow(frameOf(w));
         settle();
-        if (!QApplication::focusWidget() || !w->isAncestorOf(QApplication::focusWidget())) w->setFocus();
+        focusInside(w);
         QWidget* typedIn = testsupport::keyTarget();
         QVERIFY(typedIn && w->isAncestorOf(typedIn));
         QTest::keyClick(typedIn, Qt::Key(key), Qt::AltModifier);
