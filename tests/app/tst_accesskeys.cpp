@@ -11,11 +11,15 @@
 #include "company/VLChkRgt.h"
 #include "core/MDIPur.h"
 #include "core/WindowRegistry.h"
+#include "platform/ui/AccessKeys.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -24,6 +28,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -237,6 +242,47 @@ private Q_SLOTS:
         } else {
             QVERIFY2(w && holdsFocus(c), qPrintable(testsupport::focusName()));
         }
+    }
+
+    // Controls of one window sharing a menu bar key: each Alt and the letter
+    // moves the focus to the next of them in tab order and clicks none; no
+    // menu opens.
+    void sharedKeyGoesRoundItsControls() {
+        MDIPur frame;
+        frame.resize(1600, 1000);
+        QVERIFY(testsupport::showActive(&frame));
+        auto* w = new QWidget;
+        auto* box = new QVBoxLayout(w);
+        auto* first = new QLineEdit(w);
+        auto* label = new QLabel(QStringLiteral("&Unit"), w);
+        label->setBuddy(first);
+        auto* check = new QCheckBox(QStringLiteral("&Use Rate"), w);
+        auto* second = new QLineEdit(w);
+        auto* label2 = new QLabel(QStringLiteral("Unit &Rate"), w);
+        label2->setBuddy(second);
+        auto* other = new QLineEdit(w);
+        for (QWidget* c : std::initializer_list<QWidget*>{label, first, check, label2, second, other})
+            box->addWidget(c);
+        ui::AccessKeys::install(w);
+        QMdiSubWindow* sw = frame.mdiArea()->addSubWindow(w);
+        sw->show();
+        frame.mdiArea()->setActiveSubWindow(sw);
+        other->setFocus();
+        settle();
+        QVERIFY(other->hasFocus());
+        int clicks = 0;
+        connect(check, &QAbstractButton::clicked, this, [&clicks] { ++clicks; });
+        for (QWidget* expected : std::initializer_list<QWidget*>{first, check, first}) {
+            QTest::keyClick(testsupport::keyTarget(), Qt::Key_U, Qt::AltModifier);
+            QVERIFY(!QApplication::activePopupWidget());
+            QVERIFY(expected->hasFocus());
+        }
+        QCOMPARE(clicks, 0);
+        QVERIFY(!check->isChecked());
+        // A key of one control only: its buddy.
+        QTest::keyClick(testsupport::keyTarget(), Qt::Key_R, Qt::AltModifier);
+        QVERIFY(!QApplication::activePopupWidget());
+        QVERIFY(second->hasFocus());
     }
 
     // A menu bar key that no control of the window has, or whose control
