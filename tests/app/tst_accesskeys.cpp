@@ -6,6 +6,7 @@
 #include "Modal.h"
 #include "Prompts.h"
 #include "Session.h"
+#include "StoredBills.h"
 
 #include "App.h"
 #include "company/VLChkRgt.h"
@@ -137,24 +138,22 @@ private Q_SLOTS:
         struct Entry {
             const char* name;
             const char* search;
-            const char* edit; // nullptr: the sample's search list opens no document there
+            const char* edit;
         };
         const Entry entries[] = {
-            {"frmPO", "cmdSearch", "cmdEdit"},      {"frmPOKMV", "cmdSearch", "cmdEdit"},
-            {"frmPOSch", "cmdSearch", nullptr},     {"frmBR", "cmdSearch", "cmdEdit"},
-            {"frmQuotRec", "CmdSearch", nullptr},   {"frmPur170EX", "CmdSearch", nullptr},
-            {"frmPur170KMV", "CmdSearch", nullptr}, {"frmSO", "cmdSearch", nullptr},
-            {"frmDC164", "CmdSearch", nullptr},     {"frmSales165", "CmdSearch", nullptr},
+            {"frmPO", "cmdSearch", "cmdEdit"},        {"frmPOKMV", "cmdSearch", "cmdEdit"},
+            {"frmPOSch", "cmdSearch", "cmdEdit"},     {"frmBR", "cmdSearch", "cmdEdit"},
+            {"frmQuotRec", "CmdSearch", "CmdEdit"},   {"frmPur170EX", "CmdSearch", "CmdEdit"},
+            {"frmPur170KMV", "CmdSearch", "CmdEdit"}, {"frmSO", "cmdSearch", "cmdEdit"},
+            {"frmDC164", "CmdSearch", "CmdEdit"},     {"frmSales165", "CmdSearch", "CmdEdit"},
             {"frmActMst", "cmdSearch", "cmdEdit"},
         };
         for (const Entry& e : entries) {
             QTest::addRow("%s, Alt+R Search", e.name)
                 << QString::fromLatin1(e.name) << QString() << int(Qt::Key_R) << QString::fromLatin1(e.search)
                 << "click";
-            if (e.edit)
-                QTest::addRow("%s, Alt+E Edit", e.name)
-                    << QString::fromLatin1(e.name) << "show" << int(Qt::Key_E) << QString::fromLatin1(e.edit)
-                    << "click";
+            QTest::addRow("%s, Alt+E Edit", e.name) << QString::fromLatin1(e.name) << "show" << int(Qt::Key_E)
+                                                    << QString::fromLatin1(e.edit) << "click";
         }
         for (const char* w : {"frmPur170EX", "frmPur170KMV"})
             QTest::addRow("%s, Alt+U Don't Update Stock", w)
@@ -186,6 +185,23 @@ private Q_SLOTS:
         QFETCH(int, key);
         QFETCH(QString, control);
         QFETCH(QString, acts);
+        if (before == QLatin1String("show")) {
+            // A stored document of the window's kind: the sample's earlier year
+            // holds the quotations, invoices and the schedule; the sales side is
+            // stored for the test.
+            if (QStringList{QStringLiteral("frmPOSch"), QStringLiteral("frmQuotRec"),
+                            QStringLiteral("frmPur170EX"), QStringLiteral("frmPur170KMV")}
+                    .contains(window)) {
+                m_session.reset();
+                m_session = std::make_unique<testsupport::SampleSession>(QDate(2026, 2, 10), 1, 1);
+            } else if (window == QLatin1String("frmSO")) {
+                testsupport::makeSalesOrder(3);
+            } else if (window == QLatin1String("frmDC164")) {
+                QVERIFY(testsupport::saveBill(bills::InvoiceLayout::Challan) > 0);
+            } else if (window == QLatin1String("frmSales165")) {
+                QVERIFY(testsupport::saveBill(bills::InvoiceLayout::SalesBill) > 0);
+            }
+        }
         MDIPur frame;
         frame.resize(1600, 1000);
         QVERIFY(testsupport::showActive(&frame));
