@@ -420,6 +420,8 @@ void frmActMst::cmdClose_Click() {
 }
 
 frmActMstRp::frmActMstRp(QWidget* parent) : QWidget(parent) {
+    // The window's access keys before the main window's menu bar.
+    ui::AccessKeys::install(this);
     setObjectName(QStringLiteral("frmActMstRp"));
     setWindowTitle(QStringLiteral("Account Master Report"));
     ui::Twips::resize(this, 5400, 3195);

@@ -1,16 +1,23 @@
 #pragma once
 // A window's own access keys win over the main window's menu bar: Alt and a
-// letter typed in the window (or on its frame) clicks the window's first
-// visible, enabled push button with that access key, at once. A window
-// without such a button leaves the key to the menu bar.
+// letter typed in the window (or on its frame) goes, at once, to the
+// window's visible, enabled control with that access key:
+//   - a push button is clicked;
+//   - any other button (check box, option button) takes the focus and is
+//     clicked, i.e. toggled or chosen;
+//   - a label's buddy takes the focus.
+// When several controls share the key, each press moves the focus to the
+// next of them in tab order, clicking none (as with two of Qt's own access
+// keys of one letter). A window without such a control leaves the key to
+// the menu bar.
 //
 //   ui::AccessKeys::install(this);
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
 class QKeyEvent;
-class QPushButton;
 class QWidget;
 
 namespace ui {
@@ -20,14 +27,16 @@ class AccessKeys : public QObject {
 public:
     // Installs the keys on `window` (idempotent); the window owns them.
     static AccessKeys* install(QWidget* window);
-    // The window's button of that key, or nullptr.
-    QPushButton* button(const QKeyEvent* key) const;
+    // The window's controls of that key in tab order (a label stands for its
+    // buddy), empty when the key is not the window's.
+    QList<QWidget*> controls(const QKeyEvent* key) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     explicit AccessKeys(QWidget* window);
+    void act(const QList<QWidget*>& controls) const;
     QPointer<QWidget> m_window;
 };
 
