@@ -386,6 +386,7 @@ constexpr int kPrnLineColumns = 26;
 QByteArray printOrderKey(OrderRegister group, const RegisterKeys& keys, const RegisterKeys::Line& line,
                          qint64 spOrdId, qint64 spOrdDetId) {
     QByteArray key;
+    key.reserve(128);
     appendSortKey(key, group == OrderRegister::PartyWise ? keys.partyName : line.productName,
                   KeyColumn::NocaseText);
     appendSortKey(key, keys.docDate, KeyColumn::Text);
@@ -498,8 +499,8 @@ private:
                   const RegisterKeys::Line& key, OrderRegister group, bool first) {
         // The line's own id goes into its key; its place takes that column.
         m_packed.truncate(0);
-        putLineColumns([this](int, const auto& v) { packValue(m_packed, QVariant(v)); }, f, l, &keys, key,
-                       group, first);
+        putLineColumns([this](int, const auto& v) { packValue(m_packed, v); }, f, l, &keys, key, group,
+                       first);
         m_printOrder->add(printOrderKey(group, keys, key, f.spOrdId, l.spOrdDetId), m_packed);
     }
 
@@ -573,15 +574,15 @@ qint64 writeRegisterFigures(db::Connection& figures, db::Connection& cnYear, db:
     // order with their place as their id, so that both the index and the
     // table are written and read from start to end. (SQLite would sort in
     // memory here, as its temporary files are not encrypted, and that memory
-    // grows with the year.)
+    // grows with the year.) By product the index holds the name alone: the
+    // lines of a name follow their ids, which are their places.
     std::optional<SortedRuns> printOrder;
     if (order == OrderRegister::PartyWise) {
         figures.execute(
             QStringLiteral("CREATE INDEX PrnLine_Party ON PrnLine (GrpName, DocDate, SPOrdId, SrNo)"));
         printOrder.emplace(figures, batchBytes);
     } else if (order == OrderRegister::ProductWise) {
-        figures.execute(
-            QStringLiteral("CREATE INDEX PrnLine_Product ON PrnLine (GrpName, DocDate, DocNo, SrNo)"));
+        figures.execute(QStringLiteral("CREATE INDEX PrnLine_Product ON PrnLine (GrpName)"));
         printOrder.emplace(figures, batchBytes);
     }
     OrderWriter writer(figures, false, printOrder ? &*printOrder : nullptr);
