@@ -144,8 +144,10 @@ std::optional<OrderInput> readOrder(db::Connection& cnYear, db::Connection& cnMa
 // the document's id or number, serial, line id), each with its place in it
 // (1, 2, ...) as its SPOrdDetId, and PrnLine has an index that its report
 // walks so that it sorts nothing and reads the table from start to end: by
-// party on that order's columns, by product on the name alone (GrpName, then
-// the id, is the print order). The lines are put in that order
+// party on that order's columns, by product on GrpNo, the number of the
+// line's name in print order (1 for the first, one more at each line whose
+// name, as stored, is not the one before's), which its report groups by.
+// The lines are put in that order
 // in sorted batches of about `batchBytes` each, merged. Those lines also
 // carry, as stored, what their report reads of the document and the line
 // besides (NewId, OldId, DocId, ActId, the number as DocNoText, by party also
