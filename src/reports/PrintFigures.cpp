@@ -384,11 +384,9 @@ constexpr int kGrpNameColumn = 14;
 
 // What a register by name orders a line by, as PrnLine stores and sorts it:
 // the name, the date, the document's id (by party) or number (by product),
-// the serial and the line's id.
-QByteArray printOrderKey(OrderRegister group, const RegisterKeys& keys, const RegisterKeys::Line& line,
-                         qint64 spOrdId, qint64 spOrdDetId) {
-    QByteArray key;
-    key.reserve(128);
+// the serial and the line's id, appended to `key`.
+void appendPrintOrderKey(QByteArray& key, OrderRegister group, const RegisterKeys& keys,
+                         const RegisterKeys::Line& line, qint64 spOrdId, qint64 spOrdDetId) {
     appendSortKey(key, group == OrderRegister::PartyWise ? keys.partyName : line.productName,
                   KeyColumn::NocaseText);
     appendSortKey(key, keys.docDate, KeyColumn::Text);
@@ -396,7 +394,6 @@ QByteArray printOrderKey(OrderRegister group, const RegisterKeys& keys, const Re
                   KeyColumn::Integer);
     appendSortKey(key, line.srNo, KeyColumn::Integer);
     appendSortKey(key, spOrdDetId, KeyColumn::Integer);
-    return key;
 }
 
 // A line's PrnLine values from its second column, each handed to `put`
@@ -512,17 +509,22 @@ private:
     void packLine(const OrderFigures& f, const OrderLineFigures& l, const RegisterKeys& keys,
                   const RegisterKeys::Line& key, OrderRegister group, bool first) {
         // The line's own id goes into its key; its place takes that column.
+        // Both are made in buffers kept from line to line, and each is held
+        // in a copy of its own size.
         m_packed.truncate(0);
         putLineColumns([this](int, const auto& v) { packValue(m_packed, v); }, f, l, &keys, key, group,
                        first);
-        m_printOrder->add(printOrderKey(group, keys, key, f.spOrdId, l.spOrdDetId), m_packed);
+        m_key.truncate(0);
+        appendPrintOrderKey(m_key, group, keys, key, f.spOrdId, l.spOrdDetId);
+        m_printOrder->add(QByteArray(m_key.constData(), m_key.size()),
+                          QByteArray(m_packed.constData(), m_packed.size()));
     }
 
     db::Statement m_doc, m_line;
     db::Connection& m_cn;
     bool m_charges;
     SortedRuns* m_printOrder;
-    QByteArray m_packed;
+    QByteArray m_packed, m_key;
     qint64 m_grpNo = 0;   // the name's number of the line written last
     QByteArray m_grpName; // that line's packed name
 };
