@@ -362,7 +362,7 @@ void createOrderTables(db::Connection& cn) {
         "Amt REAL, Disc REAL, LineVal REAL, QtyVal REAL, DocNet REAL, DocCount INTEGER, "
         "Tax REAL, TaxText TEXT, DescText TEXT, GrpName TEXT COLLATE NOCASE, DocDate TEXT, DocNo INTEGER, "
         "SrNo INTEGER, NewId INTEGER, OldId INTEGER, DocId INTEGER, ActId INTEGER, DocNoText TEXT, "
-        "PrdId INTEGER, UnitId INTEGER, Rate REAL, DocRmk TEXT)"));
+        "PrdId INTEGER, UnitId INTEGER, Rate REAL, DocRmk TEXT, GrpNo INTEGER)"));
     cn.execute(QStringLiteral("CREATE TABLE PrnChrg (SPOrdId INTEGER, SrNo INTEGER, Label TEXT, Amt REAL)"));
 }
 
@@ -378,14 +378,15 @@ struct RegisterKeys {
     QList<Line> lines;
 };
 
+// PrnLine's columns up to DocRmk, which a line's own values fill; GrpNo follows.
 constexpr int kPrnLineColumns = 26;
+constexpr int kGrpNameColumn = 14;
 
 // What a register by name orders a line by, as PrnLine stores and sorts it:
 // the name, the date, the document's id (by party) or number (by product),
-// the serial and the line's id.
-QByteArray printOrderKey(OrderRegister group, const RegisterKeys& keys, const RegisterKeys::Line& line,
-                         qint64 spOrdId, qint64 spOrdDetId) {
-    QByteArray key;
+// the serial and the line's id, appended to `key`.
+void appendPrintOrderKey(QByteArray& key, OrderRegister group, const RegisterKeys& keys,
+                         const RegisterKeys::Line& line, qint64 spOrdId, qint64 spOrdDetId) {
     appendSortKey(key, group == OrderRegister::PartyWise ? keys.partyName : line.productName,
                   KeyColumn::NocaseText);
     appendSortKey(key, keys.docDate, KeyColumn::Text);
@@ -393,7 +394,6 @@ QByteArray printOrderKey(OrderRegister group, const RegisterKeys& keys, const Re
                   KeyColumn::Integer);
     appendSortKey(key, line.srNo, KeyColumn::Integer);
     appendSortKey(key, spOrdDetId, KeyColumn::Integer);
-    return key;
 }
 
 // A line's PrnLine values from its second column, each handed to `put`
@@ -443,15 +443,26 @@ public:
           m_line(cn,
                  QStringLiteral(
                      "INSERT INTO PrnLine VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                     "?, ?, ?, ?, ?, ?, ?)")),
+                     "?, ?, ?, ?, ?, ?, ?, ?)")),
           m_cn(cn), m_charges(charges), m_printOrder(printOrder) {}
 
-    // Writes a line's packed values into PrnLine with `spOrdDetId` in place of its own.
+    // Writes a line's packed values into PrnLine with `spOrdDetId` in place
+    // of its own, and the number of its name: one more than the line before's
+    // when its name (GrpName, as stored) is another.
     void writePacked(QByteArrayView row, qint64 spOrdDetId) {
         const char* p = row.data();
         m_line.bind(1, spOrdDetId);
-        for (int c = 2; c <= kPrnLineColumns; ++c)
+        for (int c = 2; c <= kPrnLineColumns; ++c) {
+            const char* at = p;
             bindPackedValue(m_line, c, p);
+            if (c != kGrpNameColumn) continue;
+            const QByteArrayView name(at, p - at);
+            if (m_grpNo == 0 || name != QByteArrayView(m_grpName)) {
+                ++m_grpNo;
+                m_grpName = name.toByteArray();
+            }
+        }
+        m_line.bind(kPrnLineColumns + 1, m_grpNo);
         m_line.run();
     }
 
@@ -482,6 +493,7 @@ public:
             m_line.bind(1, l.spOrdDetId);
             putLineColumns([this](int c, const auto& v) { m_line.bind(c, v); }, f, l, keys, key, group,
                            first);
+            m_line.bindNull(kPrnLineColumns + 1);
             m_line.run();
             first = false;
         }
@@ -497,17 +509,24 @@ private:
     void packLine(const OrderFigures& f, const OrderLineFigures& l, const RegisterKeys& keys,
                   const RegisterKeys::Line& key, OrderRegister group, bool first) {
         // The line's own id goes into its key; its place takes that column.
+        // Both are made in buffers kept from line to line, and each is held
+        // in a copy of its own size.
         m_packed.truncate(0);
-        putLineColumns([this](int, const auto& v) { packValue(m_packed, QVariant(v)); }, f, l, &keys, key,
-                       group, first);
-        m_printOrder->add(printOrderKey(group, keys, key, f.spOrdId, l.spOrdDetId), m_packed);
+        putLineColumns([this](int, const auto& v) { packValue(m_packed, v); }, f, l, &keys, key, group,
+                       first);
+        m_key.truncate(0);
+        appendPrintOrderKey(m_key, group, keys, key, f.spOrdId, l.spOrdDetId);
+        m_printOrder->add(QByteArray(m_key.constData(), m_key.size()),
+                          QByteArray(m_packed.constData(), m_packed.size()));
     }
 
     db::Statement m_doc, m_line;
     db::Connection& m_cn;
     bool m_charges;
     SortedRuns* m_printOrder;
-    QByteArray m_packed;
+    QByteArray m_packed, m_key;
+    qint64 m_grpNo = 0;   // the name's number of the line written last
+    QByteArray m_grpName; // that line's packed name
 };
 
 } // namespace
@@ -573,15 +592,17 @@ qint64 writeRegisterFigures(db::Connection& figures, db::Connection& cnYear, db:
     // order with their place as their id, so that both the index and the
     // table are written and read from start to end. (SQLite would sort in
     // memory here, as its temporary files are not encrypted, and that memory
-    // grows with the year.)
+    // grows with the year.) By product the index holds the number of each
+    // name (GrpNo, counted as the lines are written in print order; a name
+    // in other letter case is another name, as the report's group tells it),
+    // and the lines of a number follow their ids, which are their places.
     std::optional<SortedRuns> printOrder;
     if (order == OrderRegister::PartyWise) {
         figures.execute(
             QStringLiteral("CREATE INDEX PrnLine_Party ON PrnLine (GrpName, DocDate, SPOrdId, SrNo)"));
         printOrder.emplace(figures, batchBytes);
     } else if (order == OrderRegister::ProductWise) {
-        figures.execute(
-            QStringLiteral("CREATE INDEX PrnLine_Product ON PrnLine (GrpName, DocDate, DocNo, SrNo)"));
+        figures.execute(QStringLiteral("CREATE INDEX PrnLine_Product ON PrnLine (GrpNo)"));
         printOrder.emplace(figures, batchBytes);
     }
     OrderWriter writer(figures, false, printOrder ? &*printOrder : nullptr);

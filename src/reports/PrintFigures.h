@@ -140,11 +140,14 @@ std::optional<OrderInput> readOrder(db::Connection& cnYear, db::Connection& cnMa
 // lines are in, and nothing of it is kept after. For the registers by party
 // and by product each line also carries what they order it by, as stored:
 // the name (GrpName; NULL where the masters have none), DocDate, DocNo and
-// SrNo; PrnLine then has an index in that register's print order (name,
-// date, the document's id or number, serial, line id), so that its report
-// walks the index and sorts nothing, and its lines are written in that
-// order, each with its place in it (1, 2, ...) as its SPOrdDetId, so that the
-// report reads the table from start to end. The lines are put in that order
+// SrNo; its lines are written in that register's print order (name, date,
+// the document's id or number, serial, line id), each with its place in it
+// (1, 2, ...) as its SPOrdDetId, and PrnLine has an index that its report
+// walks so that it sorts nothing and reads the table from start to end: by
+// party on that order's columns, by product on GrpNo, the number of the
+// line's name in print order (1 for the first, one more at each line whose
+// name, as stored, is not the one before's), which its report groups by.
+// The lines are put in that order
 // in sorted batches of about `batchBytes` each, merged. Those lines also
 // carry, as stored, what their report reads of the document and the line
 // besides (NewId, OldId, DocId, ActId, the number as DocNoText, by party also

@@ -6,15 +6,34 @@ namespace reports {
 
 namespace {
 
-void putU(QByteArray& out, quint64 v) {
+// Appends `n` bytes (QByteArray::append goes through a general insert, dear for a few bytes).
+void putRaw(QByteArray& out, const char* bytes, qsizetype n) {
+    const qsizetype at = out.size();
+    out.resize(at + n);
+    std::memcpy(out.data() + at, bytes, size_t(n));
+}
+
+// Writes `v` in 7-bit groups, low first, at `at`; returns the bytes written (at most 10).
+int varint(char* at, quint64 v) {
+    int n = 0;
     while (v >= 0x80) {
-        out.append(char(v | 0x80));
+        at[n++] = char(v | 0x80);
         v >>= 7;
     }
-    out.append(char(v));
+    at[n++] = char(v);
+    return n;
+}
+
+quint64 zigzag(qint64 v) {
+    return (quint64(v) << 1) ^ quint64(v >> 63);
+}
+
+void putU(QByteArray& out, quint64 v) {
+    char bytes[10];
+    putRaw(out, bytes, varint(bytes, v));
 }
 void putS(QByteArray& out, qint64 v) {
-    putU(out, (quint64(v) << 1) ^ quint64(v >> 63));
+    putU(out, zigzag(v));
 }
 
 quint64 getU(const char*& p) {
@@ -33,41 +52,59 @@ qint64 getS(const char*& p) {
 // A stored value with its kind, as SQLite gives them: NULL, whole number,
 // real, text or bytes.
 enum : char { Null, Whole, Real, Text, Bytes };
+
+// A kind, then the size and the bytes of a text or bytes.
+void putSized(QByteArray& out, char kind, const QByteArray& bytes) {
+    char head[11];
+    head[0] = kind;
+    const int n = 1 + varint(head + 1, quint64(bytes.size()));
+    const qsizetype at = out.size();
+    out.resize(at + n + bytes.size());
+    std::memcpy(out.data() + at, head, size_t(n));
+    std::memcpy(out.data() + at + n, bytes.constData(), size_t(bytes.size()));
+}
+
 } // namespace
+
+void packValue(QByteArray& out, qint64 v) {
+    char bytes[11];
+    bytes[0] = Whole;
+    putRaw(out, bytes, 1 + varint(bytes + 1, zigzag(v)));
+}
+
+void packValue(QByteArray& out, double v) {
+    char bytes[1 + sizeof v];
+    bytes[0] = Real;
+    std::memcpy(bytes + 1, &v, sizeof v);
+    putRaw(out, bytes, sizeof bytes);
+}
+
+void packValue(QByteArray& out, const QString& v) {
+    putSized(out, Text, v.toUtf8());
+}
 
 void packValue(QByteArray& out, const QVariant& v) {
     if (v.isNull()) {
-        out.append(char(Null));
+        const char kind = Null;
+        putRaw(out, &kind, 1);
         return;
     }
     switch (v.typeId()) {
-    case QMetaType::Double: {
-        out.append(char(Real));
-        const double d = v.toDouble();
-        out.append(reinterpret_cast<const char*>(&d), sizeof d);
+    case QMetaType::Double:
+        packValue(out, v.toDouble());
         return;
-    }
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
     case QMetaType::ULongLong:
     case QMetaType::Bool:
-        out.append(char(Whole));
-        putS(out, v.toLongLong());
+        packValue(out, qint64(v.toLongLong()));
         return;
-    case QMetaType::QByteArray: {
-        const QByteArray bytes = v.toByteArray();
-        out.append(char(Bytes));
-        putU(out, quint64(bytes.size()));
-        out.append(bytes);
+    case QMetaType::QByteArray:
+        putSized(out, Bytes, v.toByteArray());
         return;
-    }
-    default: {
-        const QByteArray text = v.toString().toUtf8();
-        out.append(char(Text));
-        putU(out, quint64(text.size()));
-        out.append(text);
-    }
+    default:
+        putSized(out, Text, v.toString().toUtf8());
     }
 }
 QVariant unpackValue(const char*& p) {

@@ -23,6 +23,10 @@ struct RowLine {
 // Appends a stored value with its kind (NULL, whole number, real, text or
 // bytes, as SQLite gives them) to `out`.
 void packValue(QByteArray& out, const QVariant& v);
+// The same for a value of a known kind, as its QVariant packs.
+void packValue(QByteArray& out, qint64 v);
+void packValue(QByteArray& out, double v);
+void packValue(QByteArray& out, const QString& v);
 // Reads the value at `p` and moves `p` past it.
 QVariant unpackValue(const char*& p);
 // Binds the value at `p` to parameter `n` of `s`, as it went in, and moves `p` past it.

@@ -14,9 +14,18 @@ namespace {
 // The kinds in SQLite's order of stored values.
 enum : char { kNull = 1, kNumber = 2, kText = 3, kBytes = 4 };
 
+// Appends `n` bytes (QByteArray::append goes through a general insert, dear for a few bytes).
+void putRaw(QByteArray& out, const char* bytes, qsizetype n) {
+    const qsizetype at = out.size();
+    out.resize(at + n);
+    std::memcpy(out.data() + at, bytes, size_t(n));
+}
+
 void putBigEndian(QByteArray& key, quint64 v) {
-    for (int shift = 56; shift >= 0; shift -= 8)
-        key.append(char(v >> shift));
+    char bytes[8];
+    for (int i = 0; i < 8; ++i)
+        bytes[i] = char(v >> (56 - 8 * i));
+    putRaw(key, bytes, sizeof bytes);
 }
 
 quint64 orderedWhole(qint64 v) {
@@ -54,16 +63,21 @@ void putReal(QByteArray& key, double d) {
 
 // Bytes that end where they end: each 0 is written 0 1, and 0 0 closes them.
 void putBytes(QByteArray& key, const QByteArray& bytes, bool nocase) {
+    // Written in place: room for every byte doubled and the end, then cut to what was written.
+    const qsizetype at = key.size();
+    key.resize(at + 2 * bytes.size() + 2);
+    char* out = key.data() + at;
     for (char c : bytes) {
         if (c == 0) {
-            key.append(char(0));
-            key.append(char(1));
+            *out++ = 0;
+            *out++ = 1;
         } else {
-            key.append(nocase && c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c);
+            *out++ = nocase && c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
         }
     }
-    key.append(char(0));
-    key.append(char(0));
+    *out++ = 0;
+    *out++ = 0;
+    key.resize(out - key.constData());
 }
 
 // A real as a column of TEXT affinity stores it.
@@ -194,8 +208,8 @@ constexpr qsizetype kPieceBytes = 32 * 1024;
 
 void putSized(QByteArray& out, const QByteArray& bytes) {
     const auto n = quint32(bytes.size());
-    out.append(reinterpret_cast<const char*>(&n), sizeof n);
-    out.append(bytes);
+    putRaw(out, reinterpret_cast<const char*>(&n), sizeof n);
+    putRaw(out, bytes.constData(), bytes.size());
 }
 
 QByteArrayView getSized(const char*& p) {
