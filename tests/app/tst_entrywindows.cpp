@@ -5,6 +5,7 @@
 #include "Keys.h"
 #include "Modal.h"
 #include "Prompts.h"
+#include "RealBoxes.h"
 #include "Session.h"
 #include "StoredBills.h"
 
@@ -264,37 +265,12 @@ class TestEntryWindows : public QObject {
     // control that has the focus; gives each box's text with the button Enter
     // pressed (or where the keys went when not to the box).
     QList<QPair<QString, QString>> askedByKeys(const std::function<void()>& action) {
-        ui::clearPromptHandler();
-        ui::useMessageBoxes();
-        QList<QPair<QString, QString>> asked;
-        QTimer poll;
-        poll.setInterval(0);
-        QElapsedTimer up;
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible() || box->property("answered").toBool()) return;
-            if (!up.isValid()) up.start();
-            QWidget* f = QApplication::focusWidget();
-            const bool inBox = f && box->isAncestorOf(f);
-            if (!inBox && up.elapsed() < 3000) return;
-            up.invalidate();
-            box->setProperty("answered", true);
-            if (!inBox) {
-                asked.append({box->text(), QStringLiteral("<the keys go to %1>")
-                                               .arg(f ? f->objectName() : QStringLiteral("none"))});
-                QTest::keyClick(box, Qt::Key_Escape);
-                return;
-            }
-            auto* b = qobject_cast<QAbstractButton*>(f);
-            asked.append({box->text(), b ? b->text().remove(QLatin1Char('&')) : f->objectName()});
-            QTest::keyClick(f, Qt::Key_Return);
-        });
-        poll.start();
+        testsupport::RealBoxes boxes;
         action();
         settle();
-        poll.stop();
-        ui::setMessageBoxes(nullptr);
-        testsupport::failUnansweredPrompts();
+        QList<QPair<QString, QString>> asked;
+        for (qsizetype i = 0; i < boxes.asked().size(); ++i)
+            asked.append({boxes.asked()[i], boxes.focused()[i]});
         return asked;
     }
 
@@ -432,33 +408,7 @@ private Q_SLOTS:
         settle();
         if (!QApplication::focusWidget() || !w->isAncestorOf(QApplication::focusWidget())) w->setFocus();
 
-        ui::clearPromptHandler();
-        ui::useMessageBoxes();
-        QStringList asked;
-        QString focused;
-        QTimer poll;
-        poll.setInterval(0);
-        QElapsedTimer up;
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible()) return;
-            if (!up.isValid()) up.start();
-            QWidget* f = QApplication::focusWidget();
-            const bool inBox = f && box->isAncestorOf(f);
-            // A box that never takes the keys fails the test; Esc then ends it.
-            if (!inBox && up.elapsed() < 3000) return;
-            poll.stop();
-            asked << box->text();
-            if (!inBox) {
-                focused =
-                    QStringLiteral("<the keys go to %1>").arg(f ? f->objectName() : QStringLiteral("none"));
-                QTest::keyClick(box, Qt::Key_Escape);
-                return;
-            }
-            if (auto* b = qobject_cast<QAbstractButton*>(f)) focused = b->text().remove(QLatin1Char('&'));
-            QTest::keyClick(f, Qt::Key_Return);
-        });
-        poll.start();
+        testsupport::RealBoxes boxes;
         if (how == QLatin1String("esc"))
             press(Qt::Key_Escape);
         else if (how == QLatin1String("close"))
@@ -466,12 +416,9 @@ private Q_SLOTS:
         else
             frame.mnuExit_Click();
         settle();
-        poll.stop();
-        ui::setMessageBoxes(nullptr);
-        testsupport::failUnansweredPrompts();
 
-        QCOMPARE(asked.size(), 1);
-        QCOMPARE(focused, QStringLiteral("No"));
+        QCOMPARE(boxes.asked().size(), 1);
+        QCOMPARE(boxes.focused(), QStringList{QStringLiteral("No")});
         QVERIFY(w);
         QVERIFY(w->isVisible());
         QVERIFY(frame.isVisible());

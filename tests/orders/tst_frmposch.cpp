@@ -71,6 +71,9 @@ private Q_SLOTS:
 
 private:
     void startNew();
+    // From the product grid's first row, its schedule type typed when `schType`
+    // is given: F3 into that product's schedule grid.
+    void toFirstProductSchedule(const QString& schType = {});
     // Types a schedule row in the current fgSch row: month, from, to, quantity.
     void typeRow(const QString& month, const QDate& fr, const QDate& to, const QString& qty);
     // A schedule of the order numbered `schNo`, with `remarks`, saved on `year`.
@@ -95,6 +98,18 @@ void TestFrmPOSch::startNew() {
     QVERIFY(m_w->PickOrder(kOrder));
     child<ui::DatePicker>("DTPFrDt")->setDate(QDate(2026, 5, 1));
     child<ui::DatePicker>("DTPToDt")->setDate(QDate(2026, 6, 30));
+}
+
+void TestFrmPOSch::toFirstProductSchedule(const QString& schType) {
+    auto* fg = child<ui::FlexGrid>("fg");
+    fg->setFocus();
+    settle();
+    fg->moveTo(1, 3);
+    if (!schType.isEmpty()) {
+        type(schType);
+        enter();
+    }
+    press(Qt::Key_F3);
 }
 
 void TestFrmPOSch::typeRow(const QString& month, const QDate& fr, const QDate& to, const QString& qty) {
@@ -192,14 +207,8 @@ void TestFrmPOSch::dateCellRefusesLetters() {
     prompts.answerAll(ui::mb::OK);
     QVERIFY(open());
     startNew();
-    auto* fg = child<ui::FlexGrid>("fg");
     auto* sch = child<ui::FlexGrid>("fgSch");
-    fg->setFocus();
-    settle();
-    fg->moveTo(1, 3);
-    type(QStringLiteral("monthly"));
-    enter();
-    press(Qt::Key_F3);
+    toFirstProductSchedule(QStringLiteral("monthly"));
     QCOMPARE(focusName(), QStringLiteral("fgSch"));
     typeRow(QStringLiteral("May"), QDate(2026, 5, 1), QDate(2026, 5, 15), QStringLiteral("60"));
     auto refusals = [&] {
@@ -285,12 +294,8 @@ void TestFrmPOSch::dateCellsTakeTypedDates() {
     QVERIFY(m_w->ShowDocument(id));
     m_w->cmdEdit_Click();
     settle();
-    auto* fg = child<ui::FlexGrid>("fg");
     auto* sch = child<ui::FlexGrid>("fgSch");
-    fg->setFocus();
-    settle();
-    fg->moveTo(1, 3);
-    press(Qt::Key_F3);
+    toFirstProductSchedule();
     QCOMPARE(focusName(), QStringLiteral("fgSch"));
     sch->moveTo(1, col);
     const QString held = sch->TextMatrix(1, col);
@@ -350,12 +355,8 @@ void TestFrmPOSch::emptyDateCellTakesNoDayAfterARefusal() {
     QVERIFY(m_w->ShowDocument(id));
     m_w->cmdEdit_Click();
     settle();
-    auto* fg = child<ui::FlexGrid>("fg");
     auto* sch = child<ui::FlexGrid>("fgSch");
-    fg->setFocus();
-    settle();
-    fg->moveTo(1, 3);
-    press(Qt::Key_F3);
+    toFirstProductSchedule();
     QCOMPARE(focusName(), QStringLiteral("fgSch"));
     const int row = sch->Rows() - 1; // the closing row
     sch->moveTo(row, 1);
@@ -408,12 +409,7 @@ void TestFrmPOSch::escapeClosesTheOpenCellEditorOnly() {
     }
     auto* fg = child<ui::FlexGrid>("fg");
     auto* sch = child<ui::FlexGrid>("fgSch");
-    fg->setFocus();
-    settle();
-    fg->moveTo(1, 3);
-    type(QStringLiteral("monthly"));
-    enter();
-    press(Qt::Key_F3);
+    toFirstProductSchedule(QStringLiteral("monthly"));
     QCOMPARE(focusName(), QStringLiteral("fgSch"));
     typeRow(QStringLiteral("May"), QDate(2026, 5, 1), QDate(2026, 5, 15), QStringLiteral("60"));
     if (grid == QLatin1String("fg")) {
@@ -480,12 +476,7 @@ void TestFrmPOSch::keysTypedAfterAMonthRefusalLandNowhere() {
     startNew();
     auto* fg = child<ui::FlexGrid>("fg");
     auto* sch = child<ui::FlexGrid>("fgSch");
-    fg->setFocus();
-    settle();
-    fg->moveTo(1, 3);
-    type(QStringLiteral("monthly"));
-    enter();
-    press(Qt::Key_F3);
+    toFirstProductSchedule(QStringLiteral("monthly"));
     QCOMPARE(focusName(), QStringLiteral("fgSch"));
     while (sch->Col() < col)
         press(Qt::Key_Right);
