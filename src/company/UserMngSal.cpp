@@ -3,7 +3,6 @@
 #include "company/FormKit.h"
 #include "core/Globals.h"
 #include "core/MDIPur.h"
-#include "platform/ui/AccessKeys.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/MsgBox.h"
 
@@ -18,8 +17,6 @@
 #include <QVBoxLayout>
 
 UserMngSal::UserMngSal(QWidget* parent) : QWidget(parent) {
-    // The window's access keys before the main window's menu bar.
-    ui::AccessKeys::install(this);
     setObjectName(QStringLiteral("UserMngSal"));
     setWindowTitle(QStringLiteral("User Rights"));
     setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);

@@ -7,7 +7,6 @@
 #include "core/Globals.h"
 #include "core/MDIPur.h"
 #include "core/Paths.h"
-#include "platform/ui/AccessKeys.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/MsgBox.h"
@@ -95,8 +94,6 @@ std::optional<QString> askPassword(QWidget* parent) {
 } // namespace
 
 frmCompInfo::frmCompInfo(QWidget* parent) : QWidget(parent) {
-    // The window's access keys before the main window's menu bar.
-    ui::AccessKeys::install(this);
     setObjectName(QStringLiteral("frmCompInfo"));
     setWindowTitle(QStringLiteral("Company Information"));
     setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);

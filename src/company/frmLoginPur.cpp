@@ -5,7 +5,6 @@
 #include "company/VLChkRgt.h"
 #include "core/Globals.h"
 #include "core/MDIPur.h"
-#include "platform/ui/AccessKeys.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/FocusBehaviour.h"
 #include "platform/ui/MsgBox.h"
@@ -17,8 +16,6 @@
 #include <QPushButton>
 
 frmLoginPur::frmLoginPur(QWidget* parent) : QWidget(parent) {
-    // The window's access keys before the main window's menu bar.
-    ui::AccessKeys::install(this);
     setObjectName(QStringLiteral("frmLoginPur"));
     setWindowTitle(QStringLiteral("Login ERP - Sales"));
     setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);

@@ -7,15 +7,12 @@
 #include "core/Globals.h"
 #include "core/MDIPur.h"
 #include "core/VLFrmChk.h"
-#include "platform/ui/AccessKeys.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QPushButton>
 #include <QTreeWidget>
 
 frmSelAccPur::frmSelAccPur(QWidget* parent) : QWidget(parent) {
-    // The window's access keys before the main window's menu bar.
-    ui::AccessKeys::install(this);
     setObjectName(QStringLiteral("frmSelAccPur"));
     setWindowTitle(QStringLiteral("Select Company"));
     setWindowFlags(windowFlags() & ~(Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint));

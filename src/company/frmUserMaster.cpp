@@ -4,7 +4,6 @@
 #include "company/Users.h"
 #include "core/Globals.h"
 #include "core/MDIPur.h"
-#include "platform/ui/AccessKeys.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/FocusBehaviour.h"
 #include "platform/ui/MsgBox.h"
@@ -71,8 +70,6 @@ frmUserMaster::frmUserMaster(QWidget* parent) : QWidget(parent) {
     });
     connect(lvwTermMst, &QTreeWidget::itemDoubleClicked, this, [this] { cmdEdit_Click(); });
     ui::EnterTab::install(this)->setCancelButton(Command1[4]);
-    // "&Edit" before the main window's "&Entries".
-    ui::AccessKeys::install(this);
 
     runEntry = [](frmUserMaster* list, int userId) {
         frmUserEntry dlg(list->cnSecure, userId, list);

@@ -5,6 +5,7 @@
 #include "core/Startup.h"
 #include "core/VLFrmChk.h"
 #include "core/WindowRegistry.h"
+#include "platform/ui/AccessKeys.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/MsgBoxWindow.h"
 #include "platform/ui/Unload.h"
@@ -409,6 +410,8 @@ QWidget* MDIPur::openWindow(const QString& name, const DocHandOver& handOver,
     if (!w) return nullptr;
     if (w->objectName().isEmpty()) w->setObjectName(name);
     w->setAttribute(Qt::WA_DeleteOnClose);
+    // Its own access keys (buttons, boxes, labels) before the menu bar's.
+    ui::AccessKeys::install(w);
     trackWindow(name, w);
     if (WindowRegistry::kindOf(name) == WindowRegistry::Kind::Child) {
         // A window placed and sized by its load keeps that place inside the frame.

@@ -5,7 +5,6 @@
 #include "core/MDIPur.h"
 #include "docservices/StoreChecks.h"
 #include "docservices/frmSrchAct.h"
-#include "platform/ui/AccessKeys.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/FocusBehaviour.h"
 #include "platform/ui/FormControls.h"
@@ -158,8 +157,6 @@ frmActMst::frmActMst(QWidget* parent) : QWidget(parent), m_cn(Globals::cnMaster)
 
     ui::EnterTab* keys = ui::EnterTab::install(this);
     keys->setCancelButton(m_cmdClose);
-    // "Sea&rch" and "&Edit" before the main window's "&Reports" and "&Entries".
-    ui::AccessKeys::install(this);
     ui::applyKeyboardConvention(this);
 }
 
@@ -420,8 +417,6 @@ void frmActMst::cmdClose_Click() {
 }
 
 frmActMstRp::frmActMstRp(QWidget* parent) : QWidget(parent) {
-    // The window's access keys before the main window's menu bar.
-    ui::AccessKeys::install(this);
     setObjectName(QStringLiteral("frmActMstRp"));
     setWindowTitle(QStringLiteral("Account Master Report"));
     ui::Twips::resize(this, 5400, 3195);

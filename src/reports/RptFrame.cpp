@@ -4,7 +4,6 @@
 #include "core/LibFun01.h"
 #include "core/Paths.h"
 #include "core/mdlDate.h"
-#include "platform/ui/AccessKeys.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/FocusBehaviour.h"
@@ -59,8 +58,6 @@ void RptFrame::takeHandOver(const DocHandOver& handOver) {
 
 RptFrame::RptFrame(const Layout& layout, const DocHandOver& handOver, QWidget* parent)
     : QWidget(parent), m_layout(layout), m_handOver(handOver), m_subject(handOver.subject) {
-    // The window's access keys before the main window's menu bar.
-    ui::AccessKeys::install(this);
     setWindowTitle(layout.caption);
     if (!Globals::strIconPath.isEmpty()) setWindowIcon(QIcon(Globals::strIconPath));
 

@@ -4,7 +4,6 @@
 #include "company/frmSelCompWIP.h"
 #include "core/Globals.h"
 #include "core/Paths.h"
-#include "platform/ui/AccessKeys.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
@@ -54,8 +53,6 @@ QProgressBar* upright(QWidget* parent, const char* name, int l, int t, int w, in
 } // namespace
 
 frmImport::frmImport(QWidget* parent) : QWidget(parent) {
-    // The window's access keys before the main window's menu bar.
-    ui::AccessKeys::install(this);
     setObjectName(QStringLiteral("frmImport"));
     setWindowTitle(kCaption);
 

@@ -1,7 +1,6 @@
 #include "utilities/frmPrnFrmt.h"
 
 #include "core/Globals.h"
-#include "platform/ui/AccessKeys.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/FocusBehaviour.h"
 #include "platform/ui/KeyFilter.h"
@@ -26,8 +25,6 @@ const QString kCaption = QStringLiteral("Document Print Margin Setting");
 } // namespace
 
 frmPrnFrmt::frmPrnFrmt() {
-    // The window's access keys before the main window's menu bar.
-    ui::AccessKeys::install(this);
     setObjectName(QStringLiteral("frmPrnFrmt"));
     setWindowTitle(kCaption);
 

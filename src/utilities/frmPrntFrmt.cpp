@@ -1,7 +1,6 @@
 #include "utilities/frmPrntFrmt.h"
 
 #include "core/Globals.h"
-#include "platform/ui/AccessKeys.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/FocusBehaviour.h"
 #include "platform/ui/MsgBox.h"
@@ -29,8 +28,6 @@ void dbErrorBox(const db::DbError& e, const QString& title) {
 } // namespace
 
 frmPrntFrmt::frmPrntFrmt() {
-    // The window's access keys before the main window's menu bar.
-    ui::AccessKeys::install(this);
     setObjectName(QStringLiteral("frmPrntFrmt"));
     setWindowTitle(QStringLiteral("Document Print Format Definition"));
 

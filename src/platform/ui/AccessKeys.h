@@ -11,7 +11,10 @@
 // keys of one letter). A window without such a control leaves the key to
 // the menu bar.
 //
-//   ui::AccessKeys::install(this);
+// The main window installs it on every window it opens, and the document
+// windows' base on itself:
+//
+//   ui::AccessKeys::install(window);
 
 #include <QList>
 #include <QObject>
