@@ -1,17 +1,12 @@
 #include "reports/RptWIPPackedRows.h"
 
+#include "reports/SortedRuns.h"
+
 #include <cstring>
 
 namespace reports {
 
 namespace {
-
-// Appends `n` bytes (QByteArray::append goes through a general insert, dear for a few bytes).
-void putRaw(QByteArray& out, const char* bytes, qsizetype n) {
-    const qsizetype at = out.size();
-    out.resize(at + n);
-    std::memcpy(out.data() + at, bytes, size_t(n));
-}
 
 // Writes `v` in 7-bit groups, low first, at `at`; returns the bytes written (at most 10).
 int varint(char* at, quint64 v) {

@@ -14,13 +14,6 @@ namespace {
 // The kinds in SQLite's order of stored values.
 enum : char { kNull = 1, kNumber = 2, kText = 3, kBytes = 4 };
 
-// Appends `n` bytes (QByteArray::append goes through a general insert, dear for a few bytes).
-void putRaw(QByteArray& out, const char* bytes, qsizetype n) {
-    const qsizetype at = out.size();
-    out.resize(at + n);
-    std::memcpy(out.data() + at, bytes, size_t(n));
-}
-
 void putBigEndian(QByteArray& key, quint64 v) {
     char bytes[8];
     for (int i = 0; i < 8; ++i)

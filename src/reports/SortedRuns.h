@@ -14,11 +14,19 @@
 #include <QVariant>
 
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <vector>
 
 namespace reports {
+
+// Appends `n` bytes (QByteArray::append goes through a general insert, dear for a few bytes).
+inline void putRaw(QByteArray& out, const char* bytes, qsizetype n) {
+    const qsizetype at = out.size();
+    out.resize(at + n);
+    std::memcpy(out.data() + at, bytes, size_t(n));
+}
 
 // How a column of a table stores and compares a value: with TEXT affinity
 // (BINARY or NOCASE) or with INTEGER affinity.
