@@ -101,18 +101,7 @@ void DatePicker::calendarDropping() {
     m_beforeCalendar = date();
     m_noneBeforeCalendar = m_none;
     const QLineEdit* e = lineEdit();
-    m_figureBeforeCalendar = {m_typed,
-                              m_nameRest,
-                              m_why,
-                              e->text(),
-                              m_parts,
-                              m_entry,
-                              m_entryNone,
-                              m_refused,
-                              m_noSuchDay,
-                              m_movedOn,
-                              e->cursorPosition(),
-                              currentSectionIndex()};
+    m_figureBeforeCalendar = {m_fig, e->text(), e->cursorPosition(), currentSectionIndex()};
 }
 
 void DatePicker::mousePressEvent(QMouseEvent* event) {
@@ -135,30 +124,22 @@ bool DatePicker::eventFilter(QObject* watched, QEvent* event) {
         QWidget* popup = calendarWidget() ? calendarWidget()->window() : nullptr;
         const QDate back = std::exchange(m_beforeCalendar, QDate());
         const bool none = m_noneBeforeCalendar;
-        const Figure figure = m_figureBeforeCalendar;
+        const HeldFigure held = m_figureBeforeCalendar;
         if (popup) popup->hide();
         if (date() != back) setDate(back);
         m_none = none;
         setFocus(Qt::PopupFocusReason);
         // The figure under way is the clerk's still: typing on finishes it.
-        if (!figure.typed.isEmpty() || !figure.parts.isEmpty()) {
+        if (!held.figure.typed.isEmpty() || !held.figure.parts.isEmpty()) {
             {
                 const OwnChange own(this);
-                lineEdit()->setText(figure.text);
-                lineEdit()->setCursorPosition(figure.caret);
-                if (figure.section < sectionCount()) setCurrentSectionIndex(figure.section);
+                lineEdit()->setText(held.text);
+                lineEdit()->setCursorPosition(held.caret);
+                if (held.section < sectionCount()) setCurrentSectionIndex(held.section);
                 lineEdit()->deselect();
-                lineEdit()->setCursorPosition(figure.caret);
+                lineEdit()->setCursorPosition(held.caret);
             }
-            m_typed = figure.typed;
-            m_nameRest = figure.nameRest;
-            m_why = figure.why;
-            m_parts = figure.parts;
-            m_entry = figure.entry;
-            m_entryNone = figure.entryNone;
-            m_refused = figure.refused;
-            m_noSuchDay = figure.noSuchDay;
-            m_movedOn = figure.movedOn;
+            m_fig = held.figure;
         }
         return true;
     }
@@ -255,23 +236,17 @@ QString DatePicker::refusalTitle() {
 }
 
 void DatePicker::refuse(const QString& key) {
-    m_typed += key;
-    m_refused = true;
-    m_nameRest.clear();
+    m_fig.typed += key;
+    m_fig.refused = true;
+    m_fig.nameRest.clear();
     statusNote(this, QStringLiteral("%1 cannot be part of a date. Only %2 are allowed here.")
                          .arg(quoted(key), allowedText()));
 }
 
 void DatePicker::startFigure() {
-    m_entry = date();
-    m_entryNone = m_none || m_standIn;
-    m_typed.clear();
-    m_parts.clear();
-    m_nameRest.clear();
-    m_refused = false;
-    m_noSuchDay = false;
-    m_why.clear();
-    m_movedOn = false;
+    m_fig = {};
+    m_fig.entry = date();
+    m_fig.entryNone = m_none || m_standIn;
     m_keptIn = -1;
     m_chosenPart = false;
 }
@@ -320,7 +295,7 @@ QDate DatePicker::typedDate(QString* why) const {
     };
     const QDate shown = date();
     int y = shown.year(), m = shown.month(), d = shown.day();
-    for (auto it = m_parts.cbegin(); it != m_parts.cend(); ++it) {
+    for (auto it = m_fig.parts.cbegin(); it != m_fig.parts.cend(); ++it) {
         const QString& part = it.value();
         if (part.isEmpty()) continue;
         switch (it.key()) {
@@ -348,7 +323,7 @@ QDate DatePicker::typedDate(QString* why) const {
         }
     }
     // A format without the day keeps the day within the month chosen.
-    if (!m_parts.contains(DaySection)) d = std::min(d, QDate(y, m, 1).daysInMonth());
+    if (!m_fig.parts.contains(DaySection)) d = std::min(d, QDate(y, m, 1).daysInMonth());
     const QDate first(y, m, 1);
     if (d < 1) return no(QStringLiteral("there is no day %1").arg(d));
     if (first.isValid() && d > first.daysInMonth()) {
@@ -366,15 +341,15 @@ QDate DatePicker::typedDate(QString* why) const {
 }
 
 bool DatePicker::finishTyped() {
-    if (m_refused) return false;
-    if (m_parts.isEmpty()) {
-        m_typed.clear();
+    if (m_fig.refused) return false;
+    if (m_fig.parts.isEmpty()) {
+        m_fig.typed.clear();
         return true;
     }
-    const QDate day = typedDate(&m_why);
+    const QDate day = typedDate(&m_fig.why);
     if (!day.isValid()) {
-        m_refused = true;
-        m_noSuchDay = true;
+        m_fig.refused = true;
+        m_fig.noSuchDay = true;
         return false;
     }
     m_none = false;
@@ -389,18 +364,18 @@ bool DatePicker::finishTyped() {
 }
 
 QString DatePicker::putBack() {
-    const QString typed = std::exchange(m_typed, QString());
-    const bool noSuchDay = m_noSuchDay;
-    const QString why = m_why;
+    const QString typed = std::exchange(m_fig.typed, QString());
+    const bool noSuchDay = m_fig.noSuchDay;
+    const QString why = m_fig.why;
     // The entry date is shown again even when the box's date is unchanged:
     // a part typed but not yet taken would otherwise be taken on leaving.
-    if (m_entry.isValid()) {
+    if (m_fig.entry.isValid()) {
         m_puttingBack = true;
         const OwnChange own(this);
-        setDate(m_entry);
+        setDate(m_fig.entry);
         m_puttingBack = false;
     }
-    m_none = m_entryNone;
+    m_none = m_fig.entryNone;
     startFigure();
     if (!noSuchDay) return refusalText(typed);
     return why.isEmpty() ? QStringLiteral("%1 is not a date.").arg(quoted(typed))
@@ -429,10 +404,10 @@ void DatePicker::leaveRefused() {
 
 void DatePicker::focusInEvent(QFocusEvent* event) {
     QDateEdit::focusInEvent(event);
-    m_movedOn = false;
+    m_fig.movedOn = false;
     m_chosenPart = false;
     // Back from the calendar or a box over it, the figure under way is still the clerk's.
-    if (!m_refused && m_parts.isEmpty()) startFigure();
+    if (!m_fig.refused && m_fig.parts.isEmpty()) startFigure();
     // The base selects the last part when coming backwards.
     if (event->reason() == Qt::BacktabFocusReason && sectionCount() > 0) setSelectedSection(sectionAt(0));
 }
@@ -466,20 +441,20 @@ void DatePicker::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Backspace:
         case Qt::Key_Delete:
             // Mending the part: what the box then shows is the one meant.
-            m_refused = false;
-            m_noSuchDay = false;
-            m_typed.clear();
-            m_parts.remove(currentSection());
+            m_fig.refused = false;
+            m_fig.noSuchDay = false;
+            m_fig.typed.clear();
+            m_fig.parts.remove(currentSection());
             break;
         case Qt::Key_Up:
         case Qt::Key_Down:
         case Qt::Key_PageUp:
         case Qt::Key_PageDown:
             // Stepping the date: what the box then shows is the one meant.
-            m_refused = false;
-            m_noSuchDay = false;
-            m_typed.clear();
-            m_parts.clear();
+            m_fig.refused = false;
+            m_fig.noSuchDay = false;
+            m_fig.typed.clear();
+            m_fig.parts.clear();
             m_none = false;
             m_standIn = false;
             break;
@@ -497,9 +472,9 @@ void DatePicker::keyPressEvent(QKeyEvent* event) {
             const OwnChange own(this);
             QDateEdit::keyPressEvent(event);
         }
-        m_movedOn = false;
+        m_fig.movedOn = false;
         m_keptIn = -1;
-        m_nameRest.clear();
+        m_fig.nameRest.clear();
         return;
     }
     const QChar c = text.at(0);
@@ -508,16 +483,16 @@ void DatePicker::keyPressEvent(QKeyEvent* event) {
     const bool digit = text.size() == 1 && c >= QLatin1Char('0') && c <= QLatin1Char('9');
     const bool letter = text.size() == 1 && c.isLetter();
     // The rest of a month's full name ("July" where "Jul" is shown) is typed over.
-    if (letter && !m_nameRest.isEmpty() && m_nameRest.startsWith(c, Qt::CaseInsensitive)) {
-        m_nameRest.remove(0, 1);
-        m_typed += text;
+    if (letter && !m_fig.nameRest.isEmpty() && m_fig.nameRest.startsWith(c, Qt::CaseInsensitive)) {
+        m_fig.nameRest.remove(0, 1);
+        m_fig.typed += text;
         event->accept();
         return;
     }
-    m_nameRest.clear();
+    m_fig.nameRest.clear();
     // A figure begun anywhere but on a part the clerk chose is a whole date
     // from its first part, wherever the caret stood.
-    if (m_typed.isEmpty() && m_parts.isEmpty() && !m_refused && sectionCount() > 0 &&
+    if (m_fig.typed.isEmpty() && m_fig.parts.isEmpty() && !m_fig.refused && sectionCount() > 0 &&
         !(m_chosenPart && partSelected())) {
         const OwnChange own(this);
         setSelectedSection(sectionAt(0));
@@ -529,10 +504,10 @@ void DatePicker::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (separator) {
-        m_typed += text;
+        m_fig.typed += text;
         event->accept();
         // A part that moved on by itself has had its separator.
-        if (std::exchange(m_movedOn, false)) return;
+        if (std::exchange(m_fig.movedOn, false)) return;
         // The part is done however short: on to the next one (the last one has none).
         const int next = currentSectionIndex() + 1;
         const OwnChange own(this);
@@ -544,7 +519,7 @@ void DatePicker::keyPressEvent(QKeyEvent* event) {
     const QString shown = this->text();
     // A key over the selected part starts that part again, unless the part
     // still shows its old text only because the keys kept in it are none it takes.
-    if (lineEdit()->hasSelectedText() && m_keptIn != section) m_parts.remove(section);
+    if (lineEdit()->hasSelectedText() && m_keptIn != section) m_fig.parts.remove(section);
     {
         const OwnChange own(this);
         QDateEdit::keyPressEvent(event);
@@ -557,22 +532,23 @@ void DatePicker::keyPressEvent(QKeyEvent* event) {
         }
         // A figure that cannot be this part (a thirteenth month, a 32nd day):
         // kept as typed, and refused with its reason when finished.
-        m_typed += text;
-        m_parts[section] += text;
+        m_fig.typed += text;
+        m_fig.parts[section] += text;
         m_keptIn = section;
         QString why;
         if (!typedDate(&why).isValid())
-            statusNote(this, QStringLiteral("%1 is not a date: %2.").arg(quoted(m_typed), why));
+            statusNote(this, QStringLiteral("%1 is not a date: %2.").arg(quoted(m_fig.typed), why));
         return;
     }
-    m_typed += text;
-    m_parts[section] += text;
+    m_fig.typed += text;
+    m_fig.parts[section] += text;
     m_keptIn = -1;
-    m_movedOn = currentSectionIndex() != before;
-    if (m_movedOn && monthLetter) {
-        const int m = monthOfName(m_parts.value(section));
+    m_fig.movedOn = currentSectionIndex() != before;
+    if (m_fig.movedOn && monthLetter) {
+        const int m = monthOfName(m_fig.parts.value(section));
         const QString full = m > 0 ? QLocale::c().monthName(m, QLocale::LongFormat) : QString();
-        if (full.size() > m_parts.value(section).size()) m_nameRest = full.mid(m_parts.value(section).size());
+        if (full.size() > m_fig.parts.value(section).size())
+            m_fig.nameRest = full.mid(m_fig.parts.value(section).size());
     }
 }
 

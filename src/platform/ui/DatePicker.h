@@ -102,36 +102,39 @@ private:
     // The figure given up: the entry date back; returns the figure's message.
     QString putBack();
 
-    bool m_movedOn = false;      // the last key filled its part and moved to the next
-    int m_keptIn = -1;           // the section a key not shown was kept in (a 13th month), else -1
-    QDate m_entry;               // what a refused figure leaves in the box
-    QString m_typed;             // the keys typed since the figure was begun
-    QHash<int, QString> m_parts; // per section (QDateTimeEdit::Section): the keys typed into it
-    QString m_nameRest;          // the rest of the month's full name just typed, skipped as typed
-    bool m_refused = false;      // a key was refused, or the figure names no day
-    bool m_noSuchDay = false;
+    int m_keptIn = -1; // the section a key not shown was kept in (a 13th month), else -1
     QString m_alsoTyped;
     QDate m_beforeCalendar; // the date the calendar was dropped on
     bool m_noneBeforeCalendar = false;
-    // The figure under way when the calendar dropped, given back by Esc.
+    // The figure under way: what has been typed of a date since it was begun.
     struct Figure {
-        QString typed, nameRest, why, text;
-        QHash<int, QString> parts;
-        QDate entry;
-        bool entryNone = false, refused = false, noSuchDay = false, movedOn = false;
+        QString typed;             // the keys typed since the figure was begun
+        QHash<int, QString> parts; // per section (QDateTimeEdit::Section): the keys typed into it
+        QString nameRest;          // the rest of the month's full name just typed, skipped as typed
+        QString why;               // why the finished figure names no day
+        QDate entry;               // what a refused figure leaves in the box
+        bool entryNone = false;    // m_none when the figure was begun
+        bool refused = false;      // a key was refused, or the figure names no day
+        bool noSuchDay = false;
+        bool movedOn = false; // the last key filled its part and moved to the next
+    };
+    Figure m_fig;
+    // The figure under way when the calendar dropped, with the box's text,
+    // caret and part, given back by Esc.
+    struct HeldFigure {
+        Figure figure;
+        QString text;
         int caret = 0;
         int section = 0;
     };
-    Figure m_figureBeforeCalendar;
+    HeldFigure m_figureBeforeCalendar;
     // Notes the date and the figure under way as the calendar drops.
     void calendarDropping();
-    QString m_why;             // why the finished figure names no day
     bool m_chosenPart = false; // the clerk selected a part with the mouse or Shift/Ctrl and an arrow
     bool m_puttingBack = false;
-    bool m_none = false;      // showDate was given no date, and none was given since
-    bool m_showing = false;   // inside showDate
-    bool m_entryNone = false; // m_none when the figure was begun
-    bool m_standIn = false;   // begun on a date shown for none, and no date taken since
+    bool m_none = false;    // showDate was given no date, and none was given since
+    bool m_showing = false; // inside showDate
+    bool m_standIn = false; // begun on a date shown for none, and no date taken since
 };
 
 } // namespace ui
