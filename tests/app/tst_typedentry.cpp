@@ -223,6 +223,16 @@ bool TestTypedEntry::run(const QString& step) {
     return false;
 }
 
+// A row for every report window with a date box, with what makes its boxes usable.
+static void addReportWindowRows() {
+    for (const char* w : {"RptPendLink", "RptNonPendLink"})
+        QTest::addRow("%s", w) << QString::fromLatin1(w) << QStringLiteral("pick:CboLink:0");
+    for (const char* w : {"RptSODatewise", "RptSOPrtyWse", "RptSOPrdWse", "RptBillPass", "RptCENVAT",
+                          "RptER1", "RptDailyStock", "RptWIPDatewise", "RptWIPPrtyWse", "RptWIPPrdWse",
+                          "RptWIPSummary", "RptQuotPrtyWse", "RptQuotPrdWse"})
+        QTest::addRow("%s", w) << QString::fromLatin1(w) << QString();
+}
+
 void TestTypedEntry::datesTypedAsWritten_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("steps"); // what makes its date boxes usable
@@ -230,12 +240,7 @@ void TestTypedEntry::datesTypedAsWritten_data() {
                           "frmPur170KMV", "frmDC164", "frmSales165"})
         QTest::addRow("%s", w) << QString::fromLatin1(w) << QStringLiteral("new");
     QTest::newRow("FrmBillPass") << QStringLiteral("FrmBillPass") << QString();
-    for (const char* w : {"RptPendLink", "RptNonPendLink"})
-        QTest::addRow("%s", w) << QString::fromLatin1(w) << QStringLiteral("pick:CboLink:0");
-    for (const char* w : {"RptSODatewise", "RptSOPrtyWse", "RptSOPrdWse", "RptBillPass", "RptCENVAT",
-                          "RptER1", "RptDailyStock", "RptWIPDatewise", "RptWIPPrtyWse", "RptWIPPrdWse",
-                          "RptWIPSummary", "RptQuotPrtyWse", "RptQuotPrdWse"})
-        QTest::addRow("%s", w) << QString::fromLatin1(w) << QString();
+    addReportWindowRows();
 }
 
 // Every date box, each figure typed as a clerk writes it and finished with
@@ -404,12 +409,7 @@ void TestTypedEntry::calendarByKeys() {
 void TestTypedEntry::refusedDateRunsNoReport_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("steps");
-    for (const char* w : {"RptPendLink", "RptNonPendLink"})
-        QTest::addRow("%s", w) << QString::fromLatin1(w) << QStringLiteral("pick:CboLink:0");
-    for (const char* w : {"RptSODatewise", "RptSOPrtyWse", "RptSOPrdWse", "RptBillPass", "RptCENVAT",
-                          "RptER1", "RptDailyStock", "RptWIPDatewise", "RptWIPPrtyWse", "RptWIPPrdWse",
-                          "RptWIPSummary", "RptQuotPrtyWse", "RptQuotPrdWse"})
-        QTest::addRow("%s", w) << QString::fromLatin1(w) << QString();
+    addReportWindowRows();
 }
 
 // A figure its box refuses is no date to run a report from: "x3" in the
