@@ -137,6 +137,24 @@ class TestCompanyGui : public QObject {
     std::unique_ptr<MDIPur> m_main;
 
     MDIPur& main() { return *m_main; }
+    // No company yet: the company list emptied and every company's files gone
+    // (an empty list beside them is a lost list, not a new installation); the
+    // program started, with its company window open to make the first one.
+    frmCompInfo* startWithoutCompanies() {
+        {
+            db::Connection sys = open(QStringLiteral("VLSYSDB.MDB"));
+            sys.execute(QStringLiteral("DELETE FROM NewMst"));
+            sys.execute(QStringLiteral("DELETE FROM OldMst"));
+            sys.execute(QStringLiteral("UPDATE VLCompSettings SET usPass = ''"));
+        }
+        for (const char* f : {"M1.sdb", "S1.sdb", "X1.sdb", "F1.sdb", "Y1_2025.mdb", "Y1_2026.mdb", "M6.sdb",
+                              "S6.sdb", "X6.sdb", "F6.sdb", "Y6_2026.mdb"})
+            if (!QFile::remove(m_folder->file(QString::fromLatin1(f)))) return nullptr;
+        m_main = std::make_unique<MDIPur>();
+        m_main->show();
+        if (!main().load()) return nullptr;
+        return qobject_cast<frmCompInfo*>(main().findWindow(QStringLiteral("frmCompInfo")));
+    }
 
     // The main window loaded: it opens company selection by itself.
     frmSelAccPur* loadMain() {
@@ -1337,21 +1355,7 @@ private Q_SLOTS:
     }
 
     void firstCompanyIsCreatedAndWorks() {
-        {
-            db::Connection sys = open(QStringLiteral("VLSYSDB.MDB"));
-            sys.execute(QStringLiteral("DELETE FROM NewMst"));
-            sys.execute(QStringLiteral("DELETE FROM OldMst"));
-            sys.execute(QStringLiteral("UPDATE VLCompSettings SET usPass = ''"));
-        }
-        // No company's files stay: an empty list beside them is a lost list, not a new installation.
-        for (const char* f : {"M1.sdb", "S1.sdb", "X1.sdb", "F1.sdb", "Y1_2025.mdb", "Y1_2026.mdb", "M6.sdb",
-                              "S6.sdb", "X6.sdb", "F6.sdb", "Y6_2026.mdb"})
-            QVERIFY(QFile::remove(m_folder->file(QString::fromLatin1(f))));
-
-        m_main = std::make_unique<MDIPur>();
-        m_main->show();
-        QVERIFY(main().load());
-        auto* w = qobject_cast<frmCompInfo*>(main().findWindow(QStringLiteral("frmCompInfo")));
+        auto* w = startWithoutCompanies();
         QVERIFY(w);
         QVERIFY(w->createsCompany());
         w->findChild<QLineEdit*>(QStringLiteral("txtname"))->setText(QStringLiteral("Godavari Tools"));
@@ -1410,19 +1414,7 @@ private Q_SLOTS:
     }
     void firstCompanyKeepsTheSuperUserPasswordAsTyped() {
         QFETCH(QString, password);
-        {
-            db::Connection sys = open(QStringLiteral("VLSYSDB.MDB"));
-            sys.execute(QStringLiteral("DELETE FROM NewMst"));
-            sys.execute(QStringLiteral("DELETE FROM OldMst"));
-            sys.execute(QStringLiteral("UPDATE VLCompSettings SET usPass = ''"));
-        }
-        for (const char* f : {"M1.sdb", "S1.sdb", "X1.sdb", "F1.sdb", "Y1_2025.mdb", "Y1_2026.mdb", "M6.sdb",
-                              "S6.sdb", "X6.sdb", "F6.sdb", "Y6_2026.mdb"})
-            QVERIFY(QFile::remove(m_folder->file(QString::fromLatin1(f))));
-        m_main = std::make_unique<MDIPur>();
-        m_main->show();
-        QVERIFY(main().load());
-        auto* w = qobject_cast<frmCompInfo*>(main().findWindow(QStringLiteral("frmCompInfo")));
+        auto* w = startWithoutCompanies();
         QVERIFY(w);
         w->findChild<QLineEdit*>(QStringLiteral("txtname"))->setText(QStringLiteral("Godavari Tools"));
         bool asked = false;
@@ -1465,19 +1457,7 @@ private Q_SLOTS:
     }
     void firstCompanySuperUserPasswordCanBeLeft() {
         QFETCH(QString, leave);
-        {
-            db::Connection sys = open(QStringLiteral("VLSYSDB.MDB"));
-            sys.execute(QStringLiteral("DELETE FROM NewMst"));
-            sys.execute(QStringLiteral("DELETE FROM OldMst"));
-            sys.execute(QStringLiteral("UPDATE VLCompSettings SET usPass = ''"));
-        }
-        for (const char* f : {"M1.sdb", "S1.sdb", "X1.sdb", "F1.sdb", "Y1_2025.mdb", "Y1_2026.mdb", "M6.sdb",
-                              "S6.sdb", "X6.sdb", "F6.sdb", "Y6_2026.mdb"})
-            QVERIFY(QFile::remove(m_folder->file(QString::fromLatin1(f))));
-        m_main = std::make_unique<MDIPur>();
-        m_main->show();
-        QVERIFY(main().load());
-        auto* w = qobject_cast<frmCompInfo*>(main().findWindow(QStringLiteral("frmCompInfo")));
+        auto* w = startWithoutCompanies();
         QVERIFY(w);
         auto* name = w->findChild<QLineEdit*>(QStringLiteral("txtname"));
         name->setFocus();
