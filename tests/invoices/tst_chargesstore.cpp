@@ -522,19 +522,10 @@ void TestChargesStore::editOfATakenInvoiceKeepsTheTakeOnItsLine() {
             {saved.spId})
             .toInt();
     QVERIFY(offer > 0);
-    {
-        LnkMdl::LinkDoc ret;
-        ret.docType = QStringLiteral("1");
-        ret.trnId = 9500;
-        ret.docId = 171;
-        ret.newId = 1;
-        ret.oldId = 2;
-        ret.docPref = QStringLiteral("PR/");
-        ret.docNo = 1;
-        ret.docDate = QDate(2026, 5, 8);
-        ret.actId = 31;
-        testsupport::recordTake(cnYear, cnMaster, ret, offer, 3, 1, C("100"), C("250"), 8);
-    }
+    testsupport::recordTake(
+        cnYear, cnMaster,
+        testsupport::takingDocument(171, 9500, QStringLiteral("PR/"), 1, QDate(2026, 5, 8), 31), offer, 3, 1,
+        C("100"), C("250"), 8);
     QCOMPARE(offeredLines(offer), QStringLiteral("1:1 100@10.00, 2:2 50@20.00"));
 
     SaveResult r;

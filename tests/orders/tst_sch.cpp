@@ -589,17 +589,10 @@ void TestSch::editCarriesEachTakeToItsLine() {
     QVERIFY(offerId > 0);
 
     // A purchase invoice takes all of row 3.
-    LnkMdl::LinkDoc invoice;
-    invoice.docType = QStringLiteral("1");
-    invoice.docId = 170;
-    invoice.trnId = 900;
-    invoice.newId = 1;
-    invoice.oldId = 2;
-    invoice.docPref = QStringLiteral("PI/");
-    invoice.docNo = 1;
-    invoice.docDate = QDate(2026, 5, 5);
-    invoice.actId = 32;
-    testsupport::recordTake(cnYear, cnMaster, invoice, offerId, 3, 9, C("50"), C("250"), 2);
+    testsupport::recordTake(
+        cnYear, cnMaster,
+        testsupport::takingDocument(170, 900, QStringLiteral("PI/"), 1, QDate(2026, 5, 5), 32), offerId, 3, 9,
+        C("50"), C("250"), 2);
     QCOMPARE(offeredLines(offerId), QStringLiteral("1:9 100@145.00, 2:10 25@410.00"));
 
     std::optional<SchDoc> loaded = LoadSchedule(cnYear, cnMaster, kCtx, saved.spOrdSchId);

@@ -735,19 +735,10 @@ void TestSalesBillStore::editOfATakenBillKeepsTheTakeOnItsLine() {
     QVERIFY2(saved.ok, qPrintable(saved.message));
     const Offer offer = offerOf(saved.spId, 8);
     QVERIFY(offer.lnkNew1Id > 0);
-    {
-        LnkMdl::LinkDoc ret;
-        ret.docType = QStringLiteral("1");
-        ret.trnId = 9500;
-        ret.docId = 171;
-        ret.newId = 1;
-        ret.oldId = 2;
-        ret.docPref = QStringLiteral("SR/");
-        ret.docNo = 1;
-        ret.docDate = QDate(2026, 5, 8);
-        ret.actId = 31;
-        testsupport::recordTake(cnYear, cnMaster, ret, offer.lnkNew1Id, 3, 1, C("100"), C("90"), 8);
-    }
+    testsupport::recordTake(
+        cnYear, cnMaster,
+        testsupport::takingDocument(171, 9500, QStringLiteral("SR/"), 1, QDate(2026, 5, 8), 31),
+        offer.lnkNew1Id, 3, 1, C("100"), C("90"), 8);
     const auto picker = [&offer] {
         docservices::PendingLines p;
         p.load(cnMaster, 1, 2, 8, 31, QDate(2026, 5, 31));

@@ -33,6 +33,21 @@ void takeLinkedLines(const QString& step, const QList<int>& lines) {
     });
 }
 
+LnkMdl::LinkDoc takingDocument(int docId, qint32 trnId, const QString& pref, qint64 docNo, const QDate& date,
+                               qint32 actId) {
+    LnkMdl::LinkDoc doc;
+    doc.docType = QStringLiteral("1");
+    doc.trnId = trnId;
+    doc.docId = docId;
+    doc.newId = 1;
+    doc.oldId = 2;
+    doc.docPref = pref;
+    doc.docNo = docNo;
+    doc.docDate = date;
+    doc.actId = actId;
+    return doc;
+}
+
 void recordTake(db::Connection& cnYear, db::Connection& cnMaster, const LnkMdl::LinkDoc& doc,
                 qint32 lnkNew1Id, int srNo, qint32 prdId, const Currency& qty, const Currency& rate,
                 qint32 step) {

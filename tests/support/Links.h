@@ -15,6 +15,11 @@ namespace testsupport {
 // the picker ticks the given lines of its first document, then Done.
 void takeLinkedLines(const QString& step, const QList<int>& lines);
 
+// A bill-family document ("1") of kind `docId` in the year file of the
+// company 1, year 2, as a take names it.
+LnkMdl::LinkDoc takingDocument(int docId, qint32 trnId, const QString& pref, qint64 docNo, const QDate& date,
+                               qint32 actId);
+
 // Records `doc` taking `qty` @ `rate` of product `prdId` from line `srNo` of
 // the offer `lnkNew1Id` through link step `step`, as the document's line 1
 // and offering nothing itself; one transaction on `cnYear`.
