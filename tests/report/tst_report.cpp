@@ -43,6 +43,30 @@ QString pdfText(const QString& path) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// A word of a PDF with its box, in points from the page's top-left corner.
+struct PdfWord {
+    double x0, y0, x1, y1;
+    QString text;
+};
+
+// Every word of a PDF in reading order; empty when pdftotext fails.
+QList<PdfWord> pdfWords(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression wordRe(
+        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                       "yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    QList<PdfWord> words;
+    for (auto it = wordRe.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        words.append({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                      m.captured(4).toDouble(), m.captured(5)});
+    }
+    return words;
+}
+
 // pdffonts' table of the fonts a PDF uses.
 QString pdfFonts(const QString& path) {
     QProcess p;
@@ -1458,24 +1482,8 @@ private Q_SLOTS:
         cr.setPrintFileName(out);
         QCOMPARE(cr.run(), report::err::None);
 
-        // Every word with its box, in points from the page's top-left corner.
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), out, QStringLiteral("-")});
-        QVERIFY(p.waitForFinished(30000) && p.exitCode() == 0);
-        const QString html = QString::fromUtf8(p.readAllStandardOutput());
-        static const QRegularExpression wordRe(
-            QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
-                           "yMax=\"([\\d.]+)\">([^<]*)</word>"));
-        struct Word {
-            double x0, y0, x1, y1;
-            QString text;
-        };
-        QList<Word> words;
-        for (auto it = wordRe.globalMatch(html); it.hasNext();) {
-            const auto m = it.next();
-            words.append({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
-                          m.captured(4).toDouble(), m.captured(5)});
-        }
+        const QList<PdfWord> words = pdfWords(out);
+        QVERIFY(!words.isEmpty());
         // Each figure is one word inside its element (the left margin is 36),
         // at least 6 points high, and the word after each line stands alone.
         struct Element {
@@ -1490,7 +1498,7 @@ private Q_SLOTS:
                                       {QStringLiteral("after"), 178, 218, 3}};
         for (const Element& e : elements) {
             int found = 0;
-            for (const Word& w : words) {
+            for (const PdfWord& w : words) {
                 if (w.text != e.text) continue;
                 ++found;
                 QVERIFY2(w.x0 >= e.left - 0.5 && w.x1 <= e.right + 0.5,
@@ -1498,7 +1506,7 @@ private Q_SLOTS:
                 QVERIFY2(w.y1 - w.y0 >= 6,
                          qPrintable(QStringLiteral("%1 is %2 high").arg(w.text).arg(w.y1 - w.y0)));
             }
-            QVERIFY2(found == e.count, qPrintable(e.text + QLatin1Char('\n') + html));
+            QVERIFY2(found == e.count, qPrintable(e.text + QLatin1Char('\n') + pdfText(out)));
         }
     }
 
@@ -1544,19 +1552,13 @@ private Q_SLOTS:
         cr.setPrintFileName(out);
         QCOMPARE(cr.run(), report::err::None);
 
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), out, QStringLiteral("-")});
-        QVERIFY(p.waitForFinished(30000) && p.exitCode() == 0);
-        const QString html = QString::fromUtf8(p.readAllStandardOutput());
-        static const QRegularExpression wordRe(
-            QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
-                           "yMax=\"([\\d.]+)\">([^<]*)</word>"));
+        const QList<PdfWord> words = pdfWords(out);
+        QVERIFY(!words.isEmpty());
         QStringList nameWords;
         int after = 0;
-        for (auto it = wordRe.globalMatch(html); it.hasNext();) {
-            const auto m = it.next();
-            const double x0 = m.captured(1).toDouble(), x1 = m.captured(3).toDouble();
-            const QString word = m.captured(5);
+        for (const PdfWord& w : words) {
+            const double x0 = w.x0, x1 = w.x1;
+            const QString& word = w.text;
             if (word == QLatin1String("after")) {
                 ++after;
                 QVERIFY2(x0 >= 128 - 0.5, qPrintable(QStringLiteral("after at %1").arg(x0)));
