@@ -4,6 +4,7 @@
 #include "docservices/mdlLinkQry.h"
 #include "orders/ChargeChain.h"
 #include "orders/LineTaxCalc.h"
+#include "platform/db/StreamedTable.h"
 #include "platform/db/Values.h"
 #include "platform/report/Format.h"
 #include "reports/RptWIPPackedRows.h"
@@ -14,6 +15,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
+#include <mutex>
 #include <optional>
 
 namespace reports {
@@ -351,18 +354,57 @@ double dbl(const Currency& c) {
     return c.toDouble();
 }
 
-void createOrderTables(db::Connection& cn) {
+// PrnLine's columns, as CREATE TABLE lists them.
+const QStringList& prnLineColumns() {
+    static const QStringList columns{QStringLiteral("SPOrdDetId INTEGER PRIMARY KEY"),
+                                     QStringLiteral("SPOrdId INTEGER"),
+                                     QStringLiteral("QtyText TEXT"),
+                                     QStringLiteral("ItemText TEXT"),
+                                     QStringLiteral("Amt REAL"),
+                                     QStringLiteral("Disc REAL"),
+                                     QStringLiteral("LineVal REAL"),
+                                     QStringLiteral("QtyVal REAL"),
+                                     QStringLiteral("DocNet REAL"),
+                                     QStringLiteral("DocCount INTEGER"),
+                                     QStringLiteral("Tax REAL"),
+                                     QStringLiteral("TaxText TEXT"),
+                                     QStringLiteral("DescText TEXT"),
+                                     QStringLiteral("GrpName TEXT COLLATE NOCASE"),
+                                     QStringLiteral("DocDate TEXT"),
+                                     QStringLiteral("DocNo INTEGER"),
+                                     QStringLiteral("SrNo INTEGER"),
+                                     QStringLiteral("NewId INTEGER"),
+                                     QStringLiteral("OldId INTEGER"),
+                                     QStringLiteral("DocId INTEGER"),
+                                     QStringLiteral("ActId INTEGER"),
+                                     QStringLiteral("DocNoText TEXT"),
+                                     QStringLiteral("PrdId INTEGER"),
+                                     QStringLiteral("UnitId INTEGER"),
+                                     QStringLiteral("Rate REAL"),
+                                     QStringLiteral("DocRmk TEXT"),
+                                     QStringLiteral("GrpNo INTEGER")};
+    return columns;
+}
+
+// The source of a register's lines read as its sorted runs merge.
+const QString kPrintLines = QStringLiteral("order_print_lines");
+void registerPrintLines();
+
+// With `streamedLines` PrnLine is made as it is read, from the sorted runs
+// that writeRegisterFigures leaves in the file.
+void createOrderTables(db::Connection& cn, bool streamedLines = false) {
     // Keyed by the ids the report looks each row's document and line up by.
     cn.execute(QStringLiteral(
         "CREATE TABLE PrnDoc (SPOrdId INTEGER PRIMARY KEY, DocNoText TEXT, VendorAddr TEXT, AmtTotal REAL, "
         "DiscTotal REAL, Gross REAL, SubTot1 REAL, SubTot2 REAL, NetAmt REAL, RoundUp REAL, "
         "RndNet REAL)"));
-    cn.execute(QStringLiteral(
-        "CREATE TABLE PrnLine (SPOrdDetId INTEGER PRIMARY KEY, SPOrdId INTEGER, QtyText TEXT, ItemText TEXT, "
-        "Amt REAL, Disc REAL, LineVal REAL, QtyVal REAL, DocNet REAL, DocCount INTEGER, "
-        "Tax REAL, TaxText TEXT, DescText TEXT, GrpName TEXT COLLATE NOCASE, DocDate TEXT, DocNo INTEGER, "
-        "SrNo INTEGER, NewId INTEGER, OldId INTEGER, DocId INTEGER, ActId INTEGER, DocNoText TEXT, "
-        "PrdId INTEGER, UnitId INTEGER, Rate REAL, DocRmk TEXT, GrpNo INTEGER)"));
+    if (streamedLines) {
+        registerPrintLines();
+        db::createStreamedTable(cn, QStringLiteral("PrnLine"), kPrintLines, prnLineColumns());
+    } else {
+        cn.execute(
+            QStringLiteral("CREATE TABLE PrnLine (%1)").arg(prnLineColumns().join(QStringLiteral(", "))));
+    }
     cn.execute(QStringLiteral("CREATE TABLE PrnChrg (SPOrdId INTEGER, SrNo INTEGER, Label TEXT, Amt REAL)"));
 }
 
@@ -433,37 +475,46 @@ void putLineColumns(const Put& put, const OrderFigures& f, const OrderLineFigure
     put(26, keys ? keys->docRmk : QVariant());
 }
 
+// The number of a line's name (GrpName, packed) in print order: one more
+// than the line before's when the name is another (in letter case too).
+class NameNumber {
+public:
+    void see(QByteArrayView packedName) {
+        if (m_number == 0 || packedName != QByteArrayView(m_name)) {
+            ++m_number;
+            m_name = packedName.toByteArray();
+        }
+    }
+    qint64 number() const { return m_number; }
+
+private:
+    qint64 m_number = 0;
+    QByteArray m_name;
+};
+
 // Writes documents' figures through statements prepared once; the charges
 // only when asked. With `printOrder` the lines go there (keyed by
 // printOrderKey, their values packed) rather than into PrnLine.
 class OrderWriter {
 public:
     OrderWriter(db::Connection& cn, bool charges, SortedRuns* printOrder = nullptr)
-        : m_doc(cn, QStringLiteral("INSERT INTO PrnDoc VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
-          m_line(cn,
-                 QStringLiteral(
-                     "INSERT INTO PrnLine VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                     "?, ?, ?, ?, ?, ?, ?, ?)")),
-          m_cn(cn), m_charges(charges), m_printOrder(printOrder) {}
+        : m_doc(cn, QStringLiteral("INSERT INTO PrnDoc VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")), m_cn(cn),
+          m_charges(charges), m_printOrder(printOrder) {}
 
     // Writes a line's packed values into PrnLine with `spOrdDetId` in place
     // of its own, and the number of its name: one more than the line before's
     // when its name (GrpName, as stored) is another.
     void writePacked(QByteArrayView row, qint64 spOrdDetId) {
         const char* p = row.data();
-        m_line.bind(1, spOrdDetId);
+        db::Statement& s = line();
+        s.bind(1, spOrdDetId);
         for (int c = 2; c <= kPrnLineColumns; ++c) {
             const char* at = p;
-            bindPackedValue(m_line, c, p);
-            if (c != kGrpNameColumn) continue;
-            const QByteArrayView name(at, p - at);
-            if (m_grpNo == 0 || name != QByteArrayView(m_grpName)) {
-                ++m_grpNo;
-                m_grpName = name.toByteArray();
-            }
+            bindPackedValue(s, c, p);
+            if (c == kGrpNameColumn) m_grpNo.see(QByteArrayView(at, p - at));
         }
-        m_line.bind(kPrnLineColumns + 1, m_grpNo);
-        m_line.run();
+        s.bind(kPrnLineColumns + 1, m_grpNo.number());
+        s.run();
     }
 
     // `keys` and `group` fill the register's columns (GrpName from the party or the product).
@@ -490,11 +541,11 @@ public:
                 first = false;
                 continue;
             }
-            m_line.bind(1, l.spOrdDetId);
-            putLineColumns([this](int c, const auto& v) { m_line.bind(c, v); }, f, l, keys, key, group,
-                           first);
-            m_line.bindNull(kPrnLineColumns + 1);
-            m_line.run();
+            db::Statement& s = line();
+            s.bind(1, l.spOrdDetId);
+            putLineColumns([&s](int c, const auto& v) { s.bind(c, v); }, f, l, keys, key, group, first);
+            s.bindNull(kPrnLineColumns + 1);
+            s.run();
             first = false;
         }
         if (!m_charges) return;
@@ -520,14 +571,74 @@ private:
                           QByteArray(m_packed.constData(), m_packed.size()));
     }
 
-    db::Statement m_doc, m_line;
+    // The statement writing PrnLine, made at its first line: a streamed PrnLine takes none.
+    db::Statement& line() {
+        if (!m_line)
+            m_line.emplace(
+                m_cn, QStringLiteral("INSERT INTO PrnLine VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                     "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        return *m_line;
+    }
+
+    db::Statement m_doc;
+    std::optional<db::Statement> m_line;
     db::Connection& m_cn;
     bool m_charges;
     SortedRuns* m_printOrder;
     QByteArray m_packed, m_key;
-    qint64 m_grpNo = 0;   // the name's number of the line written last
-    QByteArray m_grpName; // that line's packed name
+    NameNumber m_grpNo; // of the line written last
 };
+
+// PrnLine of a register by product as its sorted runs merge: each line's
+// place as its SPOrdDetId and the number of its name as its GrpNo, as
+// writePacked writes them. Its rows come in the order of GrpNo, and of
+// SPOrdDetId.
+class PrintLineStream final : public db::RowStream {
+public:
+    PrintLineStream(db::Connection& cn, const QString& schema) : m_merge(cn, schema) {}
+
+    bool next() override {
+        if (!m_merge.next()) return false;
+        ++m_place;
+        const char* p = m_merge.row().data();
+        for (int c = 2; c <= kPrnLineColumns; ++c) {
+            m_at[size_t(c)] = p;
+            skipPackedValue(p);
+        }
+        m_grpNo.see(QByteArrayView(m_at[kGrpNameColumn], m_at[kGrpNameColumn + 1]));
+        return true;
+    }
+
+    void value(int column, db::ValueOut& out) override {
+        if (column == 0) {
+            out.whole(m_place);
+        } else if (column == kPrnLineColumns) {
+            out.whole(m_grpNo.number());
+        } else {
+            const char* p = m_at[size_t(column + 1)];
+            putPackedValue(out, p);
+        }
+    }
+
+private:
+    RunMerge m_merge;
+    qint64 m_place = 0;
+    NameNumber m_grpNo;
+    std::array<const char*, kPrnLineColumns + 1> m_at{}; // each packed column's value, by column from 1
+};
+
+void registerPrintLines() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        db::StreamSource source;
+        source.orders = {{QStringLiteral("GrpNo"), QStringLiteral("SPOrdDetId")},
+                         {QStringLiteral("SPOrdDetId")}};
+        source.open = [](db::Connection& cn, const QString& schema, const QString&) {
+            return std::unique_ptr<db::RowStream>(new PrintLineStream(cn, schema));
+        };
+        db::registerStreamSource(kPrintLines, std::move(source));
+    });
+}
 
 } // namespace
 
@@ -585,7 +696,7 @@ qint64 writeRegisterFigures(db::Connection& figures, db::Connection& cnYear, db:
         filter);
 
     db::Transaction t(figures);
-    createOrderTables(figures);
+    createOrderTables(figures, order == OrderRegister::ProductWise);
     // The registers by name read their lines through an index in print
     // order, and each line's row by its id: the lines are put in print order
     // first (in sorted runs of a fixed size, merged), then written in that
@@ -602,7 +713,6 @@ qint64 writeRegisterFigures(db::Connection& figures, db::Connection& cnYear, db:
             QStringLiteral("CREATE INDEX PrnLine_Party ON PrnLine (GrpName, DocDate, SPOrdId, SrNo)"));
         printOrder.emplace(figures, batchBytes);
     } else if (order == OrderRegister::ProductWise) {
-        figures.execute(QStringLiteral("CREATE INDEX PrnLine_Product ON PrnLine (GrpNo)"));
         printOrder.emplace(figures, batchBytes);
     }
     OrderWriter writer(figures, false, printOrder ? &*printOrder : nullptr);
@@ -662,7 +772,9 @@ qint64 writeRegisterFigures(db::Connection& figures, db::Connection& cnYear, db:
     while (!h.eof())
         next();
     flush();
-    if (printOrder) {
+    if (order == OrderRegister::ProductWise) {
+        printOrder->close();
+    } else if (printOrder) {
         qint64 place = 0;
         printOrder->finish([&](QByteArrayView row) { writer.writePacked(row, ++place); });
     }

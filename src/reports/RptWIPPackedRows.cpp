@@ -125,30 +125,74 @@ QVariant unpackValue(const char*& p) {
     }
 }
 
-void bindPackedValue(db::Statement& s, int n, const char*& p) {
+void putPackedValue(db::ValueOut& out, const char*& p) {
     switch (*p++) {
     case Whole:
-        s.bind(n, getS(p));
+        out.whole(getS(p));
         return;
     case Real: {
         double d;
         std::memcpy(&d, p, sizeof d);
         p += sizeof d;
-        s.bind(n, d);
+        out.real(d);
         return;
     }
-    case Text: {
+    case Text:
+    case Bytes: {
+        const bool text = p[-1] == Text;
         const auto size = qsizetype(getU(p));
-        s.bindText(n, QByteArray::fromRawData(p, size));
+        if (text)
+            out.text(p, size);
+        else
+            out.bytes(p, size);
         p += size;
         return;
     }
+    default:
+        out.null();
+    }
+}
+
+namespace {
+
+// A statement's parameter as a packed value's destination.
+class ParameterOut final : public db::ValueOut {
+public:
+    ParameterOut(db::Statement& s, int n) : m_s(s), m_n(n) {}
+    void null() override { m_s.bindNull(m_n); }
+    void whole(qint64 v) override { m_s.bind(m_n, v); }
+    void real(double v) override { m_s.bind(m_n, v); }
+    void text(const char* utf8, qsizetype size) override {
+        m_s.bindText(m_n, QByteArray::fromRawData(utf8, size));
+    }
+    void bytes(const char* data, qsizetype size) override { m_s.bind(m_n, QVariant(QByteArray(data, size))); }
+
+private:
+    db::Statement& m_s;
+    int m_n;
+};
+
+} // namespace
+
+void bindPackedValue(db::Statement& s, int n, const char*& p) {
+    ParameterOut out(s, n);
+    putPackedValue(out, p);
+}
+
+void skipPackedValue(const char*& p) {
+    switch (*p++) {
+    case Whole:
+        getU(p);
+        return;
+    case Real:
+        p += sizeof(double);
+        return;
+    case Text:
     case Bytes:
-        --p;
-        s.bind(n, unpackValue(p));
+        p += qsizetype(getU(p));
         return;
     default:
-        s.bindNull(n);
+        return;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/Currency.h"
 #include "platform/db/Db.h"
+#include "platform/db/StreamedTable.h"
 
 #include <QByteArray>
 #include <QVariant>
@@ -31,6 +32,10 @@ void packValue(QByteArray& out, const QString& v);
 QVariant unpackValue(const char*& p);
 // Binds the value at `p` to parameter `n` of `s`, as it went in, and moves `p` past it.
 void bindPackedValue(db::Statement& s, int n, const char*& p);
+// Hands the value at `p` to `out`, as it went in, and moves `p` past it.
+void putPackedValue(db::ValueOut& out, const char*& p);
+// Moves `p` past the value at it.
+void skipPackedValue(const char*& p);
 
 // Appends the row of `line`, of the bill held at `bill`, to `out`.
 void packRow(QByteArray& out, quint32 bill, const RowLine& line);

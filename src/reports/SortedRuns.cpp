@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <queue>
 
 namespace reports {
 
@@ -243,6 +242,15 @@ void SortedRuns::writeRun() {
     m_held = 0;
 }
 
+void SortedRuns::close() {
+    writeRun();
+    std::vector<Item>().swap(m_batch);
+    m_cn.execute(QStringLiteral("CREATE TABLE SortRunList (First INTEGER NOT NULL, Last INTEGER NOT NULL)"));
+    for (const Run& r : m_runs)
+        m_cn.execute(QStringLiteral("INSERT INTO SortRunList VALUES (?, ?)"), {r.first, r.last});
+    m_runs.clear();
+}
+
 void SortedRuns::finish(const std::function<void(QByteArrayView row)>& take) {
     if (m_runs.empty()) {
         // All in one batch: nothing was written.
@@ -255,54 +263,87 @@ void SortedRuns::finish(const std::function<void(QByteArrayView row)>& take) {
     }
     writeRun();
     std::vector<Item>().swap(m_batch);
-    // A run's next item, in the piece of it read last.
-    struct Cursor {
-        db::Recordset pieces;
-        QByteArray piece;
-        const char* at = nullptr;
-        QByteArrayView key, row;
-        // Moves to the next item; false past the run's last.
-        bool next() {
-            if (at == piece.constData() + piece.size()) {
-                if (pieces.eof()) return false;
-                piece = pieces.value(0).toByteArray();
-                pieces.next();
-                at = piece.constData();
-            }
-            key = getSized(at);
-            row = getSized(at);
-            return true;
-        }
-    };
-    std::vector<Cursor> cursors(m_runs.size());
-    for (size_t i = 0; i < m_runs.size(); ++i) {
-        Cursor& c = cursors[i];
-        c.pieces =
-            m_cn.query(QStringLiteral("SELECT Piece FROM SortRun WHERE rowid BETWEEN ? AND ? ORDER BY rowid"),
-                       {m_runs[i].first, m_runs[i].last});
-        c.at = c.piece.constData();
-        c.next();
-    }
-    // The run whose next key is least on top; of equal keys the earlier run's.
-    auto later = [&cursors](size_t a, size_t b) {
-        if (lessKey(cursors[b].key, cursors[a].key)) return true;
-        if (lessKey(cursors[a].key, cursors[b].key)) return false;
-        return a > b;
-    };
-    std::priority_queue<size_t, std::vector<size_t>, decltype(later)> next(later);
-    for (size_t i = 0; i < cursors.size(); ++i)
-        next.push(i);
-    while (!next.empty()) {
-        const size_t i = next.top();
-        next.pop();
-        Cursor& c = cursors[i];
-        take(c.row);
-        if (c.next())
-            next.push(i);
-        else
-            c = Cursor();
-    }
+    std::vector<RunMerge::Span> spans;
+    for (const Run& r : m_runs)
+        spans.push_back({r.first, r.last});
     m_runs.clear();
+    RunMerge merge(m_cn, QStringLiteral("main"), spans);
+    while (merge.next())
+        take(merge.row());
+}
+
+bool RunMerge::Cursor::next() {
+    if (at == piece.constData() + piece.size()) {
+        if (pieces.eof()) return false;
+        piece = pieces.value(0).toByteArray();
+        pieces.next();
+        at = piece.constData();
+    }
+    key = getSized(at);
+    row = getSized(at);
+    return true;
+}
+
+namespace {
+
+QString quotedSchema(const QString& schema) {
+    return QLatin1Char('"') + QString(schema).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
+}
+
+std::vector<RunMerge::Span> listedRuns(db::Connection& cn, const QString& schema) {
+    std::vector<RunMerge::Span> spans;
+    for (db::Recordset rs = cn.query(QStringLiteral("SELECT First, Last FROM %1.SortRunList ORDER BY rowid")
+                                         .arg(quotedSchema(schema)));
+         !rs.eof(); rs.next())
+        spans.push_back({rs.value(0).toLongLong(), rs.value(1).toLongLong()});
+    return spans;
+}
+
+} // namespace
+
+RunMerge::RunMerge(db::Connection& cn, const QString& schema)
+    : RunMerge(cn, schema, listedRuns(cn, schema)) {}
+
+RunMerge::RunMerge(db::Connection& cn, const QString& schema, const std::vector<Span>& runs)
+    : m_cursors(runs.size()) {
+    const QString sql =
+        QStringLiteral("SELECT Piece FROM %1.SortRun WHERE rowid BETWEEN ? AND ? ORDER BY rowid")
+            .arg(quotedSchema(schema));
+    for (size_t i = 0; i < runs.size(); ++i) {
+        Cursor& c = m_cursors[i];
+        c.pieces = cn.query(sql, {runs[i].first, runs[i].last});
+        c.at = c.piece.constData();
+        if (c.next()) m_heap.push_back(i);
+    }
+    std::make_heap(m_heap.begin(), m_heap.end(), [this](size_t a, size_t b) { return later(a, b); });
+}
+
+bool RunMerge::later(size_t a, size_t b) const {
+    // The run whose next key is least on top; of equal keys the earlier run's.
+    if (lessKey(m_cursors[b].key, m_cursors[a].key)) return true;
+    if (lessKey(m_cursors[a].key, m_cursors[b].key)) return false;
+    return a > b;
+}
+
+bool RunMerge::next() {
+    auto later = [this](size_t a, size_t b) { return this->later(a, b); };
+    if (m_taken < m_cursors.size()) {
+        // The run of the row handed last moves on.
+        Cursor& c = m_cursors[m_taken];
+        if (c.next()) {
+            m_heap.push_back(m_taken);
+            std::push_heap(m_heap.begin(), m_heap.end(), later);
+        } else {
+            c = Cursor();
+        }
+        m_taken = m_cursors.size();
+    }
+    if (m_heap.empty()) return false;
+    std::pop_heap(m_heap.begin(), m_heap.end(), later);
+    m_taken = m_heap.back();
+    m_heap.pop_back();
+    return true;
 }
 
 } // namespace reports

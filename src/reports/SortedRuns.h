@@ -48,6 +48,10 @@ public:
     SortedRuns& operator=(const SortedRuns&) = delete;
 
     void add(QByteArray key, QByteArray row);
+    // Writes the batch under way as the last run and lists every run in the
+    // table SortRunList, so that a RunMerge reads them later through any
+    // connection to the file. Throws db::DbError.
+    void close();
     // Hands every row to `take` in the order of the keys, rows of equal keys
     // in the order they were added, and forgets them. Throws db::DbError.
     void finish(const std::function<void(QByteArrayView row)>& take);
@@ -69,6 +73,42 @@ private:
     std::vector<Run> m_runs;
     std::optional<db::Statement> m_insert;
     qint64 m_lastRowid = 0;
+};
+
+// The rows of sorted runs in the order of their keys, rows of equal keys in
+// the order they were added, one at a time: each run read from start to end.
+class RunMerge {
+public:
+    struct Span {
+        qint64 first, last;
+    };
+    // The runs that SortedRuns::close() listed in `schema` of `cn`; throws db::DbError.
+    RunMerge(db::Connection& cn, const QString& schema);
+    RunMerge(db::Connection& cn, const QString& schema, const std::vector<Span>& runs);
+    RunMerge(const RunMerge&) = delete;
+    RunMerge& operator=(const RunMerge&) = delete;
+
+    // Moves to the next row, to the first at the first call; false past the
+    // last. Throws db::DbError.
+    bool next();
+    // The row moved to, until the next call of next().
+    QByteArrayView row() const { return m_cursors[m_taken].row; }
+
+private:
+    // A run's next item, in the piece of it read last.
+    struct Cursor {
+        db::Recordset pieces;
+        QByteArray piece;
+        const char* at = nullptr;
+        QByteArrayView key, row;
+        // Moves to the next item; false past the run's last.
+        bool next();
+    };
+    bool later(size_t a, size_t b) const;
+
+    std::vector<Cursor> m_cursors;
+    std::vector<size_t> m_heap;
+    size_t m_taken = size_t(-1);
 };
 
 } // namespace reports

@@ -1,6 +1,7 @@
 #include "platform/db/BusyError.h"
 #include "platform/db/Db.h"
 #include "platform/db/FileKey.h"
+#include "platform/db/StreamedTable.h"
 #include "platform/db/Values.h"
 
 #include <QCoreApplication>
@@ -60,7 +61,142 @@ class TestDb : public QObject {
         return out;
     }
 
+    // A streamed table T (N, Name, Half) made from the rows of the file's
+    // table Src in the order of N, read through the connection reading T.
+    Connection streamedScratch(const char* name) {
+        struct Rows : db::RowStream {
+            db::Recordset rs;
+            bool started = false;
+            bool next() override {
+                if (started) rs.next();
+                started = true;
+                return !rs.eof();
+            }
+            void value(int column, db::ValueOut& out) override {
+                const qint64 n = rs.value(0).toLongLong();
+                if (column == 0) out.whole(n);
+                if (column == 1 && n == 2) out.null();
+                if (column == 1 && n != 2) {
+                    const QByteArray text = (n % 2 ? "name " : "NAME ") + QByteArray::number(n);
+                    out.text(text.constData(), text.size());
+                }
+                if (column == 2) out.real(n / 2.0);
+            }
+        };
+        db::StreamSource source;
+        source.orders = {{QStringLiteral("N")}};
+        source.open = [](Connection& cn, const QString& schema, const QString&) {
+            auto rows = std::make_unique<Rows>();
+            rows->rs = cn.query(QStringLiteral("SELECT N FROM %1.Src ORDER BY N").arg(schema));
+            return std::unique_ptr<db::RowStream>(std::move(rows));
+        };
+        db::registerStreamSource(QStringLiteral("test_rows"), std::move(source));
+        Connection cn = scratch(name, "CREATE TABLE Src (N INTEGER); INSERT INTO Src VALUES (3), (1), (2);");
+        db::createStreamedTable(cn, QStringLiteral("T"), QStringLiteral("test_rows"),
+                                {QStringLiteral("N INTEGER"), QStringLiteral("Name TEXT COLLATE NOCASE"),
+                                 QStringLiteral("Half REAL")});
+        return cn;
+    }
+    static QStringList rowsOf(Connection& cn, const QString& sql) {
+        QStringList out;
+        for (db::Recordset rs = cn.query(sql); !rs.eof(); rs.next()) {
+            QStringList row;
+            for (int i = 0; i < rs.fieldCount(); ++i)
+                row << (rs.value(i).isNull() ? QStringLiteral("-") : rs.value(i).toString());
+            out << row.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    static QString planOf(Connection& cn, const QString& sql) {
+        QStringList plan;
+        for (db::Recordset rs = cn.query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql); !rs.eof(); rs.next())
+            plan << rs.value(3).toString();
+        return plan.join(QLatin1Char('\n'));
+    }
+
 private Q_SLOTS:
+    // A streamed table's rows are made as each query reads them, through
+    // the reading connection, in any schema; a query in their order takes
+    // them as they come, any other is sorted.
+    void streamedTableRowsComeAsMade_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<bool>("sorted");
+        QTest::newRow("in its order") << QStringLiteral("SELECT N, Name, Half FROM %1.T ORDER BY N")
+                                      << QStringList{QStringLiteral("1|name 1|0.5"), QStringLiteral("2|-|1"),
+                                                     QStringLiteral("3|name 3|1.5")}
+                                      << false;
+        QTest::newRow("backwards") << QStringLiteral("SELECT N FROM %1.T ORDER BY N DESC")
+                                   << QStringList{QStringLiteral("3"), QStringLiteral("2"),
+                                                  QStringLiteral("1")}
+                                   << true;
+        QTest::newRow("by its text, letter case aside")
+            << QStringLiteral("SELECT Name FROM %1.T WHERE Name IS NOT NULL ORDER BY Name DESC")
+            << QStringList{QStringLiteral("name 3"), QStringLiteral("name 1")} << true;
+        QTest::newRow("filtered") << QStringLiteral("SELECT N FROM %1.T WHERE Half > 0.6 ORDER BY N")
+                                  << QStringList{QStringLiteral("2"), QStringLiteral("3")} << false;
+        QTest::newRow("joined to its own file")
+            << QStringLiteral(
+                   "SELECT T.N, count(*) FROM %1.T T JOIN %1.Src S ON S.N <= T.N GROUP BY T.N ORDER BY T.N")
+            << QStringList{QStringLiteral("1|1"), QStringLiteral("2|2"), QStringLiteral("3|3")} << false;
+        QTest::newRow("read twice at once")
+            << QStringLiteral("SELECT a.N, b.N FROM %1.T a JOIN %1.T b ON b.N = a.N + 1 ORDER BY a.N")
+            << QStringList{QStringLiteral("1|2"), QStringLiteral("2|3")} << false;
+    }
+    void streamedTableRowsComeAsMade() {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, rows);
+        QFETCH(bool, sorted);
+        Connection made = streamedScratch("streamed.db");
+        QCOMPARE(rowsOf(made, sql.arg(QStringLiteral("main"))), rows);
+        QCOMPARE(rowsOf(made, sql.arg(QStringLiteral("main"))), rows);
+        QCOMPARE(planOf(made, sql.arg(QStringLiteral("main"))).contains(QStringLiteral("TEMP B-TREE")),
+                 sorted);
+        made.close();
+        Connection reader = scratch("reader.db", "CREATE TABLE Own (X INTEGER);");
+        reader.attach(file("streamed.db"), QStringLiteral("figs"), Key::fromPassword(QStringLiteral("pw")));
+        QCOMPARE(rowsOf(reader, sql.arg(QStringLiteral("figs"))), rows);
+    }
+
+    // A fault while the rows are made fails the query with its message; a
+    // streamed table is made only of plain names.
+    void streamedTableFaults() {
+        struct Failing : db::RowStream {
+            int left = 2;
+            bool next() override {
+                if (left-- == 0) throw DbError(-1, QStringLiteral("The runs are gone."));
+                return true;
+            }
+            void value(int, db::ValueOut& out) override { out.whole(1); }
+        };
+        db::StreamSource source;
+        source.open = [](Connection&, const QString&, const QString&) {
+            return std::unique_ptr<db::RowStream>(new Failing);
+        };
+        db::registerStreamSource(QStringLiteral("test_failing"), std::move(source));
+        Connection cn = scratch("failing.db", "CREATE TABLE Src (N INTEGER);");
+        db::createStreamedTable(cn, QStringLiteral("F"), QStringLiteral("test_failing"),
+                                {QStringLiteral("N INTEGER")});
+        try {
+            rowsOf(cn, QStringLiteral("SELECT N FROM F"));
+            QFAIL("the fault was not reported");
+        } catch (const DbError& e) {
+            QVERIFY2(e.description().contains(QStringLiteral("The runs are gone.")),
+                     qPrintable(e.description()));
+        }
+        QVERIFY_THROWS_EXCEPTION(DbError, db::createStreamedTable(cn, QStringLiteral("G; DROP TABLE Src"),
+                                                                  QStringLiteral("test_failing"),
+                                                                  {QStringLiteral("N INTEGER")}));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, db::createStreamedTable(cn, QStringLiteral("G"), QStringLiteral("test_failing"),
+                                             {QStringLiteral("N INTEGER); DROP TABLE Src; --")}));
+        QVERIFY_THROWS_EXCEPTION(DbError, db::createStreamedTable(cn, QStringLiteral("G"),
+                                                                  QStringLiteral("no_such_source"),
+                                                                  {QStringLiteral("N INTEGER")}));
+        QVERIFY(cn.hasTable(QStringLiteral("Src")));
+        QVERIFY(!cn.hasTable(QStringLiteral("G")));
+    }
+
     void keyIsRequiredAndChecked() {
         const QString p = file("k.db");
         {

@@ -636,6 +636,15 @@ private Q_SLOTS:
                 << QStringLiteral(
                        "detail.elements[0].size: %1 lies outside the font sizes (from 1 to 200 points)")
                        .arg(QString::fromLatin1(size));
+        QTest::newRow("second name of a table listed after it")
+            << QByteArray(R"({"tables":[{"name":"A"},{"alias":"B","rowOf":"C"},{"name":"C"}]})")
+            << QStringLiteral("tables[1].rowOf: a table listed before");
+        QTest::newRow("second name of a second name")
+            << QByteArray(R"({"tables":[{"name":"A"},{"alias":"B","rowOf":"A"},{"alias":"C","rowOf":"B"}]})")
+            << QStringLiteral("tables[2].rowOf: a table listed before");
+        QTest::newRow("second name taken twice")
+            << QByteArray(R"({"tables":[{"name":"A"},{"alias":"A","rowOf":"A"}]})")
+            << QStringLiteral("used twice");
         QTest::newRow("page a hair past its limit")
             << QByteArray(R"({"page":{"width":14400.001,"height":800},"tables":[{"name":"T"}]})")
             << QStringLiteral("page.width: 14400.001 lies outside the page (from 1 to 14400 points)");
@@ -674,6 +683,21 @@ private Q_SLOTS:
         QVERIFY(!report::Definition::parse(json, QStringLiteral("t.rpt"), &error));
         QVERIFY2(error.contains(why), qPrintable(error));
         QVERIFY2(error.contains(QLatin1String("t.rpt")), qPrintable(error));
+    }
+
+    // A second name of a table's row reads that row: it adds no table to the query.
+    void secondNameReadsTheSameRow() {
+        QString error;
+        auto def = report::Definition::parse(
+            R"({"tables":[{"name":"T","file":3},{"alias":"U","rowOf":"T"},{"name":"V","file":1}],
+                "detail":{"elements":[{"type":"field","field":"U.X"},{"type":"field","field":"T.Y"}]}})",
+            QStringLiteral("t.rpt"), &error);
+        QVERIFY2(def, qPrintable(error));
+        QCOMPARE(def->tableIndex(QStringLiteral("U")), 0);
+        QCOMPARE(def->tableIndex(QStringLiteral("V")), 2);
+        QCOMPARE(def->tables[1].file, 3);
+        for (const report::ColumnRef& c : def->columns)
+            QCOMPARE(c.table, 0);
     }
 
     // One query per report: joins, selection as parameters, group fields first in the order.

@@ -870,8 +870,9 @@ private Q_SLOTS:
         QCOMPARE(printed, expected);
     }
 
-    // The registers by name read their lines through the figures' index in
-    // print order: the report's query starts from it and sorts nothing.
+    // The registers by name read their lines in print order, by party
+    // through the figures' index, by product as their sorted runs merge: the
+    // report's query starts from them and sorts nothing.
     void namedRegistersWalkTheirIndex_data() {
         QTest::addColumn<int>("window");
         QTest::addColumn<int>("docId");
@@ -901,8 +902,10 @@ private Q_SLOTS:
         const QStringList plan = reportstest::queryPlan(*def, main, Globals::dbKey(), &error);
         QVERIFY2(!plan.isEmpty(), qPrintable(error));
         const QString text = plan.join(QLatin1Char('\n'));
-        QVERIFY2(plan.value(0).contains(QStringLiteral("PrnLine")) &&
-                     plan.value(0).contains(QStringLiteral("USING INDEX")),
+        const QString inPrintOrder = OrderRegister(window) == OrderRegister::ProductWise
+                                         ? QStringLiteral("VIRTUAL TABLE INDEX 1")
+                                         : QStringLiteral("USING INDEX");
+        QVERIFY2(plan.value(0).contains(QStringLiteral("PrnLine")) && plan.value(0).contains(inPrintOrder),
                  qPrintable(text));
         QVERIFY2(!text.contains(QStringLiteral("TEMP B-TREE")), qPrintable(text));
         // Both print from their figures and the masters alone: their lines,

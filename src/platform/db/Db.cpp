@@ -5,6 +5,7 @@
 #include "platform/db/FileHold.h"
 #include "platform/db/FileKey.h"
 #include "platform/db/NotAFile.h"
+#include "platform/db/StreamedTable.h"
 #include "platform/db/Values.h"
 
 #include <QDate>
@@ -191,6 +192,7 @@ struct ConnState {
     QByteArray hold;                  // the main file held (holdForConnection)
     QHash<QString, QByteArray> attachedHolds;
     bool damaged = false;
+    bool borrowed = false; // the handle is another connection's
     int savepoints = 0;
     QHash<QString, QList<sqlite3_stmt*>> idle;
     int idleCount = 0;
@@ -636,6 +638,7 @@ void Connection::openWith(const QString& path, const Key& key, int flags, bool m
         if (sqlite3_create_function_v2(m_db, "fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                        foldFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
             fail(sqlite3_errcode(m_db), QStringLiteral("fold"));
+        if (!addStreamModule(m_db)) fail(sqlite3_errcode(m_db), QStringLiteral("streamed tables"));
         executeScript(QStringLiteral("PRAGMA foreign_keys = OFF;"));
         m_state->hold = holdForConnection(path);
     } catch (...) {
@@ -721,11 +724,22 @@ void Connection::close() {
     // sqlite3_close_v2 waits for them.
     if (m_state) m_state->clear();
     if (m_db) {
-        sqlite3_close_v2(m_db);
+        if (!m_state || !m_state->borrowed) sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
     // Its files are given back once SQLite has let go of them.
     m_state.reset();
+}
+
+Connection Connection::borrow(sqlite3* handle) {
+    Connection cn;
+    cn.m_db = handle;
+    cn.m_path = QString::fromUtf8(sqlite3_db_filename(handle, "main"));
+    cn.m_state = std::make_shared<ConnState>();
+    cn.m_state->db = handle;
+    cn.m_state->path = cn.m_path;
+    cn.m_state->borrowed = true;
+    return cn;
 }
 
 void Connection::clearCache() {

@@ -185,6 +185,12 @@ public:
 
     sqlite3* handle() const { return m_db; }
 
+    // A connection over the handle of another while SQLite calls back from
+    // one of its statements (a streamed table's rows): it runs statements of
+    // its own on that handle and never closes it, and goes before that
+    // statement ends.
+    static Connection borrow(sqlite3* handle);
+
 private:
     friend class Transaction;
     friend class Statement;

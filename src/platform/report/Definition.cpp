@@ -17,7 +17,8 @@ namespace report {
 
 int Body::tableIndex(const QString& ref) const {
     for (size_t i = 0; i < tables.size(); ++i)
-        if (tables[i].alias.compare(ref, Qt::CaseInsensitive) == 0) return int(i);
+        if (tables[i].alias.compare(ref, Qt::CaseInsensitive) == 0)
+            return tables[i].rowOf >= 0 ? tables[i].rowOf : int(i);
     for (size_t i = 0; i < tables.size(); ++i)
         if (tables[i].name.compare(ref, Qt::CaseInsensitive) == 0) return int(i);
     return -1;
@@ -403,9 +404,25 @@ bool Compiler::readBody(const QJsonObject& o, const QString& where, Body& body, 
         const QString at = QStringLiteral("%1tables[%2]").arg(pre).arg(i);
         const QJsonObject t = tables[i].toObject();
         TableDef td;
-        td.name = t.value(QLatin1String("name")).toString();
-        td.alias = t.value(QLatin1String("alias")).toString(td.name);
-        td.file = t.value(QLatin1String("file")).toInt(i);
+        if (t.contains(QLatin1String("rowOf"))) {
+            // Another name for the row of a table listed before: no table and no join of its own.
+            const QString of = t.value(QLatin1String("rowOf")).toString();
+            int target = -1;
+            for (size_t k = 0; k < body.tables.size(); ++k)
+                if (body.tables[k].alias.compare(of, Qt::CaseInsensitive) == 0) target = int(k);
+            if (target < 0 || body.tables[size_t(target)].rowOf >= 0)
+                return fail(at + QStringLiteral(".rowOf"),
+                            QStringLiteral("a table listed before, by its own name, is expected"));
+            const TableDef& row = body.tables[size_t(target)];
+            td.name = row.name;
+            td.file = row.file;
+            td.rowOf = target;
+            td.alias = t.value(QLatin1String("alias")).toString();
+        } else {
+            td.name = t.value(QLatin1String("name")).toString();
+            td.alias = t.value(QLatin1String("alias")).toString(td.name);
+            td.file = t.value(QLatin1String("file")).toInt(i);
+        }
         if (!isIdentifier(td.name))
             return fail(at + QStringLiteral(".name"), QStringLiteral("a table name is expected"));
         if (!isIdentifier(td.alias))

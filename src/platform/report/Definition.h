@@ -83,9 +83,10 @@ struct Group {
 };
 
 struct TableDef {
-    QString name;  // table name in its data file
-    QString alias; // name used by references; the table name when not given
-    int file = 0;  // index of the data file that holds it
+    QString name;   // table name in its data file
+    QString alias;  // name used by references; the table name when not given
+    int file = 0;   // index of the data file that holds it
+    int rowOf = -1; // another name for the row of that table: references to it read that table's
     const QString& ref() const { return alias; }
 };
 
