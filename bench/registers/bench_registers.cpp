@@ -19,8 +19,10 @@
 // BENCH_RUNS: rounds (default 3 when only 100k runs, else 2); BENCH_KINDS:
 // only these kinds (comma-separated); BENCH_SIZES: only these sizes (100k,
 // 1m, 3m; default 100k and 1m). The two sides of every ratio are run one
-// after the other in every round (A, B, A, B ...), each run beside its bare
-// query, and every ratio is printed as "name ratio: M [lo-hi] (...)": the
+// after the other in every round and then again (A, B, A, B), the first
+// runs each beside its bare query; of each side's two runs the round takes
+// the one of less CPU time (another process on the machine only ever adds to
+// it) and the greater peak. Every ratio is printed as "name ratio: M [lo-hi] (...)": the
 // median and the spread of the rounds' own ratios, then each round's. At 1m
 // and 3m each register's peak is held against 80 MB: it must not grow with
 // the year.
@@ -437,6 +439,10 @@ int main(int argc, char** argv) {
         for (int r = 0; r < runs; ++r)
             for (Block& b : blocks) {
                 std::vector<std::pair<ChildRun, ChildRun>>& round = b.rounds.emplace_back();
+                auto runSide = [&](int i) {
+                    return runChild({QStringLiteral("--run"), b.sides[i].section(QLatin1Char('_'), 0, 0),
+                                     folders[b.sides[i].section(QLatin1Char('_'), 1)], pdf});
+                };
                 for (int i = 0; i < b.sides.size(); ++i) {
                     const QString kind = b.sides[i].section(QLatin1Char('_'), 0, 0);
                     const QString& folder = folders[b.sides[i].section(QLatin1Char('_'), 1)];
@@ -445,9 +451,22 @@ int main(int argc, char** argv) {
                     // run it is divided by.
                     ChildRun run, bare;
                     if (i % 2 == 0) bare = runChild({QStringLiteral("--bare"), kind, folder});
-                    run = runChild({QStringLiteral("--run"), kind, folder, pdf});
+                    run = runSide(i);
                     if (i % 2 == 1) bare = runChild({QStringLiteral("--bare"), kind, folder});
                     round.emplace_back(run, bare);
+                }
+                // The sides again in the same order (A B A B): each side's run
+                // of the round is the one of less CPU time, as another process
+                // on the machine only ever adds to it, and a busy spell over
+                // two runs side by side slows only one run of each side; its
+                // peak is the greater.
+                for (int i = 0; i < int(b.sides.size()); ++i) {
+                    ChildRun again = runSide(i);
+                    ChildRun& first = round[size_t(i)].first;
+                    const double peak = std::max(first.peak, again.peak);
+                    if (again.more.size() == 4 && first.more.size() == 4 && again.more[3] < first.more[3])
+                        first = again;
+                    first.peak = peak;
                 }
             }
         // Each register's data step alone, once, after the rounds.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace reports {
 
@@ -246,7 +247,7 @@ void SortedRuns::close() {
     writeRun();
     std::vector<Item>().swap(m_batch);
     m_cn.execute(QStringLiteral("CREATE TABLE SortRunList (First INTEGER NOT NULL, Last INTEGER NOT NULL)"));
-    for (const Run& r : m_runs)
+    for (const RunSpan& r : m_runs)
         m_cn.execute(QStringLiteral("INSERT INTO SortRunList VALUES (?, ?)"), {r.first, r.last});
     m_runs.clear();
 }
@@ -263,11 +264,8 @@ void SortedRuns::finish(const std::function<void(QByteArrayView row)>& take) {
     }
     writeRun();
     std::vector<Item>().swap(m_batch);
-    std::vector<RunMerge::Span> spans;
-    for (const Run& r : m_runs)
-        spans.push_back({r.first, r.last});
-    m_runs.clear();
-    RunMerge merge(m_cn, QStringLiteral("main"), spans);
+    const std::vector<RunSpan> runs = std::exchange(m_runs, {});
+    RunMerge merge(m_cn, QStringLiteral("main"), runs);
     while (merge.next())
         take(merge.row());
 }
@@ -291,8 +289,8 @@ QString quotedSchema(const QString& schema) {
            QLatin1Char('"');
 }
 
-std::vector<RunMerge::Span> listedRuns(db::Connection& cn, const QString& schema) {
-    std::vector<RunMerge::Span> spans;
+std::vector<RunSpan> listedRuns(db::Connection& cn, const QString& schema) {
+    std::vector<RunSpan> spans;
     for (db::Recordset rs = cn.query(QStringLiteral("SELECT First, Last FROM %1.SortRunList ORDER BY rowid")
                                          .arg(quotedSchema(schema)));
          !rs.eof(); rs.next())
@@ -305,7 +303,7 @@ std::vector<RunMerge::Span> listedRuns(db::Connection& cn, const QString& schema
 RunMerge::RunMerge(db::Connection& cn, const QString& schema)
     : RunMerge(cn, schema, listedRuns(cn, schema)) {}
 
-RunMerge::RunMerge(db::Connection& cn, const QString& schema, const std::vector<Span>& runs)
+RunMerge::RunMerge(db::Connection& cn, const QString& schema, const std::vector<RunSpan>& runs)
     : m_cursors(runs.size()) {
     const QString sql =
         QStringLiteral("SELECT Piece FROM %1.SortRun WHERE rowid BETWEEN ? AND ? ORDER BY rowid")

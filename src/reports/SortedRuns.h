@@ -38,6 +38,11 @@ enum class KeyColumn { Text, NocaseText, Integer };
 // collation, bytes.
 void appendSortKey(QByteArray& key, const QVariant& v, KeyColumn column);
 
+// A sorted run: its rowids in SortRun, each a piece of its items one after the other.
+struct RunSpan {
+    qint64 first, last;
+};
+
 class SortedRuns {
 public:
     // The runs go into the table SortRun of `cn`, made at the first run, in
@@ -60,9 +65,6 @@ private:
     struct Item {
         QByteArray key, row;
     };
-    struct Run {
-        qint64 first, last; // its rowids in SortRun, each a piece of its items one after the other
-    };
 
     void sortBatch();
     void writeRun();
@@ -70,7 +72,7 @@ private:
     db::Connection& m_cn;
     std::size_t m_batchBytes, m_held = 0;
     std::vector<Item> m_batch;
-    std::vector<Run> m_runs;
+    std::vector<RunSpan> m_runs;
     std::optional<db::Statement> m_insert;
     qint64 m_lastRowid = 0;
 };
@@ -79,12 +81,9 @@ private:
 // the order they were added, one at a time: each run read from start to end.
 class RunMerge {
 public:
-    struct Span {
-        qint64 first, last;
-    };
     // The runs that SortedRuns::close() listed in `schema` of `cn`; throws db::DbError.
     RunMerge(db::Connection& cn, const QString& schema);
-    RunMerge(db::Connection& cn, const QString& schema, const std::vector<Span>& runs);
+    RunMerge(db::Connection& cn, const QString& schema, const std::vector<RunSpan>& runs);
     RunMerge(const RunMerge&) = delete;
     RunMerge& operator=(const RunMerge&) = delete;
 
