@@ -65,12 +65,9 @@ void setError(sqlite3_vtab* table, const QString& message) {
     table->zErrMsg = sqlite3_mprintf("%s", message.toUtf8().constData());
 }
 
-// The column's name: the first word of its declaration, unquoted.
+// The column's name: the first word of its declaration (a plain name, as createStreamedTable takes them).
 QString columnName(const QString& declaration) {
-    QString name = declaration.trimmed().section(QLatin1Char(' '), 0, 0);
-    if (name.size() >= 2 && (name.front() == QLatin1Char('"') || name.front() == QLatin1Char('[')))
-        name = name.mid(1, name.size() - 2);
-    return name;
+    return declaration.trimmed().section(QLatin1Char(' '), 0, 0);
 }
 
 int connect(sqlite3* db, void*, int argc, const char* const* argv, sqlite3_vtab** out, char** error) {
