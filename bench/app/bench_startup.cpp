@@ -8,7 +8,8 @@
 //    the machine. The CPU time of each process (user and system, from the
 //    kernel's account of the ended child) is the steadier figure on a
 //    shared machine;
-//  - the file key's derivation alone, part of every start;
+//  - the file key's derivation alone, part of every start, by the default
+//    path against the other;
 //  - in this process, the steps up to an idle main window, the company
 //    selection, and a second load of the main window.
 #include "company/Register.h"
@@ -126,21 +127,27 @@ double threadCpuMs() {
 }
 
 // The file key's derivation, which every start does before the company list
-// can be read: CPU milliseconds on the memory the program uses and on
-// 4 KiB pages.
+// can be read: CPU milliseconds of the program's default (libsodium) against
+// the other path (libargon2 on 2 MiB pages, taken where libsodium fails),
+// in turn, one of each per round.
 void benchKeyDerivation() {
-    auto time = [](db::KeyMemory memory) {
-        std::vector<double> v;
-        for (int i = 0; i < 7; ++i) {
-            const double before = threadCpuMs();
-            if (db::deriveFileKey(QByteArrayLiteral("bench-startup"), memory).isEmpty()) std::exit(1);
-            v.push_back(threadCpuMs() - before);
-        }
-        return median(v);
+    auto once = [](db::KeyMemory memory) {
+        const double before = threadCpuMs();
+        if (db::deriveFileKey(QByteArrayLiteral("bench-startup"), memory).isEmpty()) std::exit(1);
+        return threadCpuMs() - before;
     };
-    const double any = time(db::KeyMemory::Any);
-    printf("file_key_derivation: cpu %.1f ms (on 4 KiB pages %.1f ms)\n", any,
-           time(db::KeyMemory::SmallPages));
+    std::vector<double> byDefault, other, ratio;
+    for (int i = 0; i < 9; ++i) {
+        const double a = once(db::KeyMemory::Any);
+        const double b = once(db::KeyMemory::LargePages);
+        byDefault.push_back(a);
+        other.push_back(b);
+        if (b > 0) ratio.push_back(a / b);
+    }
+    // The goal: the default no slower than the other path.
+    const double r = ratio.empty() ? 0.0 : median(ratio);
+    printf("file_key_derivation: cpu %.1f ms (libargon2 on 2 MiB pages %.1f ms; ratio %.2f, goal 1.0: %s)\n",
+           median(byDefault), median(other), r, r <= 1.0 ? "met" : "not met");
     fflush(stdout);
 }
 

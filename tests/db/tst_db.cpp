@@ -241,8 +241,9 @@ private Q_SLOTS:
     void fileKeyIsTheStoredOne() {
         QFETCH(QString, password);
         QFETCH(QByteArray, key);
-        // Each library forced, then the program's own choice. libargon2 works
-        // on memory mapped for it, which is all zeros when it is given back.
+        // Each library forced, then the program's own choice: libsodium, and
+        // libargon2 where libsodium fails. libargon2 works on memory mapped
+        // for it, which is all zeros when it is given back.
         int given = 0;
         QList<size_t> notWiped;
         db::watchKeyWorkArea([&](const unsigned char* area, size_t bytes) {
@@ -256,15 +257,20 @@ private Q_SLOTS:
             const char* library;
             db::KeyMemory memory;
             int areas;
-        } paths[] = {{"libargon2", db::KeyMemory::LargePages, 1},
-                     {"libsodium", db::KeyMemory::SmallPages, 0}};
+            bool sodiumFails;
+        } paths[] = {{"libargon2", db::KeyMemory::LargePages, 1, false},
+                     {"libsodium", db::KeyMemory::SmallPages, 0, false},
+                     {"default: libsodium", db::KeyMemory::Any, 0, false},
+                     {"default, libsodium failing: libargon2", db::KeyMemory::Any, 1, true}};
+        const auto sodiumBack = qScopeGuard([] { db::failSodiumKeyForTests(false); });
         for (const auto& path : paths) {
             given = 0;
+            db::failSodiumKeyForTests(path.sodiumFails);
             QCOMPARE(db::deriveFileKey(password.toUtf8(), path.memory).toHex(), key);
             QVERIFY2(given == path.areas, path.library);
         }
-        QCOMPARE(notWiped, QList<size_t>());
-        QCOMPARE(db::deriveFileKey(password.toUtf8(), db::KeyMemory::Any).toHex(), key);
+        QVERIFY(db::deriveFileKey(password.toUtf8(), db::KeyMemory::SmallPages).isEmpty());
+        db::failSodiumKeyForTests(false);
         QCOMPARE(notWiped, QList<size_t>());
         QCOMPARE(Key::fromPassword(password).literal(), "x'" + key + "'");
     }

@@ -1,7 +1,5 @@
 #include "platform/db/FileKey.h"
 
-#include <QFile>
-
 #include <argon2.h>
 #include <sodium.h>
 
@@ -23,14 +21,6 @@ constexpr size_t kHugePage = size_t(2) << 20;
 constexpr unsigned char kSalt[16] = {'b', 'r', 'e', 'v', 'i', 'x', '-', 'e',
                                      'r', 'p', '-', 'f', 'i', 'l', 'e', 's'};
 static_assert(sizeof kSalt == crypto_pwhash_SALTBYTES);
-
-bool hugePagesOffered() {
-    static const bool offered = [] {
-        QFile f(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
-        return f.open(QIODevice::ReadOnly) && !f.readAll().contains("[never]");
-    }();
-    return offered;
-}
 
 size_t mappedSize(size_t bytes) {
     return (bytes + kHugePage - 1) & ~(kHugePage - 1);
@@ -89,11 +79,17 @@ bool deriveWithArgon2(unsigned char* out, const QByteArray& password) {
     return rc == ARGON2_OK;
 }
 
+bool& sodiumFails() {
+    static bool fails = false;
+    return fails;
+}
+
 // libsodium on memory it maps and wipes itself.
 bool deriveWithSodium(unsigned char* out, const QByteArray& password) {
-    return sodium_init() >= 0 && crypto_pwhash(out, kKeyBytes, password.constData(),
-                                               static_cast<unsigned long long>(password.size()), kSalt,
-                                               kPasses, kMemoryBytes, crypto_pwhash_ALG_ARGON2ID13) == 0;
+    return !sodiumFails() && sodium_init() >= 0 &&
+           crypto_pwhash(out, kKeyBytes, password.constData(),
+                         static_cast<unsigned long long>(password.size()), kSalt, kPasses, kMemoryBytes,
+                         crypto_pwhash_ALG_ARGON2ID13) == 0;
 }
 
 } // namespace
@@ -102,13 +98,16 @@ void watchKeyWorkArea(std::function<void(const unsigned char* area, std::size_t 
     workAreaWatch() = std::move(watch);
 }
 
+void failSodiumKeyForTests(bool on) {
+    sodiumFails() = on;
+}
+
 QByteArray deriveFileKey(const QByteArray& password, KeyMemory memory) {
     QByteArray key(kKeyBytes, Qt::Uninitialized);
     auto* out = reinterpret_cast<unsigned char*>(key.data());
     bool done = false;
-    if (memory == KeyMemory::LargePages || (memory == KeyMemory::Any && hugePagesOffered()))
-        done = deriveWithArgon2(out, password);
-    if (!done && memory != KeyMemory::LargePages) done = deriveWithSodium(out, password);
+    if (memory != KeyMemory::LargePages) done = deriveWithSodium(out, password);
+    if (!done && memory != KeyMemory::SmallPages) done = deriveWithArgon2(out, password);
     if (!done) {
         sodium_memzero(key.data(), kKeyBytes);
         return {};

@@ -10,13 +10,11 @@
 
 namespace db {
 
-// Which library derives the key, on which memory. The working memory is read
-// at random, so on 4 KiB pages the page misses cost several times the hashing
-// itself.
-//   Any         libargon2 on 2 MiB pages where the system offers them;
-//               libsodium where it does not or libargon2 fails
+// Which library derives the key, on which memory. Both give the same key.
+//   Any         libsodium, on memory it maps itself; libargon2 where it fails
+//               (out of memory, for one)
 //   LargePages  libargon2 only, on memory mapped here and advised for 2 MiB pages
-//   SmallPages  libsodium only, on memory it maps itself
+//   SmallPages  libsodium only
 enum class KeyMemory { Any, LargePages, SmallPages };
 
 // The 32 key bytes; empty when the derivation fails.
@@ -25,5 +23,9 @@ QByteArray deriveFileKey(const QByteArray& password, KeyMemory memory = KeyMemor
 // `watch` sees the working memory libargon2 derived on once it is wiped, just
 // before it is given back; an empty function stops it. For tests.
 void watchKeyWorkArea(std::function<void(const unsigned char* area, std::size_t bytes)> watch);
+
+// While on, libsodium's derivation fails as it does out of memory. For tests
+// of the fallback.
+void failSodiumKeyForTests(bool on);
 
 } // namespace db
