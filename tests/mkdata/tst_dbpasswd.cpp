@@ -727,6 +727,119 @@ private Q_SLOTS:
         QVERIFY(Startup::LoadConfiguredPassword());
     }
 
+    // A plan naming anything but a plain file of its folder is refused by the
+    // program's start and by dbpasswd, with what it names: nothing is swapped
+    // by it, so a file outside the folder, reached through "..", an absolute
+    // name or a link, is never replaced by a planted copy nor removed.
+    void planNamesOnlyFilesOfItsFolder_data() {
+        QTest::addColumn<QString>("name");  // the plan's name; <out> the outside folder
+        QTest::addColumn<QString>("plant"); // the copy planted, relative to the folder
+        QTest::addColumn<QString>("link");  // a link made in the folder first: "name>target"
+        QTest::newRow("up and out") << "../<out>/victim.txt"
+                                    << "../<out>/victim.txt.rekey" << QString();
+        QTest::newRow("absolute") << "<abs>/victim.txt"
+                                  << "../<out>/victim.txt.rekey" << QString();
+        QTest::newRow("dot dot") << ".."
+                                 << "...rekey" << QString();
+        QTest::newRow("through a linked folder") << "sub/victim.txt"
+                                                 << "../<out>/victim.txt.rekey"
+                                                 << "sub>../<out>";
+        QTest::newRow("the file a link out") << "victim.txt"
+                                             << "victim.txt.rekey"
+                                             << "victim.txt>../<out>/victim.txt";
+        QTest::newRow("the copy a link out")
+            << "Settings.mdb" << QString() << "Settings.mdb.rekey>../<out>/victim.txt";
+        QTest::newRow("a dangling link") << "Settings.mdb" << QString() << "Settings.mdb.rekey>../<out>/gone";
+        QTest::newRow("a control character") << "Settings.mdb\r" << QString() << QString();
+    }
+
+    void planNamesOnlyFilesOfItsFolder() {
+        QFETCH(QString, name);
+        QFETCH(QString, plant);
+        QFETCH(QString, link);
+        testsupport::ProgramFolder f(testsupport::ProgramFolder::TemplatesOnly);
+        QTemporaryDir out(QFileInfo(f.path()).absolutePath() + QStringLiteral("/outside-XXXXXX"));
+        QVERIFY(out.isValid());
+        const auto place = [&](QString text) {
+            return text.replace(QStringLiteral("<out>"), QFileInfo(out.path()).fileName())
+                .replace(QStringLiteral("<abs>"), out.path());
+        };
+        const QString victim = QDir(out.path()).filePath(QStringLiteral("victim.txt"));
+        const auto write = [](const QString& path, const QByteArray& bytes) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        };
+        QVERIFY(write(victim, "keep me"));
+        const QDir dir(f.path());
+        QString planted;
+        if (!plant.isEmpty()) {
+            planted = dir.filePath(place(plant));
+            QVERIFY(write(planted, "planted"));
+        }
+        if (!link.isEmpty()) {
+            const QStringList parts = place(link).split(QLatin1Char('>'));
+            QVERIFY(QFile::link(parts[1], dir.filePath(parts[0])));
+        }
+        const QString old = iniPassword(f.path());
+        const QStringList all = opening(f.path(), old);
+        QFile plan(f.file(QStringLiteral("dbpasswd.journal")));
+        QVERIFY(plan.open(QIODevice::WriteOnly));
+        plan.write("BREVIX password change 1\n" + place(name).toUtf8() + "\nbrevix.ini\n");
+        plan.close();
+        const auto entries = [&dir] {
+            return dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                 QDir::Name);
+        };
+        const QStringList before = entries();
+
+        const QString said = QStringLiteral("a change only swaps files of its own folder");
+        try {
+            datafiles::recoverPasswordChange(f.path());
+            QFAIL("the plan was taken");
+        } catch (const db::DbError& e) {
+            QVERIFY2(e.description().contains(said), qPrintable(e.description()));
+        }
+        {
+            testsupport::Prompts p;
+            p.expect(said);
+            QVERIFY(!Startup::LoadConfiguredPassword());
+        }
+        QByteArray dbpasswdSaid;
+        QVERIFY(runDbpasswd(f.path(), QStringLiteral("third pw"), &dbpasswdSaid) != 0);
+        QVERIFY2(dbpasswdSaid.contains(said.toUtf8()), dbpasswdSaid.constData());
+
+        QFile kept(victim);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("keep me"));
+        QVERIFY(!QFileInfo::exists(victim + QStringLiteral(".rekey-old")));
+        if (!planted.isEmpty()) QVERIFY(QFileInfo::exists(planted));
+        QCOMPARE(entries(), before);
+        QCOMPARE(iniPassword(f.path()), old);
+        QCOMPARE(opening(f.path(), old), all);
+    }
+
+    // A change refuses to start where a file it would swap is a link leading
+    // out of the folder: its plan would be refused.
+    void changeRefusesALinkOut() {
+        testsupport::ProgramFolder f(testsupport::ProgramFolder::TemplatesOnly);
+        QTemporaryDir out(QFileInfo(f.path()).absolutePath() + QStringLiteral("/outside-XXXXXX"));
+        const QString moved = QDir(out.path()).filePath(QStringLiteral("Settings.mdb"));
+        QVERIFY(QFile::rename(f.file(QStringLiteral("Settings.mdb")), moved));
+        QVERIFY(QFile::link(moved, QDir(f.path()).filePath(QStringLiteral("Settings.mdb"))));
+        const QString old = iniPassword(f.path());
+        const QStringList all = opening(f.path(), old);
+        try {
+            datafiles::changePassword(f.path(), kNew);
+            QFAIL("the change ran");
+        } catch (const db::DbError& e) {
+            QVERIFY2(e.description().contains(QStringLiteral("is a link leading out of the folder")),
+                     qPrintable(e.description()));
+        }
+        QCOMPARE(iniPassword(f.path()), old);
+        QCOMPARE(opening(f.path(), old), all);
+        QCOMPARE(leftovers(f.path()), QStringList());
+    }
+
     // A brevix.ini that cannot be read is said as such, by the program's
     // start, dbpasswd and edpasswd, not as a password never configured.
     void unreadableIniIsSaid_data() {

@@ -116,6 +116,29 @@ QString finishByHandText() {
         .arg(kCopySuffix, kOldSuffix, QString::fromLatin1(kJournal));
 }
 
+// Why `name` is no file of the folder that a change may swap: a name with a
+// separator, "." or "..", or a control character; or one whose file, copy or
+// kept-aside file is a link leading out of the folder, or no file. Empty when
+// it is one.
+QString notAFileOfTheFolder(const QString& folder, const QString& name) {
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+        name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+        return QStringLiteral("is no plain file name of the folder");
+    for (const QChar c : name)
+        if (c.category() == QChar::Other_Control) return QStringLiteral("holds a control character");
+    const QString home = QFileInfo(folder).canonicalFilePath();
+    for (const QString& suffix : {QString(), kCopySuffix, kOldSuffix}) {
+        const QFileInfo f(inFolder(folder, name + suffix));
+        if (f.isSymLink()) {
+            const QFileInfo target(f.canonicalFilePath());
+            if (f.canonicalFilePath().isEmpty() || target.absolutePath() != home)
+                return QStringLiteral("is a link leading out of the folder (to %1)").arg(f.symLinkTarget());
+        }
+        if (f.exists() && !f.isFile()) return QStringLiteral("is no file");
+    }
+    return {};
+}
+
 // The names the plan swaps, in order; a DbError when the plan cannot be read.
 QStringList readPlan(const QString& path) {
     QFile f(path);
@@ -133,6 +156,14 @@ QStringList readPlan(const QString& path) {
         fail(QStringLiteral("The plan %1 of a broken-off password change is damaged. %2")
                  .arg(path, finishByHandText()),
              path);
+    const QString folder = QFileInfo(path).absolutePath();
+    for (const QString& n : std::as_const(names))
+        if (const QString why = notAFileOfTheFolder(folder, n); !why.isEmpty())
+            fail(QStringLiteral("The plan %1 of a broken-off password change names \"%2\", which %3: a "
+                                "change only swaps files of its own folder, so nothing was done by it. If "
+                                "no password change was broken off there, remove the plan.")
+                     .arg(path, n, why),
+                 path);
     return names;
 }
 
@@ -322,6 +353,12 @@ QStringList changePassword(const QString& folder, const QString& newPassword) {
     const db::Key oldKey = db::Key::fromPassword(oldPassword);
     const db::Key newKey = db::Key::fromPassword(newPassword);
     const QStringList names = databaseFiles(folder, oldKey);
+    for (const QString& n : names + QStringList{QString::fromLatin1(kIniName)})
+        if (const QString why = notAFileOfTheFolder(folder, n); !why.isEmpty())
+            fail(QStringLiteral("The database password of %1 cannot be changed: %2 %3, and a change only "
+                                "swaps files of its own folder.")
+                     .arg(folder, n, why),
+                 folder);
 
     // Every file held alone for the whole run: one open elsewhere stops it here.
     std::vector<std::unique_ptr<db::FileHold>> holds;
