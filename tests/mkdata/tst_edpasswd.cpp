@@ -17,6 +17,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
+#include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -32,22 +36,74 @@ struct Run {
 
 const QByteArray kSmile = "\xF0\x9F\x98\x80"; // one character, two UTF-16 units
 
-// edpasswd on `folder` for company `id`, its stdin the given lines. With
-// `asNobody` (when run as root) the tool runs as the user nobody, who may not
-// write what only root may.
-Run edpasswd(const QString& folder, const QString& id, const QByteArrayList& lines, bool asNobody = false) {
+// edpasswd (or its copy `program`) on `folder` for company `id`, its stdin
+// the given lines. With `asNobody` (when run as root) the tool runs as the
+// user nobody, who may not write what only root may.
+Run edpasswd(const QString& folder, const QString& id, const QByteArrayList& lines, bool asNobody = false,
+             const QString& program = {}) {
     QProcess p;
-    if (asNobody)
+    if (asNobody) {
         p.setChildProcessModifier([] {
-            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
         });
-    p.start(tool(QStringLiteral("edpasswd")), {folder, id});
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), folder);
+        p.setProcessEnvironment(env);
+    }
+    p.start(program.isEmpty() ? tool(QStringLiteral("edpasswd")) : program, {folder, id});
     if (!p.waitForStarted()) return {};
     for (const QByteArray& l : lines)
         p.write(l + '\n');
     p.closeWriteChannel();
     if (!p.waitForFinished(60000)) return {};
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+}
+
+// A folder of its own under /tmp for a run as the user nobody, who cannot
+// reach a build inside a home folder such as root's (mode 700): the folder
+// may be passed through but not listed by others, and holds a copy of the
+// tool (its libraries are the system's) and of the program folder's files
+// the tool reads.
+class NobodyRun {
+public:
+    NobodyRun() {
+        QByteArray name = "/tmp/brevix-edpasswd-XXXXXX";
+        if (!::mkdtemp(name.data())) return;
+        m_dir = QString::fromLocal8Bit(name);
+        if (::chmod(name.constData(), 0711) != 0) return;
+        m_program = QDir(m_dir).filePath(QStringLiteral("edpasswd"));
+        m_folder = QDir(m_dir).filePath(QStringLiteral("folder"));
+        m_ok = QFile::copy(tool(QStringLiteral("edpasswd")), m_program) &&
+               QFile::setPermissions(m_program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                    QFile::ReadOther | QFile::ExeOther) &&
+               QDir().mkdir(m_folder) &&
+               QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                   QFile::ReadOther | QFile::ExeOther);
+    }
+    ~NobodyRun() {
+        if (!m_dir.isEmpty()) QDir(m_dir).removeRecursively();
+    }
+    NobodyRun(const NobodyRun&) = delete;
+    NobodyRun& operator=(const NobodyRun&) = delete;
+
+    bool ok() const { return m_ok; }
+    QString program() const { return m_program; }
+    QString folder() const { return m_folder; }
+    // The file `name` of `from` into the folder, readable by others.
+    bool take(const QString& from, const QString& name) {
+        const QString to = QDir(m_folder).filePath(name);
+        return QFile::copy(QDir(from).filePath(name), to) &&
+               QFile::setPermissions(to, QFile::ReadOwner | QFile::ReadOther);
+    }
+
+private:
+    QString m_dir, m_program, m_folder;
+    bool m_ok = false;
+};
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -164,17 +220,32 @@ private Q_SLOTS:
             QFile empty(sys);
             QVERIFY(empty.open(QIODevice::WriteOnly));
         } else if (setup == QLatin1String("read-only")) {
-            QVERIFY(QFile::setPermissions(sys, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-            // Root writes any file: the tool then runs as a user who may read the folder only.
+            // Root writes any file: the tool then runs as a user who may read
+            // the files only (their copies, read-only to everyone).
             asNobody = ::geteuid() == 0;
-            if (asNobody) {
-                for (const QString& p : {f.path(), ini})
-                    QVERIFY(QFile::setPermissions(
-                        p, QFile::permissions(p) | QFile::ReadOther |
-                               (QFileInfo(p).isDir() ? QFile::ExeOther : QFile::Permissions())));
-            }
+            if (!asNobody)
+                QVERIFY(QFile::setPermissions(sys, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         }
-        const Run r = edpasswd(f.path(), companyId, lines, asNobody);
+        std::optional<NobodyRun> nobody;
+        QByteArray nobodySys;
+        if (asNobody) {
+            // Wherever the build lies: the tool and the files it reads copied
+            // where that user may reach them.
+            nobody.emplace();
+            QVERIFY(nobody->ok());
+            QVERIFY(nobody->take(f.path(), QStringLiteral("brevix.ini")));
+            QVERIFY(nobody->take(f.path(), QStringLiteral("VLSYSDB.MDB")));
+            nobodySys = bytesOf(QDir(nobody->folder()).filePath(QStringLiteral("VLSYSDB.MDB")));
+            QVERIFY(!nobodySys.isEmpty());
+        }
+        const Run r = nobody ? edpasswd(nobody->folder(), companyId, lines, true, nobody->program())
+                             : edpasswd(f.path(), companyId, lines);
+        if (nobody) {
+            if (r.code == 99 || r.code < 0)
+                QSKIP("The user nobody cannot run a program from /tmp here (mounted noexec, or no such "
+                      "user): the run as a user who may not write cannot be made.");
+            QCOMPARE(bytesOf(QDir(nobody->folder()).filePath(QStringLiteral("VLSYSDB.MDB"))), nobodySys);
+        }
         if (setup == QLatin1String("ini is a folder")) {
             QVERIFY(QDir().rmdir(ini));
             QVERIFY(QFile::rename(kept, ini));
