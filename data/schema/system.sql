@@ -38,7 +38,11 @@ CREATE TABLE OldMst (
 );
 CREATE INDEX OldMst_NewId ON OldMst (NewId, OldFrDt);
 
--- One row: the super user's password as a salted hash.
+-- One row: the super user's password as a salted hash, and how it is
+-- matched: 1 exactly as typed (every password set by this release), 0 as an
+-- earlier release stored it (the text typed, or the same without its blanks
+-- at either end).
 CREATE TABLE VLCompSettings (
-  usPass TEXT
+  usPass        TEXT,
+  usPassAsTyped INTEGER NOT NULL DEFAULT 0
 );

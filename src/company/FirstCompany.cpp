@@ -1,5 +1,6 @@
 #include "company/FirstCompany.h"
 
+#include "company/Login.h"
 #include "company/Passwords.h"
 #include "core/Paths.h"
 
@@ -89,12 +90,7 @@ CreateOutcome CreateFirstCompany(db::Connection& cnSys, const CompValues& values
             QStringLiteral(
                 "INSERT INTO OldMst (OldId, NewId, OldFrDt, OldToDt, DbName) VALUES (?, ?, ?, ?, ?)"),
             {oldId, newId, year.from, year.to, year.dbName});
-        if (superUserPassword) {
-            if (cnSys.execute(QStringLiteral("UPDATE VLCompSettings SET usPass = ? "
-                                             "WHERE rowid = (SELECT min(rowid) FROM VLCompSettings)"),
-                              {hashed}) == 0)
-                cnSys.execute(QStringLiteral("INSERT INTO VLCompSettings (usPass) VALUES (?)"), {hashed});
-        }
+        if (superUserPassword) WriteSuperUserPassword(cnSys, hashed);
         t.commit();
         made.clear();
         r.ok = true;

@@ -1,65 +1,58 @@
 #include "company/Login.h"
 
 #include "company/Passwords.h"
-
-#include <exception>
+#include "platform/datafiles/DataFiles.h"
 
 namespace company {
 
-namespace {
+SuperUserPassword ReadSuperUserPassword(db::Connection& cnSys) {
+    SuperUserPassword p;
+    // A file of an earlier release lacks the column until a password is set
+    // or the program steps it; its marked hashes count as typed, as the step
+    // makes them.
+    const bool held = datafiles::hasColumn(cnSys, QStringLiteral("main"), QStringLiteral("VLCompSettings"),
+                                           QStringLiteral("usPassAsTyped"));
+    db::Recordset rs =
+        cnSys.query(held ? QStringLiteral("SELECT usPass, usPassAsTyped FROM VLCompSettings "
+                                          "ORDER BY rowid LIMIT 1")
+                         : QStringLiteral("SELECT usPass FROM VLCompSettings ORDER BY rowid LIMIT 1"));
+    if (rs.eof()) return p;
+    p.found = true;
+    p.hash = rs[0].toString().trimmed();
+    p.asTyped = held ? rs[1].toInt() != 0 : datafiles::passwordMarkedAsTyped(p.hash);
+    return p;
+}
 
-// The super user's stored password against the text typed. Releases before
-// this one stored it trimmed and trimmed the text typed: a hash without the
-// mark of one stored as typed also opens with the text without its blanks at
-// either end.
-bool superUserMatch(const QString& stored, const QString& typed) {
-    if (Passwords::verify(stored, typed)) return true;
-    if (!Passwords::isHash(stored) || Passwords::isMarkedAsTyped(stored)) return false;
+bool SuperUserPasswordOpens(const SuperUserPassword& stored, const QString& typed) {
+    if (!stored.found) return false;
+    if (Passwords::verify(stored.hash, typed)) return true;
+    // The earlier release stored the password trimmed and trimmed the text
+    // typed; this one stored it as typed before the form was kept.
+    if (stored.asTyped || !Passwords::isHash(stored.hash)) return false;
     const QString trimmed = typed.trimmed();
-    return trimmed != typed && Passwords::verify(stored, trimmed);
+    return trimmed != typed && Passwords::verify(stored.hash, trimmed);
 }
 
-QString storedSuperUserPassword(db::Connection& cnSys, bool* found) {
-    db::Recordset rs = cnSys.query(QStringLiteral("SELECT usPass FROM VLCompSettings LIMIT 1"));
-    *found = !rs.eof();
-    return *found ? rs[0].toString().trimmed() : QString();
+void WriteSuperUserPassword(db::Connection& cnSys, const QString& hash) {
+    db::Transaction t(cnSys);
+    datafiles::ensureColumns(cnSys, datafiles::FileKind::System);
+    if (cnSys.execute(QStringLiteral("UPDATE VLCompSettings SET usPass = ?, usPassAsTyped = 1 "
+                                     "WHERE rowid = (SELECT min(rowid) FROM VLCompSettings)"),
+                      {hash}) == 0)
+        cnSys.execute(QStringLiteral("INSERT INTO VLCompSettings (usPass, usPassAsTyped) VALUES (?, 1)"),
+                      {hash});
+    t.commit();
 }
-
-// Stores the password as typed, marked so, in place of the unmarked hash it
-// was checked against, unless that was changed meanwhile; one transaction. A
-// file that cannot be written keeps the old hash, which opens the next login
-// the same way.
-void keepAsTyped(db::Connection& cnSys, const QString& checked, const QString& typed) {
-    try {
-        const QString h = Passwords::hash(typed);
-        db::Transaction t(cnSys);
-        cnSys.execute(QStringLiteral("UPDATE VLCompSettings SET usPass = ? "
-                                     "WHERE rowid = (SELECT min(rowid) FROM VLCompSettings) "
-                                     "AND trim(usPass) = ?"),
-                      {h, checked});
-        t.commit();
-    } catch (const std::exception&) {
-    }
-}
-
-} // namespace
 
 bool SuperUserPasswordMatches(db::Connection& cnSys, const QString& typed) {
-    // Without a settings row there is no super user password to match.
-    bool found = false;
-    const QString stored = storedSuperUserPassword(cnSys, &found);
-    return found && superUserMatch(stored, typed);
+    return SuperUserPasswordOpens(ReadSuperUserPassword(cnSys), typed);
 }
 
 LoginResult CheckLogin(db::Connection& cnSys, db::Connection& cnSec, int newId, const QString& userName,
                        const QString& password) {
     LoginResult r;
     if (userName.trimmed() == QLatin1String("su")) {
-        bool found = false;
-        const QString stored = storedSuperUserPassword(cnSys, &found);
-        if (!found || !superUserMatch(stored, password)) return r;
-        if (Passwords::isHash(stored) && !Passwords::isMarkedAsTyped(stored))
-            keepAsTyped(cnSys, stored, password);
+        if (!SuperUserPasswordMatches(cnSys, password)) return r;
         r.outcome = LoginOutcome::SuperUser;
         r.userId = -1;
         return r;

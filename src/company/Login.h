@@ -21,12 +21,9 @@ struct LoginResult {
     int userId = 0; // -1 for the super user
 };
 
-// "su" (trimmed name) is checked against the super user's password as typed,
-// or, for a hash of an earlier release (it may hold the password trimmed), as
-// typed without its blanks at either end; a login on such a hash stores the
-// password as typed, marked so (Passwords::isMarkedAsTyped). Any
-// other name must match a user of the company exactly as typed, name and
-// password alike.
+// "su" (trimmed name) is checked against the super user's password
+// (SuperUserPasswordOpens); any other name must match a user of the company
+// exactly as typed, name and password alike. Writes nothing.
 LoginResult CheckLogin(db::Connection& cnSys, db::Connection& cnSec, int newId, const QString& userName,
                        const QString& password);
 
@@ -53,9 +50,27 @@ QString EdtDelPasswordProblem(const QString& plain);
 // Stores the hash of `plain` as the company's edit/delete password. False
 // when there is no such company. Throws db::DbError.
 bool SetEdtDelPassword(db::Connection& cnSys, int newId, const QString& plain);
-// True when `typed` is the super user's password, as CheckLogin takes it:
-// exactly as typed, or without its blanks at either end for a hash of an
-// earlier release. Writes nothing.
+// The super user's password of the first settings row: its hash and how it
+// is matched. `asTyped` is false for a password an earlier release stored
+// (it may have trimmed it), until the password is next set.
+struct SuperUserPassword {
+    bool found = false; // there is a settings row
+    QString hash;
+    bool asTyped = false;
+};
+SuperUserPassword ReadSuperUserPassword(db::Connection& cnSys);
+// True when `typed` opens the stored password: exactly as typed; one stored
+// by an earlier release also opens with the text without its blanks at
+// either end. No settings row opens with nothing.
+bool SuperUserPasswordOpens(const SuperUserPassword& stored, const QString& typed);
+// ReadSuperUserPassword and SuperUserPasswordOpens, as CheckLogin and the
+// password change take it. Writes nothing.
 bool SuperUserPasswordMatches(db::Connection& cnSys, const QString& typed);
+// Stores `hash` (Passwords::hash of the text exactly as typed) as the super
+// user's password, matched as typed from now on, in the first settings row
+// (a new one when there is none): one transaction, nested in the caller's
+// when one is open. A file of an earlier release gets the column first.
+// Throws db::DbError.
+void WriteSuperUserPassword(db::Connection& cnSys, const QString& hash);
 
 } // namespace company

@@ -5,7 +5,7 @@
 
 namespace company::Passwords {
 
-// A salted hash of `plain` for storing.
+// A salted hash of `plain`, exactly as given, for storing.
 QString hash(const QString& plain);
 
 // True when `typed` is the password behind `stored`. An empty `stored` means
@@ -18,10 +18,5 @@ void useMinimalWorkFactor(bool on);
 
 // True when `text` has the form of a stored hash.
 bool isHash(const QString& text);
-
-// True when `hash` was made by `hash` of this release, which stores every
-// password exactly as typed. Hashes of earlier releases are not marked: the
-// super user's password among them may have been stored trimmed.
-bool isMarkedAsTyped(const QString& hash);
 
 } // namespace company::Passwords

@@ -1,5 +1,6 @@
 #include "company/Users.h"
 
+#include "company/Login.h"
 #include "company/Passwords.h"
 
 namespace company {
@@ -123,31 +124,26 @@ void DeleteUser(db::Connection& cnSec, int userId) {
 
 PwdCheck CheckPasswordChange(db::Connection& cnSys, db::Connection& cnSec, int userId, const QString& oldPass,
                              const QString& newPass, const QString& confirm) {
-    const QString stored =
+    // The old password is taken as the login takes it.
+    const bool oldOk =
         userId == -1
-            ? cnSys.scalar(QStringLiteral("SELECT usPass FROM VLCompSettings LIMIT 1")).toString().trimmed()
-            : cnSec.scalar(QStringLiteral("SELECT UserPass FROM UserMst WHERE UserId = ?"), {userId})
-                  .toString();
-    // The old password counts with or without its surrounding blanks.
-    if (!Passwords::verify(stored, oldPass) && !Passwords::verify(stored, oldPass.trimmed()))
-        return PwdCheck::OldWrong;
+            ? SuperUserPasswordMatches(cnSys, oldPass)
+            : Passwords::verify(
+                  cnSec.scalar(QStringLiteral("SELECT UserPass FROM UserMst WHERE UserId = ?"), {userId})
+                      .toString(),
+                  oldPass);
+    if (!oldOk) return PwdCheck::OldWrong;
     // The new one is kept as typed, so its confirmation must be typed alike.
     if (confirm != newPass) return PwdCheck::ConfirmDiffers;
     return PwdCheck::Ok;
 }
 
 void StorePassword(db::Connection& cnSys, db::Connection& cnSec, int userId, const QString& newPass) {
+    const QString h = Passwords::hash(newPass);
     if (userId == -1) {
-        const QString h = Passwords::hash(newPass);
-        db::Transaction t(cnSys);
-        if (cnSys.execute(QStringLiteral("UPDATE VLCompSettings SET usPass = ? "
-                                         "WHERE rowid = (SELECT min(rowid) FROM VLCompSettings)"),
-                          {h}) == 0)
-            cnSys.execute(QStringLiteral("INSERT INTO VLCompSettings (usPass) VALUES (?)"), {h});
-        t.commit();
+        WriteSuperUserPassword(cnSys, h);
         return;
     }
-    const QString h = Passwords::hash(newPass);
     db::Transaction t(cnSec);
     if (cnSec.execute(QStringLiteral("UPDATE UserMst SET UserPass = ? WHERE UserId = ?"), {h, userId}) == 0)
         throw db::DbError(0, QStringLiteral("The user no longer exists."), QStringLiteral("SaveUserPwd"));

@@ -50,7 +50,8 @@ bool CanDeleteUser(int userId, int loggedInUserId, QString* why = nullptr);
 // Deletes the user with every rights row of the user, in one transaction.
 void DeleteUser(db::Connection& cnSec, int userId);
 
-// The password change of the user logged in (-1 the super user).
+// The password change of the user logged in (-1 the super user). The old
+// password is checked as the login checks it.
 enum class PwdCheck { Ok, OldWrong, ConfirmDiffers };
 PwdCheck CheckPasswordChange(db::Connection& cnSys, db::Connection& cnSec, int userId, const QString& oldPass,
                              const QString& newPass, const QString& confirm);

@@ -10,6 +10,7 @@
 #include "company/Selection.h"
 #include "company/Users.h"
 #include "core/MDIPur.h"
+#include "platform/datafiles/DataFiles.h"
 
 #include <QAction>
 #include <QTest>
@@ -45,15 +46,47 @@ class TestCompanyLogic : public QObject {
             {id, code, newId, name, sName, Passwords::hash(password)});
     }
 
-    // A hash as earlier releases made it (libsodium's own limits), without the
-    // mark of a password stored as typed.
-    static QString earlierHash(const QString& plain) {
+    static QStringList texts(std::initializer_list<const char*> list) {
+        QStringList out;
+        for (const char* t : list)
+            out << QString::fromUtf8(t);
+        return out;
+    }
+
+    static QString hashWithLimit(const QString& plain, size_t memory) {
         const QByteArray pw = plain.toUtf8();
         char out[crypto_pwhash_STRBYTES];
-        if (sodium_init() < 0 || crypto_pwhash_str(out, pw.constData(), pw.size(), crypto_pwhash_OPSLIMIT_MIN,
-                                                   crypto_pwhash_MEMLIMIT_MIN) != 0)
+        if (sodium_init() < 0 ||
+            crypto_pwhash_str(out, pw.constData(), pw.size(), crypto_pwhash_OPSLIMIT_MIN, memory) != 0)
             return QString();
         return QString::fromLatin1(out);
+    }
+    // A hash as earlier releases made it (libsodium's own limits).
+    static QString earlierHash(const QString& plain) {
+        return hashWithLimit(plain, crypto_pwhash_MEMLIMIT_MIN);
+    }
+    // A hash as the build before the stored form made it: its memory limit one
+    // KiB above, the mark of a password stored as typed.
+    static QString markedHash(const QString& plain) {
+        return hashWithLimit(plain, crypto_pwhash_MEMLIMIT_MIN + 1024);
+    }
+
+    // Every row of the tables a login reads, and the file's schema: what a
+    // login must leave as it was.
+    static QStringList loginTables(db::Connection& sys, db::Connection& sec) {
+        QStringList out;
+        for (auto [cn, table] : {std::pair{&sys, "VLCompSettings"}, std::pair{&sec, "UserMst"}}) {
+            out << QString::number(cn->scalar(QStringLiteral("PRAGMA schema_version")).toInt());
+            for (db::Recordset rs =
+                     cn->query(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(table)));
+                 !rs.eof(); rs.next()) {
+                QStringList row;
+                for (int i = 0; i < rs.fieldCount(); ++i)
+                    row << rs[i].toString();
+                out << row.join(QLatin1Char('|'));
+            }
+        }
+        return out;
     }
 
 private Q_SLOTS:
@@ -71,20 +104,26 @@ private Q_SLOTS:
         QVERIFY(!Passwords::verify(a, QStringLiteral("secret1")));
         QVERIFY(!Passwords::verify(a, QStringLiteral("Secret1 ")));
         QVERIFY(!Passwords::verify(a, QString()));
-        // New hashes carry the mark of a password stored as typed; hashes of
-        // earlier releases, and texts that are no hash, do not.
-        QVERIFY(Passwords::isMarkedAsTyped(a));
+        // Hashes carry libsodium's own limits: no mark of their form. The
+        // marks of the build before are still read where a file lacks the
+        // column that now holds the form.
+        QVERIFY(!datafiles::passwordMarkedAsTyped(a));
         Passwords::useMinimalWorkFactor(false);
         const QString full = Passwords::hash(QStringLiteral("Secret1"));
         Passwords::useMinimalWorkFactor(true);
-        QVERIFY(Passwords::isMarkedAsTyped(full));
+        QVERIFY(!datafiles::passwordMarkedAsTyped(full));
         QVERIFY(Passwords::verify(full, QStringLiteral("Secret1")));
-        QVERIFY(!Passwords::isMarkedAsTyped(earlierHash(QStringLiteral("Secret1"))));
-        QVERIFY(!Passwords::isMarkedAsTyped(
+        QVERIFY(!datafiles::passwordMarkedAsTyped(datafiles::hashPassword(QStringLiteral("Secret1"))));
+        QVERIFY(datafiles::passwordMarkedAsTyped(markedHash(QStringLiteral("Secret1"))));
+        QVERIFY(datafiles::passwordMarkedAsTyped(
+            QStringLiteral("$argon2id$v=19$m=65537,t=2,p=1$oKq2AZPLpTTUkgABYXA/kA$"
+                           "vnfnJ/eLnKJ7QJStmVpcR2SrOaWEcTyI5jgkoSkVFCw")));
+        QVERIFY(!datafiles::passwordMarkedAsTyped(earlierHash(QStringLiteral("Secret1"))));
+        QVERIFY(!datafiles::passwordMarkedAsTyped(
             QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$oKq2AZPLpTTUkgABYXA/kA$"
                            "vnfnJ/eLnKJ7QJStmVpcR2SrOaWEcTyI5jgkoSkVFCw")));
-        QVERIFY(!Passwords::isMarkedAsTyped(QStringLiteral("m=65537,")));
-        QVERIFY(!Passwords::isMarkedAsTyped(QString()));
+        QVERIFY(!datafiles::passwordMarkedAsTyped(QStringLiteral("m=65537,")));
+        QVERIFY(!datafiles::passwordMarkedAsTyped(QString()));
     }
 
     void emptyStoredPasswordMeansNone() {
@@ -338,9 +377,13 @@ private Q_SLOTS:
         addUser(3, 1, QStringLiteral("O'Brien"), QStringLiteral("o"));
         addUser(4, 2, QStringLiteral("Meena"), QStringLiteral("m"));
         addUser(5, 1, QStringLiteral("Ravi"), QStringLiteral("other"));
+        const QStringList before = loginTables(m_sys, m_sec);
         const LoginResult r = CheckLogin(m_sys, m_sec, 1, name, password);
         QCOMPARE(int(r.outcome), outcome);
         QCOMPARE(r.userId, userId);
+        // No login writes, welcomed or refused.
+        QCOMPARE(loginTables(m_sys, m_sec), before);
+        QVERIFY(!m_sys.inTransaction());
     }
 
     void loginWithoutUsersOrSettings() {
@@ -350,73 +393,134 @@ private Q_SLOTS:
         QCOMPARE(CheckLogin(m_sys, m_sec, 1, QStringLiteral("su"), QString()).outcome, LoginOutcome::Failed);
     }
 
-    // The super user's password as an earlier release stored it (trimmed, in
-    // a hash without the mark: `stored` is the text hashed), as this release
-    // stored it before hashes were marked (unmarked, `stored` with its blanks),
-    // or marked as typed, against the password typed. Any login on an unmarked
-    // hash stores the text typed, marked, from then on.
-    void superUserPasswordStoredTrimmed_data() {
-        QTest::addColumn<QVariant>("stored"); // text whose hash is stored; a null text stores none
-        QTest::addColumn<bool>("marked");
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("ok");
-        QTest::addColumn<bool>("rehashed");
-        QTest::newRow("trailing blank")
-            << QVariant(QStringLiteral("admin")) << false << "admin " << true << true;
-        QTest::newRow("leading blank")
-            << QVariant(QStringLiteral("admin")) << false << " admin" << true << true;
-        QTest::newRow("blanks at both ends")
-            << QVariant(QStringLiteral("ad min")) << false << "  ad min " << true << true;
-        QTest::newRow("three blanks") << QVariant(QStringLiteral("")) << false << "   " << true << true;
-        QTest::newRow("no blanks") << QVariant(QStringLiteral("admin")) << false << "admin" << true << true;
-        QTest::newRow("wrong letter case with a blank")
-            << QVariant(QStringLiteral("admin")) << false << "Admin " << false << false;
-        QTest::newRow("wrong text with blanks")
-            << QVariant(QStringLiteral("admin")) << false << " admim " << false << false;
-        QTest::newRow("stored as typed, typed without its blank")
-            << QVariant(QStringLiteral("admin ")) << false << "admin" << false << false;
-        QTest::newRow("stored as typed, typed as set")
-            << QVariant(QStringLiteral(" admin")) << false << " admin" << true << true;
-        QTest::newRow("marked, typed as set")
-            << QVariant(QStringLiteral("admin")) << true << "admin" << true << false;
-        QTest::newRow("marked, typed with a blank")
-            << QVariant(QStringLiteral("admin")) << true << "admin " << false << false;
-        QTest::newRow("marked with a blank, typed as set")
-            << QVariant(QStringLiteral(" admin")) << true << " admin" << true << false;
-        QTest::newRow("marked with a blank, typed without it")
-            << QVariant(QStringLiteral(" admin")) << true << "admin" << false << false;
-        QTest::newRow("no password set, three blanks") << QVariant() << false << "   " << false << false;
+    // First logins of the super user, then a change of the password, on the
+    // password as each release stored it: trimmed by the earlier release,
+    // as typed by this one before the form was kept (no mark), marked as typed
+    // by the build before the column, and set now. On a file that lacks the
+    // column ("old"), after the step adds it ("stepped"), and in a new file.
+    // Every text that opens it opens it again the next day, since no login
+    // writes; the old password is taken for the change as the login takes it,
+    // and the new one opens exactly as typed from then on.
+    void superUserFirstLogins_data() {
+        QTest::addColumn<QString>("layout"); // old, stepped, new
+        QTest::addColumn<QString>("form");   // trimmed, unmarked, marked, set now, none
+        QTest::addColumn<QString>("set");    // the password as the clerk set it
+        QTest::addColumn<QStringList>("opens");
+        QTest::addColumn<QStringList>("refused");
+        QTest::addColumn<QString>("newPass"); // changed with the first text that opens
+        const QStringList none;
+        QTest::newRow("earlier, trimmed: blank first, then without")
+            << "old"
+            << "trimmed"
+            << "admin" << texts({"admin ", "admin", " admin  "}) << texts({"Admin ", "admin1", ""}) << "n3w";
+        QTest::newRow("earlier, trimmed: without first, then a blank")
+            << "stepped"
+            << "trimmed"
+            << "admin" << texts({"admin", "admin "}) << texts({"Admin"}) << " n3w ";
+        QTest::newRow("earlier, set with blanks, stored trimmed")
+            << "old"
+            << "trimmed"
+            << "  ad min " << texts({"  ad min ", "ad min"}) << texts({"admin", "ad  min"}) << "x";
+        QTest::newRow("earlier, three blanks stored as none")
+            << "stepped"
+            << "trimmed"
+            << "   " << texts({"   ", ""}) << texts({"admin"}) << "n3w";
+        QTest::newRow("unmarked as typed with a blank")
+            << "old"
+            << "unmarked"
+            << " admin" << texts({" admin"}) << texts({"admin", " admin "}) << "n3w";
+        QTest::newRow("unmarked as typed, stepped")
+            << "stepped"
+            << "unmarked"
+            << "admin " << texts({"admin "}) << texts({"admin", " admin"}) << "n3w";
+        QTest::newRow("marked, file without the column")
+            << "old"
+            << "marked"
+            << "admin" << texts({"admin"}) << texts({"admin ", " admin"}) << "n3w ";
+        QTest::newRow("marked, stepped") << "stepped"
+                                         << "marked"
+                                         << "admin" << texts({"admin"}) << texts({"admin "}) << "n3w";
+        QTest::newRow("marked with a blank")
+            << "stepped"
+            << "marked"
+            << " admin" << texts({" admin"}) << texts({"admin", " admin "}) << "n3w";
+        QTest::newRow("set now") << "new"
+                                 << "set now"
+                                 << "admin" << texts({"admin"}) << texts({"admin ", " admin"}) << "n3w";
+        QTest::newRow("set now with blanks")
+            << "new"
+            << "set now"
+            << " pw " << texts({" pw "}) << texts({"pw", " pw", "pw "}) << "n3w";
+        QTest::newRow("set now in a file of an earlier release")
+            << "old"
+            << "set now"
+            << "admin" << texts({"admin"}) << texts({"admin "}) << "n3w";
+        QTest::newRow("no settings row") << "old"
+                                         << "none" << QString() << none << texts({"", "admin"}) << QString();
     }
-    void superUserPasswordStoredTrimmed() {
-        QFETCH(QVariant, stored);
-        QFETCH(bool, marked);
-        QFETCH(QString, typed);
-        QFETCH(bool, ok);
-        QFETCH(bool, rehashed);
-        const QString before = stored.isNull() ? QString()
-                               : marked        ? Passwords::hash(stored.toString())
-                                               : earlierHash(stored.toString());
-        QCOMPARE(Passwords::isMarkedAsTyped(before), marked);
-        m_sys.execute(QStringLiteral("INSERT INTO VLCompSettings (usPass) VALUES (?)"), {before});
-        QCOMPARE(SuperUserPasswordMatches(m_sys, typed), ok);
-        QCOMPARE(m_sys.scalar(QStringLiteral("SELECT usPass FROM VLCompSettings")).toString(), before);
-        const LoginResult r = CheckLogin(m_sys, m_sec, 1, QStringLiteral("su"), typed);
-        QCOMPARE(r.outcome, ok ? LoginOutcome::SuperUser : LoginOutcome::Failed);
-        QCOMPARE(r.userId, ok ? -1 : 0);
-        const QString after = m_sys.scalar(QStringLiteral("SELECT usPass FROM VLCompSettings")).toString();
-        QCOMPARE(after != before, rehashed);
+    void superUserFirstLogins() {
+        QFETCH(QString, layout);
+        QFETCH(QString, form);
+        QFETCH(QString, set);
+        QFETCH(QStringList, opens);
+        QFETCH(QStringList, refused);
+        QFETCH(QString, newPass);
+        if (layout != QLatin1String("new")) {
+            m_sys.execute(QStringLiteral("DROP TABLE VLCompSettings"));
+            m_sys.execute(QStringLiteral("CREATE TABLE VLCompSettings (usPass TEXT)"));
+        }
+        if (form == QLatin1String("set now")) {
+            WriteSuperUserPassword(m_sys, Passwords::hash(set));
+            QCOMPARE(m_sys.scalar(QStringLiteral("SELECT usPassAsTyped FROM VLCompSettings")).toInt(), 1);
+        } else if (form != QLatin1String("none")) {
+            const QString stored = form == QLatin1String("trimmed")    ? earlierHash(set.trimmed())
+                                   : form == QLatin1String("unmarked") ? earlierHash(set)
+                                                                       : markedHash(set);
+            m_sys.execute(QStringLiteral("INSERT INTO VLCompSettings (usPass) VALUES (?)"), {stored});
+        }
+        if (layout == QLatin1String("stepped")) {
+            QCOMPARE(datafiles::ensureColumns(m_sys, datafiles::FileKind::System), 1);
+            QCOMPARE(datafiles::ensureColumns(m_sys, datafiles::FileKind::System), 0);
+            if (form != QLatin1String("none"))
+                QCOMPARE(m_sys.scalar(QStringLiteral("SELECT usPassAsTyped FROM VLCompSettings")).toInt(),
+                         form == QLatin1String("marked") ? 1 : 0);
+        }
+
+        const QStringList before = loginTables(m_sys, m_sec);
+        for (int day = 1; day <= 2; ++day) {
+            for (const QString& typed : opens) {
+                QVERIFY2(SuperUserPasswordMatches(m_sys, typed), qPrintable(typed));
+                QCOMPARE(CheckLogin(m_sys, m_sec, 1, QStringLiteral("su"), typed).outcome,
+                         LoginOutcome::SuperUser);
+            }
+            for (const QString& typed : refused)
+                QCOMPARE(CheckLogin(m_sys, m_sec, 1, QStringLiteral("su"), typed).outcome,
+                         LoginOutcome::Failed);
+        }
+        QCOMPARE(loginTables(m_sys, m_sec), before);
         QVERIFY(!m_sys.inTransaction());
-        if (!ok) return;
-        // Stored as typed and marked: the text as set opens it, the same text
-        // with blanks added or taken away at its ends no longer does.
-        QVERIFY(Passwords::isMarkedAsTyped(after));
-        QVERIFY(Passwords::verify(after, typed));
-        const QString slip = typed.trimmed() != typed ? typed.trimmed() : typed + QLatin1Char(' ');
-        QVERIFY(!Passwords::verify(after, slip));
-        QVERIFY(!SuperUserPasswordMatches(m_sys, slip));
-        QCOMPARE(CheckLogin(m_sys, m_sec, 1, QStringLiteral("su"), slip).outcome, LoginOutcome::Failed);
-        QCOMPARE(CheckLogin(m_sys, m_sec, 1, QStringLiteral("su"), typed).outcome, LoginOutcome::SuperUser);
-        QCOMPARE(m_sys.scalar(QStringLiteral("SELECT usPass FROM VLCompSettings")).toString(), after);
+        if (opens.isEmpty()) return;
+
+        // Change Password takes the old password by the login's rule.
+        for (const QString& typed : refused)
+            QCOMPARE(CheckPasswordChange(m_sys, m_sec, -1, typed, newPass, newPass), PwdCheck::OldWrong);
+        QCOMPARE(CheckPasswordChange(m_sys, m_sec, -1, opens.first(), newPass, newPass), PwdCheck::Ok);
+        StorePassword(m_sys, m_sec, -1, newPass);
+        QCOMPARE(m_sys.scalar(QStringLiteral("SELECT count(*) FROM VLCompSettings")).toInt(), 1);
+        QCOMPARE(m_sys.scalar(QStringLiteral("SELECT usPassAsTyped FROM VLCompSettings")).toInt(), 1);
+        const QString slip = newPass.trimmed() != newPass ? newPass.trimmed() : newPass + QLatin1Char(' ');
+        for (int day = 1; day <= 2; ++day) {
+            QCOMPARE(CheckLogin(m_sys, m_sec, 1, QStringLiteral("su"), newPass).outcome,
+                     LoginOutcome::SuperUser);
+            QCOMPARE(CheckLogin(m_sys, m_sec, 1, QStringLiteral("su"), slip).outcome, LoginOutcome::Failed);
+            for (const QString& typed : opens)
+                QCOMPARE(CheckLogin(m_sys, m_sec, 1, QStringLiteral("su"), typed).outcome,
+                         LoginOutcome::Failed);
+        }
+        QCOMPARE(CheckPasswordChange(m_sys, m_sec, -1, slip, QStringLiteral("z"), QStringLiteral("z")),
+                 PwdCheck::OldWrong);
+        QCOMPARE(CheckPasswordChange(m_sys, m_sec, -1, newPass, QStringLiteral("z"), QStringLiteral("z")),
+                 PwdCheck::Ok);
     }
 
     void rightsValues_data() {
@@ -469,9 +573,10 @@ private Q_SLOTS:
         QTest::newRow("user") << 2 << "old"
                               << "new"
                               << "new" << ok;
+        // As the login takes it: a user's password exactly as typed.
         QTest::newRow("user old with blanks") << 2 << " old  "
                                               << "new"
-                                              << "new" << ok;
+                                              << "new" << wrong;
         QTest::newRow("user old in another case") << 2 << "OLD"
                                                   << "new"
                                                   << "new" << wrong;

@@ -213,9 +213,9 @@ private Q_SLOTS:
         }
         QCOMPARE(sec.scalar(QStringLiteral("SELECT count(DISTINCT UserPass) FROM UserMst")).toInt(), 2);
 
-        // A hash the tools make now is marked as a password stored as typed.
+        // The super user's password ships as set now: matched exactly as typed.
+        QCOMPARE(sys.scalar(QStringLiteral("SELECT usPassAsTyped FROM VLCompSettings")).toInt(), 1);
         const QString made = datafiles::hashPassword(QStringLiteral("admin"));
-        QVERIFY(company::Passwords::isMarkedAsTyped(made));
         QVERIFY(verifies(made, QStringLiteral("admin")));
         QVERIFY(!verifies(made, QStringLiteral("admin ")));
     }

@@ -231,15 +231,31 @@ int ensureIndexes(db::Connection& cn, FileKind kind) {
 
 namespace {
 
-// Columns added to a schema after files were made from it.
+// The super user's password of a file made before usPassAsTyped: a hash the
+// build before it marked (a password stored as typed) is one of the text as
+// typed; any other keeps the earlier release's rule. Run where the column is
+// added, in its transaction.
+void fillPassAsTyped(db::Connection& cn) {
+    QList<QVariant> marked;
+    for (db::Recordset rs = cn.query(QStringLiteral("SELECT rowid, usPass FROM VLCompSettings")); !rs.eof();
+         rs.next())
+        if (passwordMarkedAsTyped(rs[1].toString().trimmed())) marked << rs[0];
+    for (const QVariant& row : std::as_const(marked))
+        cn.execute(QStringLiteral("UPDATE VLCompSettings SET usPassAsTyped = 1 WHERE rowid = ?"), {row});
+}
+
+// Columns added to a schema after files were made from it, with what fills
+// them in the rows already there (beyond the column's default).
 struct AddedColumn {
     FileKind kind;
     const char* table;
     const char* column;
     const char* type;
+    void (*fill)(db::Connection&) = nullptr;
 };
 const AddedColumn kAddedColumns[] = {
     {FileKind::Year, "LnkTrn3", "SrcSrNo", "INTEGER"},
+    {FileKind::System, "VLCompSettings", "usPassAsTyped", "INTEGER NOT NULL DEFAULT 0", fillPassAsTyped},
 };
 
 bool isPlainName(const QString& name) {
@@ -262,25 +278,46 @@ bool hasColumn(db::Connection& cn, const QString& schema, const QString& table, 
 
 int ensureColumns(db::Connection& cn, FileKind kind) {
     const auto missing = [&cn, kind] {
-        QStringList sql;
+        QList<const AddedColumn*> lacking;
         for (const AddedColumn& a : kAddedColumns) {
             const QString table = QString::fromLatin1(a.table), column = QString::fromLatin1(a.column);
             if (a.kind != kind || !cn.hasTable(table) || hasColumn(cn, QStringLiteral("main"), table, column))
                 continue;
-            sql << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                       .arg(table, column, QLatin1String(a.type));
+            lacking << &a;
         }
-        return sql;
+        return lacking;
     };
     if (missing().isEmpty()) return 0;
     // Looked at again under the write lock: another copy of the program may have
     // added the columns since.
     db::Transaction t(cn);
-    const QStringList added = missing();
-    for (const QString& sql : added)
-        cn.execute(sql);
+    const QList<const AddedColumn*> added = missing();
+    for (const AddedColumn* a : added) {
+        cn.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                       .arg(QLatin1String(a->table), QLatin1String(a->column), QLatin1String(a->type)));
+        if (a->fill) a->fill(cn);
+    }
     t.commit();
     return int(added.size());
+}
+
+bool isAddedColumn(FileKind kind, const QString& table, const QString& column) {
+    return std::any_of(std::begin(kAddedColumns), std::end(kAddedColumns), [&](const AddedColumn& a) {
+        return a.kind == kind && table.compare(QLatin1String(a.table), Qt::CaseInsensitive) == 0 &&
+               column.compare(QLatin1String(a.column), Qt::CaseInsensitive) == 0;
+    });
+}
+
+bool passwordMarkedAsTyped(const QString& hash) {
+    // "$argon2id$v=19$m=65537,t=2,p=1$...": that build made its hashes with a
+    // memory limit one KiB above libsodium's interactive or least one.
+    static const QRegularExpression limit(QStringLiteral("^\\$argon2id?\\$v=\\d+\\$m=(\\d+),"));
+    const QRegularExpressionMatch m = limit.match(hash);
+    if (!m.hasMatch()) return false;
+    bool ok = false;
+    const qulonglong kib = m.captured(1).toULongLong(&ok);
+    return ok && (kib == (crypto_pwhash_MEMLIMIT_INTERACTIVE + 1024) / 1024 ||
+                  kib == (crypto_pwhash_MEMLIMIT_MIN + 1024) / 1024);
 }
 
 QString rightsSection() {
@@ -298,10 +335,8 @@ QString hashPassword(const QString& password) {
     if (sodium_init() < 0) fail(QStringLiteral("The cryptographic library could not start."));
     const QByteArray pw = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
-    // One KiB above the interactive limit: the mark of a password stored as
-    // typed, as company::Passwords::hash makes it.
     if (crypto_pwhash_str(out, pw.constData(), pw.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE + 1024) != 0)
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
         fail(QStringLiteral("A password could not be hashed (out of memory)."));
     const QString hash = QString::fromLatin1(out);
     done.insert(password, hash);

@@ -74,9 +74,13 @@ QStringList indexStatements(FileKind kind);
 int ensureIndexes(db::Connection& cn, FileKind kind);
 
 // Adds the columns that the kind's schema gained after its first files were
-// made (empty in the rows already there) to a file that lacks them, in one
+// made (their default in the rows already there, or what the column's own
+// step puts there) to a file that lacks them, in one
 // transaction; returns how many were added (0 without writing when none lacks).
 int ensureColumns(db::Connection& cn, FileKind kind);
+// True for a column that ensureColumns() adds to older files: a file may lack
+// it until then, and its readers allow for that.
+bool isAddedColumn(FileKind kind, const QString& table, const QString& column);
 // True when the table of the schema (`main` or an attached one) has the column.
 bool hasColumn(db::Connection& cn, const QString& schema, const QString& table, const QString& column);
 
@@ -154,9 +158,15 @@ Recovery recoverPasswordChange(const QString& folder);
 // kept-aside file is removed and after the plan is removed.
 void setPasswordSwapHook(std::function<void(int step)> hook);
 
-// A libsodium crypto_pwhash_str hash (interactive limits, memory one KiB above:
-// the mark of a password stored as typed) of a password.
+// A libsodium crypto_pwhash_str hash (interactive limits) of a password,
+// exactly as given.
 QString hashPassword(const QString& password);
+
+// True when `hash` carries the mark by which the build before the column
+// VLCompSettings.usPassAsTyped told a password stored exactly as typed (its
+// memory limit one KiB above libsodium's own). Read only for files made
+// before that column: ensureColumns() fills the column from it.
+bool passwordMarkedAsTyped(const QString& hash);
 
 // The caption of the main window: the section key of the rights rows.
 QString rightsSection();

@@ -347,7 +347,7 @@ void requireInstalledTables(db::Connection& cn, FileKind kind) {
             held.insert(rs[1].toString().toLower());
         QStringList lacking;
         for (const QString& column : schemaColumns(kind, table))
-            if (!held.contains(column.toLower())) lacking << column;
+            if (!held.contains(column.toLower()) && !isAddedColumn(kind, table, column)) lacking << column;
         if (!lacking.isEmpty())
             throw db::DbError(db::kDamagedFile,
                               QStringLiteral("The file %1 is damaged or is not the %2: its table %3 has no "
