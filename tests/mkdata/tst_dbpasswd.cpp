@@ -79,6 +79,11 @@ QStringList leftovers(const QString& folder) {
                                   QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 QString tool(const QString& name) {
     return QFileInfo(qEnvironmentVariable("BREVIX_MKDATA")).dir().filePath(name);
 }
@@ -793,12 +798,17 @@ private Q_SLOTS:
         const QStringList before = entries();
 
         const QString said = QStringLiteral("a change only swaps files of its own folder");
+        QString refusal = QStringLiteral("(the plan was taken)");
         try {
             datafiles::recoverPasswordChange(f.path());
-            QFAIL("the plan was taken");
         } catch (const db::DbError& e) {
-            QVERIFY2(e.description().contains(said), qPrintable(e.description()));
+            refusal = e.description();
         }
+        QCOMPARE(bytesOf(victim), QByteArray("keep me"));
+        QVERIFY(!QFileInfo::exists(victim + QStringLiteral(".rekey-old")));
+        if (!planted.isEmpty()) QVERIFY(QFileInfo::exists(planted));
+        QCOMPARE(entries(), before);
+        QVERIFY2(refusal.contains(said), qPrintable(refusal));
         {
             testsupport::Prompts p;
             p.expect(said);
@@ -807,12 +817,7 @@ private Q_SLOTS:
         QByteArray dbpasswdSaid;
         QVERIFY(runDbpasswd(f.path(), QStringLiteral("third pw"), &dbpasswdSaid) != 0);
         QVERIFY2(dbpasswdSaid.contains(said.toUtf8()), dbpasswdSaid.constData());
-
-        QFile kept(victim);
-        QVERIFY(kept.open(QIODevice::ReadOnly));
-        QCOMPARE(kept.readAll(), QByteArray("keep me"));
-        QVERIFY(!QFileInfo::exists(victim + QStringLiteral(".rekey-old")));
-        if (!planted.isEmpty()) QVERIFY(QFileInfo::exists(planted));
+        QCOMPARE(bytesOf(victim), QByteArray("keep me"));
         QCOMPARE(entries(), before);
         QCOMPARE(iniPassword(f.path()), old);
         QCOMPARE(opening(f.path(), old), all);
