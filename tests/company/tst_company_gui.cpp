@@ -664,9 +664,9 @@ private Q_SLOTS:
                                     << "admin" << true << -1 << sorted(all);
         QTest::newRow("super user name with blanks") << " su "
                                                      << "admin" << true << -1 << sorted(all);
-        // The sample's "admin" may be "admin " stored trimmed by an earlier release.
+        // The sample's "admin" is set as typed: a blank added is another password.
         QTest::newRow("super user password with a blank") << "su"
-                                                          << "admin " << true << -1 << sorted(all);
+                                                          << "admin " << false << 0 << QStringList();
         QTest::newRow("ravi") << "ravi"
                               << "ravi123" << true << 1 << sorted(kRaviItems);
         QTest::newRow("meena") << "meena"
@@ -729,6 +729,59 @@ private Q_SLOTS:
         p.expect(QStringLiteral("Welcome meena"));
         QTest::keyClick(ok, Qt::Key_Return);
         QCOMPARE(Globals::intUserId, 2);
+    }
+
+    // A file of the earlier release (no column for the password's form, the
+    // super user's password stored trimmed): "admin " typed on the first day
+    // and "admin" on the next both log in, as often as the clerk likes, and
+    // no login writes the stored password.
+    void earlierSuperUserPasswordOpensAlikeEveryDay_data() {
+        QTest::addColumn<QStringList>("typed"); // logins in this order, each welcomed
+        QTest::newRow("blank first") << QStringList{QStringLiteral("admin "), QStringLiteral("admin"),
+                                                    QStringLiteral("admin ")};
+        QTest::newRow("without first")
+            << QStringList{QStringLiteral("admin"), QStringLiteral(" admin"), QStringLiteral("admin")};
+    }
+    void earlierSuperUserPasswordOpensAlikeEveryDay() {
+        QFETCH(QStringList, typed);
+        const auto stored = [this] {
+            db::Connection sys = open(QStringLiteral("VLSYSDB.MDB"));
+            QStringList out{sys.scalar(QStringLiteral("PRAGMA schema_version")).toString()};
+            for (db::Recordset rs = sys.query(QStringLiteral("SELECT * FROM VLCompSettings")); !rs.eof();
+                 rs.next())
+                out << rs[0].toString();
+            return out;
+        };
+        {
+            db::Connection sys = open(QStringLiteral("VLSYSDB.MDB"));
+            sys.executeScript(QStringLiteral("BEGIN; CREATE TABLE Earlier AS SELECT usPass FROM "
+                                             "VLCompSettings; DROP TABLE VLCompSettings; "
+                                             "ALTER TABLE Earlier RENAME TO VLCompSettings; COMMIT;"));
+        }
+        const QStringList before = stored();
+        QCOMPARE(before.size(), 2);
+        QVERIFY(selectSample());
+        for (const QString& password : typed) {
+            auto* w = qobject_cast<frmLoginPur*>(main().openWindow(QStringLiteral("frmLoginPur")));
+            QVERIFY(w);
+            QApplication::setActiveWindow(&main());
+            auto* user = w->findChild<QLineEdit*>(QStringLiteral("txtUserName"));
+            user->setFocus();
+            QTest::keyClicks(user, QStringLiteral("su"));
+            QTest::keyClick(user, Qt::Key_Return);
+            auto* pass = w->findChild<QLineEdit*>(QStringLiteral("txtPassword"));
+            QTRY_VERIFY(pass->hasFocus());
+            QTest::keyClicks(pass, password);
+            QTest::keyClick(pass, Qt::Key_Return);
+            auto* ok = w->findChild<QPushButton*>(QStringLiteral("cmdOK"));
+            QTRY_VERIFY(ok->hasFocus());
+            Prompts p;
+            p.expect(QStringLiteral("Welcome su"));
+            QTest::keyClick(ok, Qt::Key_Return);
+            settle();
+            QCOMPARE(Globals::intUserId, -1);
+            QCOMPARE(stored(), before);
+        }
     }
 
     void failedAttemptAfterAGoodOneLocksTheMenus() {
@@ -1226,7 +1279,14 @@ private Q_SLOTS:
             save();
             QCOMPARE(p.shown().first().flags & 0x70, mb::Critical);
         }
+        // The old password as the login takes it: exactly as typed.
         set("txtOldPass", QStringLiteral(" ravi123 "));
+        {
+            Prompts p;
+            p.expect(QStringLiteral("Old password is incorrect."));
+            save();
+        }
+        set("txtOldPass", QStringLiteral("ravi123"));
         set("txtConPass", QStringLiteral("n2"));
         {
             Prompts p;
