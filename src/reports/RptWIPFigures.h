@@ -140,9 +140,10 @@ struct PurRegSelection {
 // Writes a bill print's figures that the work table has no room for into a
 // figures file: PrnBill (SPId, Ref1Lbl, Ref1No, Ref1Dt, ... Ref3Dt, and the
 // bill's Duty, ECess, HECess, Cess and Total, and DutyInTotal: the duty the
-// Total holds, none on a sales bill), PrnLine (SPDetId, DutyRate,
-// and Item: the text a line without a product prints for its name)
-// and PrnChrg (SPId, SrNo, Label, Amt).
+// Total holds, none on a sales bill), PrnLine (SPDetId, DutyRate, Item: the
+// text a line without a product prints for its name, Rate, RateText, and
+// TaxShare: the line's sales tax as the annexure prints it) and PrnChrg
+// (SPId, SrNo, Label, Amt).
 void writeBillPrintFigures(db::Connection& figures, const QList<PurBill>& bills);
 
 // What a fill reads bills with. The SP columns a bill's figures come from,
