@@ -2,6 +2,7 @@
 
 #include "core/LineFigures.h"
 #include "platform/db/Values.h"
+#include "platform/db/WideInt.h"
 
 #include "reports/PrintFigures.h"
 #include "reports/RptCalc.h"
@@ -10,6 +11,7 @@
 #include <QHash>
 #include <QList>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -335,10 +337,44 @@ template <typename Row> PurBillLine lineAt(const Row& rs, int at, BillLayout lay
             dutyRate,
             purLineFigures(layout, in),
             challanLine,
-            in.storedRate ? ::LineFigures::StoredRateText(*in.storedRate) : QString()};
+            in.storedRate ? ::LineFigures::StoredRateText(*in.storedRate) : QString(),
+            Currency()};
 }
 
 template PurBillLine lineAt(const ValueRow&, int, BillLayout);
+
+QList<Currency> ShareByWeight(const Currency& total, const QList<Currency>& weights) {
+    using db::wide::i128;
+    QList<Currency> shares(weights.size());
+    if (weights.isEmpty()) return shares;
+    const qint64 paisa = Currency::Scale / 100;
+    const bool negative = total.isNegative();
+    const i128 cents = (negative ? -total.raw() : total.raw()) / paisa;
+    i128 whole = 0;
+    for (const Currency& w : weights)
+        if (w > Currency()) whole = db::wide::add(whole, w.raw());
+    auto put = [&](qsizetype i, i128 c) { shares[i] = Currency::fromRaw(qint64(negative ? -c : c) * paisa); };
+    if (whole == 0) {
+        put(0, cents);
+        return shares;
+    }
+    QList<std::pair<i128, qsizetype>> remainders;
+    i128 given = 0;
+    for (qsizetype i = 0; i < weights.size(); ++i) {
+        const i128 w = weights[i] > Currency() ? weights[i].raw() : 0;
+        const i128 n = db::wide::mul(cents, w);
+        put(i, n / whole);
+        given += n / whole;
+        remainders.append({n % whole, i});
+    }
+    std::stable_sort(remainders.begin(), remainders.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (i128 left = cents - given, k = 0; left > 0; --left, ++k) {
+        const qsizetype i = remainders[qsizetype(k)].second;
+        put(i, (negative ? -shares[i].raw() : shares[i].raw()) / paisa + 1);
+    }
+    return shares;
+}
 
 template <typename Row> PurBill billFigures(const Row& h, QList<PurBillLine> lines) {
     PurBill b;
@@ -368,6 +404,20 @@ template <typename Row> PurBill billFigures(const Row& h, QList<PurBillLine> lin
         b.chargeTotal += c.amount;
     b.roundUp = r2(cur(h.value(QStringLiteral("RoundUp"))));
     b.net = b.total + b.chargeTotal + b.roundUp;
+    if (b.layout == BillLayout::Sales) {
+        // The bill's sales tax or C.S.T., worked on its lines' amounts, shared by them.
+        QList<Currency> amounts;
+        for (const PurBillLine& l : b.lines)
+            amounts << l.figures.amount;
+        const QList<Currency> shares = ShareByWeight(r2(cur(h.value(QStringLiteral("STaxVal")))) +
+                                                         r2(cur(h.value(QStringLiteral("AddOthVal")))),
+                                                     amounts);
+        for (qsizetype i = 0; i < b.lines.size(); ++i)
+            b.lines[i].taxShare = shares[i];
+    } else {
+        for (PurBillLine& l : b.lines)
+            l.taxShare = l.figures.tax;
+    }
     return b;
 }
 
@@ -382,13 +432,13 @@ void writeBillPrintFigures(db::Connection& cn, const QList<PurBill>& bills) {
     cn.execute(QStringLiteral("CREATE TABLE PrnChrg (PrnChrgId INTEGER PRIMARY KEY, SPId INTEGER, "
                               "SrNo INTEGER, Label TEXT, Amt REAL)"));
     cn.execute(QStringLiteral("CREATE TABLE PrnLine (SPDetId INTEGER PRIMARY KEY, DutyRate REAL, Item TEXT, "
-                              "Rate REAL, RateText TEXT)"));
+                              "Rate REAL, RateText TEXT, TaxShare REAL)"));
     for (const PurBill& b : bills) {
         for (const PurBillLine& l : b.lines)
-            cn.execute(QStringLiteral("INSERT INTO PrnLine VALUES (?, ?, ?, ?, ?)"),
+            cn.execute(QStringLiteral("INSERT INTO PrnLine VALUES (?, ?, ?, ?, ?, ?)"),
                        {l.spDetId, dbl(l.dutyRate),
                         l.challanLine ? QStringLiteral("As per DC detail") : QString(),
-                        l.rateText.isEmpty() ? l.rate : QVariant(), l.rateText});
+                        l.rateText.isEmpty() ? l.rate : QVariant(), l.rateText, dbl(l.taxShare)});
         QVariantList row{b.spId};
         for (int i = 0; i < 3; ++i) {
             const BillRef r = b.refs.value(i);

@@ -92,7 +92,16 @@ struct PurBillLine {
     PurLineFigures figures;
     bool challanLine = false; // a delivery challan's one line (PrdId -1), no product
     QString rateText;         // a challan's line: its rate with every place it stores
+    // What the annexure prints as the line's sales tax: its own tax, or on a
+    // sales bill, which charges the tax on the bill, its share of that charge.
+    Currency taxShare;
 };
+
+// `total` shared out in proportion to `weights`, to the paisa: each share
+// rounded down, then the paise left one each to the largest remainders (the
+// first of equal ones), so that the shares add up to the total. With no
+// weight above zero the first share takes it all.
+QList<Currency> ShareByWeight(const Currency& total, const QList<Currency>& weights);
 
 // A stored bill's figures: total + charges + rounding = net. The total adds
 // up the line amounts and the excise and cess charged on the bill (charges
@@ -131,9 +140,10 @@ struct PurRegSelection {
 // Writes a bill print's figures that the work table has no room for into a
 // figures file: PrnBill (SPId, Ref1Lbl, Ref1No, Ref1Dt, ... Ref3Dt, and the
 // bill's Duty, ECess, HECess, Cess and Total, and DutyInTotal: the duty the
-// Total holds, none on a sales bill), PrnLine (SPDetId, DutyRate,
-// and Item: the text a line without a product prints for its name)
-// and PrnChrg (SPId, SrNo, Label, Amt).
+// Total holds, none on a sales bill), PrnLine (SPDetId, DutyRate, Item: the
+// text a line without a product prints for its name, Rate, RateText, and
+// TaxShare: the line's sales tax as the annexure prints it) and PrnChrg
+// (SPId, SrNo, Label, Amt).
 void writeBillPrintFigures(db::Connection& figures, const QList<PurBill>& bills);
 
 // What a fill reads bills with. The SP columns a bill's figures come from,

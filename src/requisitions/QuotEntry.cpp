@@ -1,5 +1,6 @@
 #include "requisitions/QuotEntry.h"
 
+#include "core/LineFigures.h"
 #include "docservices/DocEntry.h"
 #include "orders/ChargeChain.h"
 
@@ -9,8 +10,24 @@ namespace {
 
 const Currency kZero;
 
-Currency times(const Currency& a, const Currency& b) {
-    return orders::MulDiv2(a, b, Currency(1));
+// Quantity, rate and amount follow the order line's routine, so that the
+// line keeps what it shows: the rate to two places and the amount quantity x
+// that rate, as the store, the print and the registers work it out again.
+template <typename Routine> CellVerdict asOrderLine(QuotLine& line, Routine&& routine) {
+    orders::OrderLine o;
+    o.qty = line.qty;
+    o.rate = line.rate;
+    o.amount = line.amount;
+    o.discRate = line.discRate;
+    o.discVal = line.discVal;
+    const CellVerdict v = routine(o);
+    if (!v.accepted) return v;
+    line.qty = o.qty;
+    line.rate = o.rate;
+    line.amount = o.amount;
+    line.discVal = o.discVal;
+    line.total = o.total;
+    return v;
 }
 
 // Discount value from the percentage, then the total.
@@ -63,20 +80,14 @@ QString QuotQtyText(const Currency& qty) {
 }
 
 CellVerdict ValidColQty(QuotLine& line, const Currency& value) {
-    if (value <= kZero) return CellVerdict::refuse();
-    line.qty = value;
-    line.qtyText = QuotQtyText(value);
-    line.amount = times(value, line.rate);
-    discountFromRate(line);
-    return CellVerdict::accept();
+    const CellVerdict v =
+        asOrderLine(line, [&value](orders::OrderLine& o) { return orders::ValidColQty(o, value, false); });
+    if (v.accepted) line.qtyText = QuotQtyText(value);
+    return v;
 }
 
 CellVerdict ValidColRate(QuotLine& line, const Currency& value) {
-    if (value <= kZero) return CellVerdict::refuse();
-    line.amount = times(value, line.qty);
-    line.rate = orders::R2(value);
-    discountFromRate(line);
-    return CellVerdict::accept();
+    return asOrderLine(line, [&value](orders::OrderLine& o) { return orders::ValidColRate(o, value); });
 }
 
 CellVerdict ValidColAmount(QuotLine& line, const Currency& value) {
@@ -84,11 +95,13 @@ CellVerdict ValidColAmount(QuotLine& line, const Currency& value) {
     // The rate is the amount spread over the quantity; without one there is none.
     if (line.qty <= kZero)
         return CellVerdict::refuse(QStringLiteral("Please enter the quantity first."), kQuotCheckTitle);
-    line.rate = orders::MulDiv2(value, Currency(1), line.qty);
-    line.amount = orders::R2(value);
-    line.discVal = orders::PercentOf(value, line.discRate);
-    line.total = orders::R2(value - line.discVal);
-    return CellVerdict::accept();
+    return asOrderLine(line, [&value](orders::OrderLine& o) { return orders::ValidColAmount(o, value); });
+}
+
+QString AmountKeptNote(const Currency& typed, const QuotLine& line) {
+    if (orders::R2(typed) == line.amount) return {};
+    return QStringLiteral("An amount of %1 over quantity %2 gives Rate %3: the amount is %4.")
+        .arg(QuotFmt(typed), line.qty.toString(), QuotFmt(line.rate), QuotFmt(line.amount));
 }
 
 CellVerdict ValidColDiscRate(QuotLine& line, const Currency& value) {
@@ -143,13 +156,13 @@ void FillFromProduct(QuotLine& line, qint32 prdId, const QString& code, const QS
     line.qty = Currency(1);
     line.qtyText = QuotFmt(line.qty);
     line.rate = orders::R2(rate);
-    line.amount = times(line.qty, line.rate);
+    line.amount = LineFigures::Amount(line.qty, line.rate);
     discountFromRate(line);
 }
 
 void DisplayLine(QuotLine& line) {
     line.qtyText = line.qty.toString();
-    line.amount = times(line.rate, line.qty);
+    line.amount = LineFigures::Amount(line.qty, line.rate);
     line.total = orders::R2(line.amount - line.discVal);
 }
 

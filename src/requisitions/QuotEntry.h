@@ -88,9 +88,15 @@ QString QuotQtyText(const Currency& qty);
 
 // Column routines; `value` is the number typed. An accepted routine leaves
 // the line with the committed cell and every figure worked out from it.
+// Quantity, rate and amount take the order lines' rule: the rate is kept to
+// two places and the amount is quantity x that rate; a typed amount gives
+// the rate, and an amount too small for any rate is refused with the reason.
 CellVerdict ValidColQty(QuotLine& line, const Currency& value);
 CellVerdict ValidColRate(QuotLine& line, const Currency& value);
 CellVerdict ValidColAmount(QuotLine& line, const Currency& value);
+// What the clerk is told when an amount typed is not the one the line keeps
+// (no two-place rate gives it back); empty when it is.
+QString AmountKeptNote(const Currency& typed, const QuotLine& line);
 CellVerdict ValidColDiscRate(QuotLine& line, const Currency& value);
 // A discount value on a line without an amount has no percentage: refused.
 CellVerdict ValidColDiscVal(QuotLine& line, const Currency& value);

@@ -17,6 +17,7 @@
 #include "platform/ui/ListFilter.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/NumberRule.h"
+#include "platform/ui/StatusNote.h"
 #include "platform/ui/Tag.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/Validation.h"
@@ -391,9 +392,15 @@ ui::GridCommitResult frmQuotRec::commitCell(ui::FlexGrid& grid, ui::GridCommit& 
 }
 
 ui::GridCommitResult frmQuotRec::commitLine(ui::GridCommit& c) {
-    return orders::CommitGridLineCell(
+    const Currency typed = QuotNum(c.text);
+    const ui::GridCommitResult r = orders::CommitGridLineCell(
         *m_grid, kLineCells, *Fg, c, [](const CellVerdict& v) { orders::ShowVerdict(v); },
         [this] { renderLines(); });
+    const int line = c.row - 1;
+    if (c.col == QColAmount && r == ui::GridCommitResult::Accept && line < m_grid->rows().size())
+        if (const QString note = AmountKeptNote(typed, m_grid->rows()[line]); !note.isEmpty())
+            ui::statusNote(this, note);
+    return r;
 }
 
 ui::GridCommitResult frmQuotRec::commitTerm(ui::GridCommit& c) {

@@ -222,6 +222,65 @@ private Q_SLOTS:
         QCOMPARE(doc.tds.tdsVal, C("9"));
     }
 
+    // A stored line whose duty was typed apart from its rate (10 x 100.00 at
+    // 12 %, duty 100.00 where the rate gives 120.00), shown again and edited:
+    // for a party of MType 3 the typed duty stays through a quantity or a
+    // rate, until an excise rate is typed; a duty that is its rate's, or any
+    // duty of another party, follows the line.
+    void storedTypedDutyShownAndEdited_data() {
+        QTest::addColumn<bool>("keepDuty"); // the party's MType 3
+        QTest::addColumn<QString>("storedDuty");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("duty");   // after the edit
+        QTest::addColumn<QString>("amount"); // assessable value + duty + cess
+        QTest::newRow("MType 3, quantity") << true << "100" << int(ColQty) << "20"
+                                           << "100.00"
+                                           << "2102.00";
+        QTest::newRow("MType 3, rate") << true << "100" << int(ColRate) << "50"
+                                       << "100.00"
+                                       << "602.00";
+        QTest::newRow("MType 3, discount") << true << "100" << int(ColDiscRate) << "10"
+                                           << "100.00"
+                                           << "1002.00";
+        QTest::newRow("MType 3, excise rate typed") << true << "100" << int(ColExRate) << "15"
+                                                    << "150.00"
+                                                    << "1153.00";
+        QTest::newRow("MType 3, the rate's own duty") << true << "120" << int(ColQty) << "20"
+                                                      << "240.00"
+                                                      << "2244.80";
+        QTest::newRow("MType 1, quantity") << false << "100" << int(ColQty) << "20"
+                                           << "240.00"
+                                           << "2244.80";
+    }
+    void storedTypedDutyShownAndEdited() {
+        QFETCH(bool, keepDuty);
+        QFETCH(QString, storedDuty);
+        QFETCH(int, col);
+        QFETCH(QString, typed);
+        QFETCH(QString, duty);
+        QFETCH(QString, amount);
+        StoredExciseInvoice s;
+        ExciseLine stored = line("10", "100");
+        stored.exRate = C("12");
+        stored.ecessRate = C("2");
+        stored.duty = *Currency::fromString(storedDuty);
+        stored.ecessVal = Currency::mulDiv(stored.duty, stored.ecessRate, Currency(100), 2);
+        stored.amount = stored.assValue + stored.duty + stored.ecessVal;
+        s.lines = {stored};
+        ExciseInvoice inv = ExciseInvoice::fromStored(s);
+        QCOMPARE(inv.lines[0].duty, stored.duty);
+        QCOMPARE(inv.totals.duty, stored.duty);
+
+        QVERIFY(inv.commitNumber(0, col, *Currency::fromString(typed), {keepDuty, false}).accepted);
+        const ExciseLine& l = inv.lines[0];
+        QCOMPARE(l.duty.toString(2), duty);
+        QCOMPARE(l.ecessVal, Currency::mulDiv(l.duty, C("2"), Currency(100), 2));
+        QCOMPARE(l.amount.toString(2), amount);
+        QCOMPARE(inv.totals.duty.toString(2), duty);
+        QCOMPARE(inv.totals.gross.toString(2), amount);
+    }
+
     // A line added, changed and removed: the lines are numbered by their
     // place, and the footer follows each change by the charge box typed in
     // last (here the add-other rate), the deductions with it.

@@ -71,9 +71,8 @@ QuotDoc loadByNo(const QString& prefix, qint64 no) {
 // A quotation entered here: a rate typed with three places, a discount typed
 // as a value, and a term with an apostrophe.
 //   1: 3 x 33.33 = 99.99, no discount
-//   2: 7 x 12.345 entered: amount 86.42, rate 12.35, disc value 6.42 (7.43 %);
-//      stored are the rate and the discount value, so shown again and printed
-//      the amount is 7 x 12.35 = 86.45 and the total 80.03.
+//   2: 7 x 12.345 entered: rate 12.35, amount 7 x 12.35 = 86.45, disc value
+//      6.42 (7.43 %), total 80.03.
 // Net 180.02. `large` takes rates that bring the figures to thousands of
 // crores, each printed whole and apart from its neighbours.
 // `fine` takes a quantity with four places and a vendor name of 40 characters.
@@ -231,6 +230,97 @@ private Q_SLOTS:
         QVERIFY2(text.contains(d.header.partyName),
                  qPrintable(d.header.partyName + QLatin1Char('\n') + text));
         QVERIFY(text.contains(d.header.narration));
+    }
+
+    // A line entered as the window enters it, a quantity and then a rate or
+    // an amount typed, and a discount percentage: the print and both
+    // registers show the figures the window showed at once.
+    void typedFiguresPrintAsEntered_data() {
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("disc");
+        QTest::addColumn<QString>("total"); // the line's total as the window shows it
+        QTest::newRow("amount over three") << "3" << int(QColAmount) << "100"
+                                           << "0"
+                                           << "99.99";
+        QTest::newRow("amount over three, 5 %") << "3" << int(QColAmount) << "100"
+                                                << "5"
+                                                << "94.99";
+        QTest::newRow("three-place rate on a thousand") << "1000" << int(QColRate) << "1.005"
+                                                        << "0"
+                                                        << "1010.00";
+        QTest::newRow("three-place rate on millions") << "5778652" << int(QColRate) << "311.988"
+                                                      << "2.5"
+                                                      << "1757809596.54";
+    }
+    void typedFiguresPrintAsEntered() {
+        QFETCH(QString, qty);
+        QFETCH(int, col);
+        QFETCH(QString, typed);
+        QFETCH(QString, disc);
+        QFETCH(QString, total);
+        QuotDoc d;
+        d.header.docPref = QStringLiteral("TQ/");
+        d.header.docNo = 5;
+        d.header.docDate = QDate(2025, 12, 12);
+        d.header.billNo = QStringLiteral("SGF/775");
+        d.header.billDate = d.header.docDate;
+        d.header.actId = 33;
+        QuotLine l;
+        l.srNo = 1;
+        FillFromProduct(l, 13, {}, {}, 1, {}, C("1"));
+        QVERIFY(ValidColQty(l, *Currency::fromString(qty)).accepted);
+        QVERIFY(ValidNumberCol(l, col, *Currency::fromString(typed)).accepted);
+        QVERIFY(ValidColDiscRate(l, *Currency::fromString(disc)).accepted);
+        QCOMPARE(QuotFmt(l.total), total);
+        d.lines << l;
+        const QuotSaveResult r =
+            SaveQuotation(cnYear, cnMaster, kCtx, d, true, Globals::dtYearFrDt, Globals::dtYearToDt);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        // Names from the masters; every figure as entered.
+        const QuotDoc stored = *LoadQuotation(cnYear, cnMaster, kCtx, r.spId);
+        QuotLine entered = l;
+        entered.prdCode = stored.lines.value(0).prdCode;
+        entered.unitName = stored.lines.value(0).unitName;
+        const QString number = QStringLiteral("TQ/5");
+        const QString date = QStringLiteral("12-12-2025");
+        const QString net = reports::moneyText(l.total);
+
+        RptQuotBill bill(DocHandOver{198, r.spId, {}});
+        bill.show();
+        QString text;
+        {
+            testsupport::Prompts none;
+            text = billToPdf(bill, m_folder->out(QStringLiteral("typed-bill.pdf")));
+        }
+        QVERIFY2(!text.isEmpty(), qPrintable(bill.Cr.lastError()));
+        expectRows(text, {QStringList{QStringLiteral("1")} + printedLine(entered, true),
+                          {QStringLiteral("NET"), net}});
+
+        Globals::intDocId = 198;
+        RptQuotPrtyWse party;
+        party.show();
+        choose(party, stored.header.partyName);
+        {
+            testsupport::Prompts none;
+            text = registerToPdf(party, m_folder->out(QStringLiteral("typed-party.pdf")));
+        }
+        QVERIFY2(!text.isEmpty(), qPrintable(party.Cr.lastError()));
+        expectRows(
+            text,
+            {{number, date, d.header.billNo}, printedLine(entered, true), {QStringLiteral("Net"), net}});
+
+        RptQuotPrdWse product;
+        product.show();
+        product.DTPFrDt->setDate(d.header.docDate);
+        product.DTPToDt->setDate(d.header.docDate);
+        {
+            testsupport::Prompts none;
+            text = registerToPdf(product, m_folder->out(QStringLiteral("typed-product.pdf")));
+        }
+        QVERIFY2(!text.isEmpty(), qPrintable(product.Cr.lastError()));
+        expectRows(text, {QStringList{date, number} + printedLine(entered, false)});
     }
 
     // The plain-text printers have no quotation layout: Printer with a text

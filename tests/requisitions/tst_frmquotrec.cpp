@@ -11,6 +11,7 @@
 #include "core/WindowRegistry.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/StatusNote.h"
 #include "platform/ui/Tag.h"
 #include "platform/ui/Validation.h"
 #include "requisitions/QuotStore.h"
@@ -84,6 +85,8 @@ private Q_SLOTS:
     void browsedQuotationIsReadOnlyAndNeverSaved();
     void editAsksThePasswordAndRewrites();
     void storedQuantityShownAndKeptAsStored();
+    void typedFiguresAreTheStoredOnes_data();
+    void typedFiguresAreTheStoredOnes();
     void deleteRemovesTheRowsAndLeavesTheWindowIdle();
     void printHandsOverTheQuotation();
     void otherYearsQuotationIsNotShown();
@@ -175,9 +178,13 @@ void TestFrmQuotRec::entersAQuotationWithTheKeyboard() {
     enter(); // rate
     type(QStringLiteral("100"));
     enter();
+    // No two-place rate gives 100.00 back over 3: the line keeps 3 x 33.33.
     QCOMPARE(g->TextMatrix(2, QColRate), QStringLiteral("33.33"));
-    QCOMPARE(g->TextMatrix(2, QColTotal), QStringLiteral("100.00"));
-    QCOMPARE(child<QLabel>("LblNet")->text(), QStringLiteral("1477.50"));
+    QCOMPARE(g->TextMatrix(2, QColAmount), QStringLiteral("99.99"));
+    QCOMPARE(g->TextMatrix(2, QColTotal), QStringLiteral("99.99"));
+    QCOMPARE(ui::lastStatusNote(),
+             QStringLiteral("An amount of 100.00 over quantity 3 gives Rate 33.33: the amount is 99.99."));
+    QCOMPARE(child<QLabel>("LblNet")->text(), QStringLiteral("1477.49"));
 
     // A term with an apostrophe in its value.
     child<ui::FlexGrid>("fgTerm")->setFocus();
@@ -536,6 +543,123 @@ void TestFrmQuotRec::storedQuantityShownAndKeptAsStored() {
     settle();
     QVERIFY2(m_w->bSaved(), qPrintable(prompts.lastText()));
     QCOMPARE(storedQty(), QStringLiteral("7777.7777"));
+}
+
+// A line typed by keys, its quantity and then a rate or an amount (and a
+// discount percentage): the figures the window shows at once are those the
+// store keeps and gives back when the quotation is shown again. An amount no
+// two-place rate gives back is told in the status panel; one too small for
+// any rate is refused with the reason, the line as it was.
+void TestFrmQuotRec::typedFiguresAreTheStoredOnes_data() {
+    QTest::addColumn<QString>("qty");
+    QTest::addColumn<int>("col"); // the rate or the amount typed
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("disc");    // the discount percentage typed after it, or empty
+    QTest::addColumn<QString>("figures"); // rate amount discVal total, as shown
+    QTest::addColumn<QString>("note");    // the status note of an amount not kept
+    QTest::newRow("amount over three")
+        << "3" << int(QColAmount) << "100" << QString() << "33.33 99.99 0.00 99.99"
+        << "An amount of 100.00 over quantity 3 gives Rate 33.33: the amount is 99.99.";
+    QTest::newRow("amount over three, 5 %")
+        << "3" << int(QColAmount) << "100"
+        << "5"
+        << "33.33 99.99 5.00 94.99"
+        << "An amount of 100.00 over quantity 3 gives Rate 33.33: the amount is 99.99.";
+    QTest::newRow("amount a two-place rate keeps")
+        << "4" << int(QColAmount) << "250" << QString() << "62.50 250.00 0.00 250.00" << QString();
+    QTest::newRow("amount over a four-place quantity")
+        << "7777.7777" << int(QColAmount) << "100000" << QString() << "12.86 100022.22 0.00 100022.22"
+        << "An amount of 100000.00 over quantity 7777.7777 gives Rate 12.86: the amount is 100022.22.";
+    QTest::newRow("three-place rate on a thousand")
+        << "1000" << int(QColRate) << "1.005" << QString() << "1.01 1010.00 0.00 1010.00" << QString();
+    QTest::newRow("three-place rate on millions")
+        << "5778652" << int(QColRate) << "311.988"
+        << "2.5"
+        << "311.99 1802881637.48 45072040.94 1757809596.54" << QString();
+    QTest::newRow("amount too small for a rate")
+        << "261" << int(QColAmount) << "1.25" << QString() << QString() << QString();
+}
+
+void TestFrmQuotRec::typedFiguresAreTheStoredOnes() {
+    QFETCH(QString, qty);
+    QFETCH(int, col);
+    QFETCH(QString, typed);
+    QFETCH(QString, disc);
+    QFETCH(QString, figures);
+    QFETCH(QString, note);
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    type(QStringLiteral("tq/"));
+    enter();
+    prompts.expect(QStringLiteral("Do you want to add new Quotation?"), ui::mb::Yes);
+    enter();
+    QVERIFY(prompts.allConsumed());
+    enter(); // the date as it is
+    type(QStringLiteral("R-12"));
+    enter();
+    enter(); // the reference date
+    type(QStringLiteral("GBH01"));
+    QVERIFY(testsupport::enterToGrid());
+    auto* g = fg();
+    type(QStringLiteral("br-6205"));
+    enter();
+    enter(); // name
+    type(qty);
+    enter();
+    enter();                             // unit
+    if (col == int(QColAmount)) enter(); // the rate as it is
+    QCOMPARE(g->Col(), col);
+    auto shown = [g] {
+        QStringList f;
+        for (const int c : {int(QColRate), int(QColAmount), int(QColDiscVal), int(QColTotal)})
+            f << g->TextMatrix(1, c);
+        return f.join(QLatin1Char(' '));
+    };
+    const QString before = shown();
+    ui::statusNote(m_w, QString());
+    const bool refused = figures.isEmpty();
+    if (refused)
+        prompts.expect(QStringLiteral("The amount is too small for this quantity: the rate would be 0.00."));
+    type(typed);
+    enter();
+    QVERIFY(prompts.allConsumed());
+    if (refused) {
+        // The editor keeps the amount typed; the line stays at its default rate.
+        QVERIFY(g->isEditing());
+        QCOMPARE(g->textEditor()->text(), typed);
+        press(Qt::Key_Escape);
+        QVERIFY(!g->isEditing());
+        QCOMPARE(shown(), before);
+        QVERIFY(ui::lastStatusNote().isEmpty());
+        return;
+    }
+    QCOMPARE(ui::lastStatusNote(), note);
+    if (!disc.isEmpty()) {
+        while (g->Col() != int(QColDiscRate))
+            enter();
+        type(disc);
+        enter();
+    }
+    QCOMPARE(shown(), figures);
+    const QString net = child<QLabel>("LblNet")->text();
+    QCOMPARE(net, figures.section(QLatin1Char(' '), 3));
+
+    press(Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY2(m_w->bSaved(), qPrintable(prompts.lastText()));
+    const qint32 id = m_w->savedId();
+    const std::optional<QuotDoc> d = LoadQuotation(Globals::cnYear, Globals::cnMaster, kCtx, id);
+    QVERIFY(d);
+    QCOMPARE(d->lines.size(), 1);
+    const QuotLine& l = d->lines.first();
+    QCOMPARE(QStringList({QuotFmt(l.rate), QuotFmt(l.amount), QuotFmt(l.discVal), QuotFmt(l.total)})
+                 .join(QLatin1Char(' ')),
+             figures);
+    QCOMPARE(QuotFmt(QuotNet(d->lines)), net);
+
+    // Shown again, the same figures.
+    QVERIFY(m_w->ShowDocument(id));
+    QCOMPARE(shown(), figures);
+    QCOMPARE(child<QLabel>("LblNet")->text(), net);
 }
 
 void TestFrmQuotRec::deleteRemovesTheRowsAndLeavesTheWindowIdle() {

@@ -108,38 +108,56 @@ private Q_SLOTS:
         QTest::addColumn<int>("col");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("accepted");
-        QTest::addColumn<QString>("after"); // qty rate amount discRate discVal total
-        QTest::addColumn<bool>("message");
+        QTest::addColumn<QString>("after");   // qty rate amount discRate discVal total
+        QTest::addColumn<QString>("message"); // a refusal's, or empty
 
         QTest::newRow("rate on qty 3 with 5 %")
-            << "3 1 5" << int(QColRate) << "10" << true << "3 10.00 30.00 5.00 1.50 28.50" << false;
+            << "3 1 5" << int(QColRate) << "10" << true << "3 10.00 30.00 5.00 1.50 28.50" << QString();
+        // The amount is what quantity x the two-place rate keeps, as the
+        // order lines work it, stored, shown again and printed alike.
         QTest::newRow("amount fixes the rate")
-            << "3 1 0" << int(QColAmount) << "100" << true << "3 33.33 100.00 0.00 0.00 100.00" << false;
-        QTest::newRow("discount value fixes the percent")
-            << "1 150 0" << int(QColDiscVal) << "7.5" << true << "1 150.00 150.00 5.00 7.50 142.50" << false;
-        QTest::newRow("discount above the amount")
-            << "2 10 0" << int(QColDiscVal) << "25" << true << "2 10.00 20.00 125.00 25.00 -5.00" << false;
+            << "3 1 0" << int(QColAmount) << "100" << true << "3 33.33 99.99 0.00 0.00 99.99" << QString();
+        QTest::newRow("amount with a discount")
+            << "3 1 5" << int(QColAmount) << "100" << true << "3 33.33 99.99 5.00 5.00 94.99" << QString();
+        QTest::newRow("amount a two-place rate keeps")
+            << "4 1 0" << int(QColAmount) << "250" << true << "4 62.50 250.00 0.00 0.00 250.00" << QString();
+        QTest::newRow("amount over four-place quantity")
+            << "7777.7777 1 0" << int(QColAmount) << "100000" << true
+            << "7777.7777 12.86 100022.22 0.00 0.00 100022.22" << QString();
+        QTest::newRow("amount too small for a rate")
+            << "261 100 0" << int(QColAmount) << "1.25" << false << "261 100.00 26100.00 0.00 0.00 26100.00"
+            << "The amount is too small for this quantity: the rate would be 0.00.";
+        QTest::newRow("three-place rate on a thousand") << "1000 1 0" << int(QColRate) << "1.005" << true
+                                                        << "1000 1.01 1010.00 0.00 0.00 1010.00" << QString();
+        QTest::newRow("three-place rate on millions")
+            << "5778652 1 0" << int(QColRate) << "311.988" << true
+            << "5778652 311.99 1802881637.48 0.00 0.00 1802881637.48" << QString();
+        QTest::newRow("discount value fixes the percent") << "1 150 0" << int(QColDiscVal) << "7.5" << true
+                                                          << "1 150.00 150.00 5.00 7.50 142.50" << QString();
+        QTest::newRow("discount above the amount") << "2 10 0" << int(QColDiscVal) << "25" << true
+                                                   << "2 10.00 20.00 125.00 25.00 -5.00" << QString();
         QTest::newRow("quantity keeps the percent")
-            << "1 12.5 4" << int(QColQty) << "8" << true << "8 12.50 100.00 4.00 4.00 96.00" << false;
+            << "1 12.5 4" << int(QColQty) << "8" << true << "8 12.50 100.00 4.00 4.00 96.00" << QString();
         QTest::newRow("typed rate rounds half away")
-            << "1 1 0" << int(QColRate) << "1.005" << true << "1 1.01 1.01 0.00 0.00 1.01" << false;
-        QTest::newRow("amount from the typed rate, unrounded")
-            << "3 1 0" << int(QColRate) << "10.005" << true << "3 10.01 30.02 0.00 0.00 30.02" << false;
-        QTest::newRow("discount each step on two places")
-            << "1 0.99 0" << int(QColDiscRate) << "12.5" << true << "1 0.99 0.99 12.50 0.12 0.87" << false;
+            << "1 1 0" << int(QColRate) << "1.005" << true << "1 1.01 1.01 0.00 0.00 1.01" << QString();
+        QTest::newRow("amount from the rate kept")
+            << "3 1 0" << int(QColRate) << "10.005" << true << "3 10.01 30.03 0.00 0.00 30.03" << QString();
+        QTest::newRow("discount each step on two places") << "1 0.99 0" << int(QColDiscRate) << "12.5" << true
+                                                          << "1 0.99 0.99 12.50 0.12 0.87" << QString();
         QTest::newRow("quantity 0 refused")
-            << "2 10 0" << int(QColQty) << "0" << false << "2 10.00 20.00 0.00 0.00 20.00" << false;
+            << "2 10 0" << int(QColQty) << "0" << false << "2 10.00 20.00 0.00 0.00 20.00" << QString();
         QTest::newRow("rate 0 refused")
-            << "2 10 0" << int(QColRate) << "abc" << false << "2 10.00 20.00 0.00 0.00 20.00" << false;
+            << "2 10 0" << int(QColRate) << "abc" << false << "2 10.00 20.00 0.00 0.00 20.00" << QString();
         QTest::newRow("amount 0 refused")
-            << "2 10 0" << int(QColAmount) << "" << false << "2 10.00 20.00 0.00 0.00 20.00" << false;
+            << "2 10 0" << int(QColAmount) << "" << false << "2 10.00 20.00 0.00 0.00 20.00" << QString();
         // A product without a rate: no amount to take a discount value from.
         QTest::newRow("discount value on no amount")
-            << "1 0 0" << int(QColDiscVal) << "5" << false << "1 0.00 0.00 0.00 0.00 0.00" << true;
+            << "1 0 0" << int(QColDiscVal) << "5" << false << "1 0.00 0.00 0.00 0.00 0.00"
+            << "A discount value needs an amount: enter the rate or the amount first.";
         QTest::newRow("zero discount on no amount")
-            << "1 0 0" << int(QColDiscVal) << "0" << true << "1 0.00 0.00 0.00 0.00 0.00" << false;
+            << "1 0 0" << int(QColDiscVal) << "0" << true << "1 0.00 0.00 0.00 0.00 0.00" << QString();
         QTest::newRow("text column passes")
-            << "2 10 0" << int(QColCode) << "x" << true << "2 10.00 20.00 0.00 0.00 20.00" << false;
+            << "2 10 0" << int(QColCode) << "x" << true << "2 10.00 20.00 0.00 0.00 20.00" << QString();
     }
     void columns() {
         QFETCH(QString, start);
@@ -147,16 +165,28 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(bool, accepted);
         QFETCH(QString, after);
-        QFETCH(bool, message);
+        QFETCH(QString, message);
         const QStringList s = start.split(QLatin1Char(' '));
         QuotLine l = lineOf(qPrintable(s[0]), qPrintable(s[1]), qPrintable(s[2]));
         const CellVerdict v = ValidNumberCol(l, col, QuotNum(typed));
         QCOMPARE(v.accepted, accepted);
-        QCOMPARE(!v.message.isEmpty(), message);
+        QCOMPARE(v.message, message);
         const QString got = QStringList{l.qty.toString(),    QuotFmt(l.rate),    QuotFmt(l.amount),
                                         QuotFmt(l.discRate), QuotFmt(l.discVal), QuotFmt(l.total)}
                                 .join(QLatin1Char(' '));
         QCOMPARE(got, after);
+        // Stored and shown again, the line gives the same figures back.
+        QuotLine back;
+        back.qty = l.qty;
+        back.rate = l.rate;
+        back.discRate = l.discRate;
+        back.discVal = l.discVal;
+        DisplayLine(back);
+        QCOMPARE(QuotFmt(back.amount), QuotFmt(l.amount));
+        QCOMPARE(QuotFmt(back.total), QuotFmt(l.total));
+        // The clerk is told when the amount typed is not the one kept.
+        if (col == QColAmount && accepted)
+            QCOMPARE(AmountKeptNote(QuotNum(typed), l).isEmpty(), QuotNum(typed) == l.amount);
     }
 
     void texts() {

@@ -1,0 +1,188 @@
+// A sales bill worked as its window works it, saved through the bill store
+// and printed to PDF by the bill print window as the annexure and as the
+// summary bill. The sales bill charges its excise and its sales tax (or
+// C.S.T.) on the bill: the annexure prints each line's share of the tax in its
+// "Sales Tax" column, the shares adding up to the charge to the paisa, and
+// the summary's Total is the lines' amounts, without the duty charged below.
+
+#include "Prompts.h"
+#include "ReportTestKit.h"
+#include "RunToPdf.h"
+#include "Session.h"
+
+#include "bills/InvoiceStore.h"
+#include "core/Globals.h"
+#include "reports/PrintFigures.h"
+#include "reports/RptWIPSales.h"
+#include "sales/SalesBillCalc.h"
+#include "sales/SalesInvoice.h"
+
+#include <QRadioButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace bills;
+using namespace reportstest;
+using reports::moneyText;
+
+namespace {
+
+Currency C(const char* text) {
+    return *Currency::fromString(QString::fromLatin1(text));
+}
+
+QString productName(qint32 prdId) {
+    return Globals::cnMaster.scalar(QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"), {prdId})
+        .toString();
+}
+
+struct Line {
+    qint32 prdId;
+    const char* qty;
+    const char* rate;
+};
+
+// SB/1 of party 31 on 05-05-2026 with `lines` at duty `duty` %, as the window
+// works it; C.S.T. chosen with `cst`, a sales tax typed over its rate with
+// `typedTax`. Returns the bill's id and the invoice as the window holds it.
+std::pair<qint32, sales::SalesInvoice> saveBill(const QList<Line>& lines, const char* duty, bool cst,
+                                                const char* typedTax) {
+    sales::SalesInvoice inv;
+    inv.footer.dutyRate = C(duty);
+    for (const Line& l : lines) {
+        const int index = int(inv.lines.size());
+        inv.nameProduct(index, l.prdId, 2, C(l.rate), C(duty));
+        inv.commitFigure(index, sales::LineFigure::Qty, C(l.qty), false);
+    }
+    if (cst) inv.chooseTax(true);
+    if (typedTax) sales::EnterField(inv.footer, inv.footer.gross, sales::STaxValField, C(typedTax));
+
+    InvoiceDoc d;
+    InvoiceHeader& h = d.header;
+    h.docPref = QStringLiteral("SB/");
+    h.docNo = 1;
+    h.docDate = QDate(2026, 5, 5);
+    h.actId = 31;
+    h.exGoodId = 1;
+    h.issDate = h.remvDate = h.docDate;
+    h.issTime = QStringLiteral("10:30");
+    h.remvTime = QStringLiteral("11:00");
+    inv.writeTo(d);
+    InvoiceContext ctx;
+    ctx.newId = 1;
+    ctx.oldId = 2;
+    ctx.userId = 1;
+    ctx.engnDat = QStringLiteral("FY042003.MDB");
+    SaveRequest req;
+    req.doc = d;
+    req.layout = InvoiceLayout::SalesBill;
+    req.postTds = false;
+    const SaveResult r = SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, ctx, req);
+    if (!r.ok) qWarning("sales bill not saved: %s", qPrintable(r.message));
+    return {r.ok ? r.spId : 0, inv};
+}
+
+void expectWhole(const QString& text, const QStringList& parts) {
+    QVERIFY2(!lineWithWhole(text, parts).isEmpty(),
+             qPrintable(parts.join(QStringLiteral(" | ")) + QStringLiteral("\n") + text));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Line>)
+
+class TestSalesBillPrint : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { m_session = std::make_unique<testsupport::SampleSession>(QDate(2026, 5, 6), 1, 2); }
+    void cleanup() {
+        Globals::intDocId = 0;
+        Globals::lngPrnTrnId = 0;
+        m_session.reset();
+    }
+
+    void printedFigures_data() {
+        QTest::addColumn<QList<Line>>("lines");
+        QTest::addColumn<QString>("duty");
+        QTest::addColumn<bool>("cst");
+        QTest::addColumn<QString>("typedTax");
+        QTest::addColumn<QString>("charge");    // the tax's label on the bill
+        QTest::addColumn<QString>("shareText"); // each line's, in line order, "|" between
+        // 70,000.00 gross, excise 12.50 % 8,750.00; 13 % of 78,750.00 is
+        // 10,237.50: shares 6,654.375 and 3,583.125, the odd paisa to the first.
+        QTest::newRow("sales tax") << QList<Line>{{1, "1000", "45.50"}, {2, "2000", "12.25"}} << "12.5"
+                                   << false << QString() << "Sales Tax @ 13.00%"
+                                   << "6,654.38|3,583.12";
+        // 4 % of 78,750.00 is 3,150.00.
+        QTest::newRow("C.S.T.") << QList<Line>{{1, "1000", "45.50"}, {2, "2000", "12.25"}} << "12.5" << true
+                                << QString() << "C.S.T. @ 4.00%"
+                                << "2,047.50|1,102.50";
+        // A sales tax of 1.00 typed over three equal lines: one paisa left for the first.
+        QTest::newRow("typed tax over three equal lines")
+            << QList<Line>{{1, "10", "1"}, {2, "10", "1"}, {4, "10", "1"}} << "0" << false << "1"
+            << "Sales Tax"
+            << "0.34|0.33|0.33";
+        // One line takes the whole tax: 13 % of 1,125.00 (excise 12.50 % of 1,000.00).
+        QTest::newRow("one line") << QList<Line>{{2, "80", "12.50"}} << "12.5" << false << QString()
+                                  << "Sales Tax @ 13.00%"
+                                  << "146.25";
+    }
+    void printedFigures() {
+        QFETCH(QList<Line>, lines);
+        QFETCH(QString, duty);
+        QFETCH(bool, cst);
+        QFETCH(QString, typedTax);
+        QFETCH(QString, charge);
+        QFETCH(QString, shareText);
+        const QStringList shares = shareText.split(QLatin1Char('|'));
+        copyDefinitions(m_session->folder());
+        const auto [spId, inv] =
+            saveBill(lines, qPrintable(duty), cst, typedTax.isEmpty() ? nullptr : qPrintable(typedTax));
+        QVERIFY(spId > 0);
+        const sales::SalesFooter& f = inv.footer;
+        const QString tax = moneyText(f.tax());
+        // The hand figures add up to the bill's charge.
+        Currency sum;
+        for (const QString& s : shares)
+            sum += *Currency::fromString(QString(s).remove(QLatin1Char(',')));
+        QCOMPARE(moneyText(sum), tax);
+
+        RptWIPSales w(DocHandOver{165, spId, QStringLiteral("Rupees")});
+        w.show();
+        testsupport::Prompts prompts;
+        w.findChild<QRadioButton*>(QStringLiteral("optAnnex"))->click();
+        QString text = runToPdf(w, QDir(m_session->folder().path()).filePath(QStringLiteral("annex.pdf")));
+        QVERIFY2(!text.isEmpty(), qPrintable(w.Cr.lastError()));
+        Currency dutyTotal;
+        for (int i = 0; i < inv.lines.size(); ++i) {
+            const sales::SalesLine& l = inv.lines[i];
+            dutyTotal += l.duty;
+            expectWhole(text, {productName(l.prdId), moneyText(l.assVal), moneyText(l.duty), shares[i]});
+        }
+        expectWhole(text, {QStringLiteral("Total"), moneyText(f.gross), moneyText(dutyTotal), tax});
+        expectWhole(text, {charge, tax});
+
+        // The summary: the lines' amounts make the Total; the excise is a charge below it.
+        w.findChild<QRadioButton*>(QStringLiteral("optSumBill"))->click();
+        text = runToPdf(w, QDir(m_session->folder().path()).filePath(QStringLiteral("summary.pdf")));
+        QVERIFY2(!text.isEmpty(), qPrintable(w.Cr.lastError()));
+        expectWhole(text, {QStringLiteral("Assessable Value"), moneyText(f.gross)});
+        expectWhole(text, {QStringLiteral("Total"), moneyText(f.gross)});
+        // Above the Total the summary names the excise without a figure.
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            if (line.contains(QLatin1String("Excise Duty")) && !line.contains(QLatin1Char('@')))
+                QVERIFY2(line.trimmed() == QLatin1String("Excise Duty"), qPrintable(text));
+        if (!f.excise.isZero())
+            expectWhole(text, {QStringLiteral("Excise Duty @ ") + reports::percentText(f.dutyRate),
+                               moneyText(f.excise)});
+        expectWhole(text, {charge, tax});
+        expectWhole(text, {QStringLiteral("Net Amount"), moneyText(f.net)});
+    }
+
+private:
+    std::unique_ptr<testsupport::SampleSession> m_session;
+};
+
+QTEST_MAIN(TestSalesBillPrint)
+#include "tst_salesbillprint.moc"
