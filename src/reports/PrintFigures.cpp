@@ -506,11 +506,12 @@ public:
     // when its name (GrpName, as stored) is another.
     void writePacked(QByteArrayView row, qint64 spOrdDetId) {
         const char* p = row.data();
+        const char* end = p + row.size();
         db::Statement& s = line();
         s.bind(1, spOrdDetId);
         for (int c = 2; c <= kPrnLineColumns; ++c) {
             const char* at = p;
-            bindPackedValue(s, c, p);
+            bindPackedValue(s, c, p, end);
             if (c == kGrpNameColumn) m_grpNo.see(QByteArrayView(at, p - at));
         }
         s.bind(kPrnLineColumns + 1, m_grpNo.number());
@@ -600,10 +601,12 @@ public:
     bool next() override {
         if (!m_merge.next()) return false;
         ++m_place;
-        const char* p = m_merge.row().data();
+        const QByteArrayView row = m_merge.row();
+        const char* p = row.data();
+        m_end = p + row.size();
         for (int c = 2; c <= kPrnLineColumns; ++c) {
             m_at[size_t(c)] = p;
-            skipPackedValue(p);
+            skipPackedValue(p, m_end);
         }
         m_grpNo.see(QByteArrayView(m_at[kGrpNameColumn], m_at[kGrpNameColumn + 1]));
         return true;
@@ -616,7 +619,7 @@ public:
             out.whole(m_grpNo.number());
         } else {
             const char* p = m_at[size_t(column + 1)];
-            putPackedValue(out, p);
+            putPackedValue(out, p, m_end);
         }
     }
 
@@ -625,6 +628,7 @@ private:
     qint64 m_place = 0;
     NameNumber m_grpNo;
     std::array<const char*, kPrnLineColumns + 1> m_at{}; // each packed column's value, by column from 1
+    const char* m_end = nullptr;                         // the end of the row's packed values
 };
 
 void registerPrintLines() {

@@ -306,8 +306,8 @@ public:
         auto rowsOf = [&](const Bucket& bucket, const char* p, const char* end) {
             while (p < end) {
                 const bool newBill = *p++ != 0;
-                if (newBill) unpackBill(p, bill);
-                unpackRow(p, l);
+                if (newBill) unpackBill(p, end, bill);
+                unpackRow(p, end, l);
                 writer.add(bill, bucket.key, l, copies.add(bill, newBill, l));
             }
         };
@@ -345,10 +345,19 @@ private:
         out.append(reinterpret_cast<const char*>(&n), sizeof n);
         out.append(b);
     }
-    static QByteArray getBytes(const char*& p) {
+    [[noreturn]] static void spoiled() {
+        throw db::DbError(-1, QStringLiteral("The rows the register set aside in its work file are "
+                                             "damaged: a length stored in them runs past its piece."));
+    }
+    static void need(const char* p, const char* end, quint64 n) {
+        if (p > end || quint64(end - p) < n) spoiled();
+    }
+    static QByteArray getBytes(const char*& p, const char* end) {
         quint32 n = 0;
+        need(p, end, sizeof n);
         std::memcpy(&n, p, sizeof n);
         p += sizeof n;
+        need(p, end, n);
         QByteArray b(p, qsizetype(n));
         p += n;
         return b;
@@ -364,8 +373,9 @@ private:
         for (const QVariant& v : b.sp)
             packValue(out, v);
     }
-    void unpackBill(const char*& p, RowBill& b) {
+    void unpackBill(const char*& p, const char* end, RowBill& b) {
         double figures[6];
+        need(p, end, sizeof b.spId + sizeof figures);
         std::memcpy(&b.spId, p, sizeof b.spId);
         p += sizeof b.spId;
         std::memcpy(figures, p, sizeof figures);
@@ -376,12 +386,12 @@ private:
         b.net = figures[3];
         b.duty = figures[4];
         b.cess = figures[5];
-        b.docNoText = getBytes(p);
+        b.docNoText = getBytes(p, end);
         // A day's bills share one text of its date.
-        b.docDate = *m_dates.insert(getBytes(p));
+        b.docDate = *m_dates.insert(getBytes(p, end));
         b.sp.resize(kSpCopied);
         for (QVariant& v : b.sp)
-            v = unpackValue(p);
+            v = unpackValue(p, end);
     }
 
     // Appends in chunks that grow with the bucket, so that a short one holds little spare room.
