@@ -219,6 +219,67 @@ QStringList printedGroups(RptFrame& w, const QString& codeField, const QString& 
     return sink.groups;
 }
 
+// The body of streamedLinesOfAnotherFileAreRefused: a file of this run's
+// figures copied into a planted masters file and read through the data layer.
+void plantedStreamedLines() {
+    QFETCH(bool, ownMark);
+    QFETCH(int, spoil);
+    Folder f;
+    FigureFile figures;
+    db::Connection& cn = figures.create(Globals::dbKey());
+    writeRegisterFigures(cn, Globals::cnYear, Globals::cnMaster, 1, 2, 2, QDate(2026, 4, 1),
+                         QDate(2026, 4, 30), OrderRegister::ProductWise);
+    QVERIFY(cn.scalar(QStringLiteral("SELECT count(*) FROM PrnLine")).toInt() > 0);
+    const QString declared =
+        cn.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'PrnLine'")).toString();
+    QVERIFY2(declared.contains(QStringLiteral("order_print_lines")), qPrintable(declared));
+    QByteArray piece =
+        cn.scalar(QStringLiteral("SELECT Piece FROM SortRun ORDER BY rowid LIMIT 1")).toByteArray();
+    QVERIFY(piece.size() > 16);
+    if (spoil == 0) piece.chop(piece.size() / 2);
+    if (spoil == 1) piece.replace(0, 4, QByteArray("\xff\xff\xff\x7f", 4));
+    if (spoil == 2) {
+        // The row's length stays, its first value claims more than the row holds.
+        quint32 keyLength = 0;
+        std::memcpy(&keyLength, piece.constData(), 4);
+        const qsizetype row = 4 + qsizetype(keyLength) + 4;
+        piece[row] = char(3); // a text of 2^28 - 1 bytes
+        piece.replace(row + 1, 4, QByteArray("\xff\xff\xff\x7f", 4));
+    }
+    // A company's masters file as another program could write it.
+    const QString path = f.out(QStringLiteral("source-M1.sdb"));
+    {
+        db::Connection planted;
+        planted.create(path, Globals::dbKey());
+        planted.execute(QStringLiteral("CREATE TABLE SortRun (Piece BLOB NOT NULL)"));
+        planted.execute(
+            QStringLiteral("CREATE TABLE SortRunList (First INTEGER NOT NULL, Last INTEGER NOT NULL)"));
+        planted.execute(QStringLiteral("INSERT INTO SortRun (rowid, Piece) VALUES (1, ?)"),
+                        {QVariant(piece)});
+        planted.execute(QStringLiteral("INSERT INTO SortRunList VALUES (1, 1)"));
+        QString sql = declared;
+        sql.replace(QStringLiteral("PrnLine"), QStringLiteral("PrdMst"));
+        if (!ownMark) sql.remove(QRegularExpression(QStringLiteral("\\bm[0-9a-f]{32},")));
+        planted.execute(QStringLiteral("PRAGMA writable_schema = ON"));
+        planted.execute(QStringLiteral("INSERT INTO sqlite_master (type, name, tbl_name, rootpage, sql) "
+                                       "VALUES ('table', 'PrdMst', 'PrdMst', 0, ?)"),
+                        {sql});
+        planted.execute(QStringLiteral("PRAGMA writable_schema = OFF"));
+    }
+    try {
+        db::Connection source;
+        source.open(path, Globals::dbKey());
+        for (db::Recordset rs = source.query(QStringLiteral("SELECT * FROM PrdMst")); !rs.eof(); rs.next())
+            for (int i = 0; i < rs.fieldCount(); ++i)
+                rs.value(i);
+        QFAIL("the planted table was read");
+    } catch (const db::DbError& e) {
+        QVERIFY2(e.description().contains(ownMark ? QStringLiteral("damaged")
+                                                  : QStringLiteral("not made by this run")),
+                 qPrintable(e.description()));
+    }
+}
+
 } // namespace
 
 class TestRegisters : public QObject {
@@ -754,65 +815,6 @@ private Q_SLOTS:
             plantedStreamedLines();
         } catch (const db::DbError& e) {
             QFAIL(qPrintable(e.description()));
-        }
-    }
-    void plantedStreamedLines() {
-        QFETCH(bool, ownMark);
-        QFETCH(int, spoil);
-        Folder f;
-        FigureFile figures;
-        db::Connection& cn = figures.create(Globals::dbKey());
-        writeRegisterFigures(cn, Globals::cnYear, Globals::cnMaster, 1, 2, 2, QDate(2026, 4, 1),
-                             QDate(2026, 4, 30), OrderRegister::ProductWise);
-        QVERIFY(cn.scalar(QStringLiteral("SELECT count(*) FROM PrnLine")).toInt() > 0);
-        const QString declared =
-            cn.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'PrnLine'")).toString();
-        QVERIFY2(declared.contains(QStringLiteral("order_print_lines")), qPrintable(declared));
-        QByteArray piece =
-            cn.scalar(QStringLiteral("SELECT Piece FROM SortRun ORDER BY rowid LIMIT 1")).toByteArray();
-        QVERIFY(piece.size() > 16);
-        if (spoil == 0) piece.chop(piece.size() / 2);
-        if (spoil == 1) piece.replace(0, 4, QByteArray("\xff\xff\xff\x7f", 4));
-        if (spoil == 2) {
-            // The row's length stays, its first value claims more than the row holds.
-            quint32 keyLength = 0;
-            std::memcpy(&keyLength, piece.constData(), 4);
-            const qsizetype row = 4 + qsizetype(keyLength) + 4;
-            piece[row] = char(3); // a text of 2^28 - 1 bytes
-            piece.replace(row + 1, 4, QByteArray("\xff\xff\xff\x7f", 4));
-        }
-        // A company's masters file as another program could write it.
-        const QString path = f.out(QStringLiteral("source-M1.sdb"));
-        {
-            db::Connection planted;
-            planted.create(path, Globals::dbKey());
-            planted.execute(QStringLiteral("CREATE TABLE SortRun (Piece BLOB NOT NULL)"));
-            planted.execute(
-                QStringLiteral("CREATE TABLE SortRunList (First INTEGER NOT NULL, Last INTEGER NOT NULL)"));
-            planted.execute(QStringLiteral("INSERT INTO SortRun (rowid, Piece) VALUES (1, ?)"),
-                            {QVariant(piece)});
-            planted.execute(QStringLiteral("INSERT INTO SortRunList VALUES (1, 1)"));
-            QString sql = declared;
-            sql.replace(QStringLiteral("PrnLine"), QStringLiteral("PrdMst"));
-            if (!ownMark) sql.remove(QRegularExpression(QStringLiteral("\\bm[0-9a-f]{32},")));
-            planted.execute(QStringLiteral("PRAGMA writable_schema = ON"));
-            planted.execute(QStringLiteral("INSERT INTO sqlite_master (type, name, tbl_name, rootpage, sql) "
-                                           "VALUES ('table', 'PrdMst', 'PrdMst', 0, ?)"),
-                            {sql});
-            planted.execute(QStringLiteral("PRAGMA writable_schema = OFF"));
-        }
-        try {
-            db::Connection source;
-            source.open(path, Globals::dbKey());
-            for (db::Recordset rs = source.query(QStringLiteral("SELECT * FROM PrdMst")); !rs.eof();
-                 rs.next())
-                for (int i = 0; i < rs.fieldCount(); ++i)
-                    rs.value(i);
-            QFAIL("the planted table was read");
-        } catch (const db::DbError& e) {
-            QVERIFY2(e.description().contains(ownMark ? QStringLiteral("damaged")
-                                                      : QStringLiteral("not made by this run")),
-                     qPrintable(e.description()));
         }
     }
 
