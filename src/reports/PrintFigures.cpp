@@ -412,9 +412,9 @@ void createOrderTables(db::Connection& cn, bool streamedLines = false) {
 // the stored document and lines besides the figures, as stored (a missing
 // name is NULL), and which lines it prints.
 struct RegisterKeys {
-    QVariant docDate, docNo, partyName, newId, oldId, docId, actId, docRmk;
+    QVariant docDate, docNo, partyName, partyCode, newId, oldId, docId, actId, docRmk;
     struct Line {
-        QVariant srNo, productName, prdId, unitId, rate;
+        QVariant srNo, productName, prdId, unitId, rate, productCode;
         bool printed = true;
     };
     QList<Line> lines;
@@ -422,15 +422,25 @@ struct RegisterKeys {
 
 // PrnLine's columns up to DocRmk, which a line's own values fill; GrpNo follows.
 constexpr int kPrnLineColumns = 26;
-constexpr int kGrpNameColumn = 14;
+// The master a register by name groups by: the party's or the product's id.
+constexpr int kActIdColumn = 21;
+constexpr int kPrdIdColumn = 23;
 
-// What a register by name orders a line by, as PrnLine stores and sorts it:
-// the name, the date, the document's id (by party) or number (by product),
-// the serial and the line's id, appended to `key`.
+int groupIdColumn(OrderRegister group) {
+    return group == OrderRegister::PartyWise ? kActIdColumn : kPrdIdColumn;
+}
+
+// What a register by name orders a line by: its master (the party or the
+// product) by name without ASCII case, then code, then id, so that each
+// master's lines follow one another and masters of one name stay apart;
+// then the date, the document's id (by party) or number (by product), the
+// serial and the line's id, appended to `key`.
 void appendPrintOrderKey(QByteArray& key, OrderRegister group, const RegisterKeys& keys,
                          const RegisterKeys::Line& line, qint64 spOrdId, qint64 spOrdDetId) {
-    appendSortKey(key, group == OrderRegister::PartyWise ? keys.partyName : line.productName,
-                  KeyColumn::NocaseText);
+    const bool byParty = group == OrderRegister::PartyWise;
+    appendSortKey(key, byParty ? keys.partyName : line.productName, KeyColumn::NocaseText);
+    appendSortKey(key, byParty ? keys.partyCode : line.productCode, KeyColumn::NocaseText);
+    appendSortKey(key, byParty ? keys.actId : line.prdId, KeyColumn::Integer);
     appendSortKey(key, keys.docDate, KeyColumn::Text);
     appendSortKey(key, group == OrderRegister::PartyWise ? QVariant(spOrdId) : keys.docNo,
                   KeyColumn::Integer);
@@ -475,14 +485,15 @@ void putLineColumns(const Put& put, const OrderFigures& f, const OrderLineFigure
     put(26, keys ? keys->docRmk : QVariant());
 }
 
-// The number of a line's name (GrpName, packed) in print order: one more
-// than the line before's when the name is another (in letter case too).
+// The number of a line's master (its id as stored, packed) in print order:
+// one more than the line before's when the master is another, whatever
+// their names.
 class NameNumber {
 public:
-    void see(QByteArrayView packedName) {
-        if (m_number == 0 || packedName != QByteArrayView(m_name)) {
+    void see(QByteArrayView packedId) {
+        if (m_number == 0 || packedId != QByteArrayView(m_name)) {
             ++m_number;
-            m_name = packedName.toByteArray();
+            m_name = packedId.toByteArray();
         }
     }
     qint64 number() const { return m_number; }
@@ -502,16 +513,17 @@ public:
           m_charges(charges), m_printOrder(printOrder) {}
 
     // Writes a line's packed values into PrnLine with `spOrdDetId` in place
-    // of its own, and the number of its name: one more than the line before's
-    // when its name (GrpName, as stored) is another.
-    void writePacked(QByteArrayView row, qint64 spOrdDetId) {
+    // of its own, and the number of its master (of `group`): one more than
+    // the line before's when its master is another.
+    void writePacked(QByteArrayView row, qint64 spOrdDetId, OrderRegister group) {
         const char* p = row.data();
+        const char* end = p + row.size();
         db::Statement& s = line();
         s.bind(1, spOrdDetId);
         for (int c = 2; c <= kPrnLineColumns; ++c) {
             const char* at = p;
-            bindPackedValue(s, c, p);
-            if (c == kGrpNameColumn) m_grpNo.see(QByteArrayView(at, p - at));
+            bindPackedValue(s, c, p, end);
+            if (c == groupIdColumn(group)) m_grpNo.see(QByteArrayView(at, p - at));
         }
         s.bind(kPrnLineColumns + 1, m_grpNo.number());
         s.run();
@@ -590,7 +602,7 @@ private:
 };
 
 // PrnLine of a register by product as its sorted runs merge: each line's
-// place as its SPOrdDetId and the number of its name as its GrpNo, as
+// place as its SPOrdDetId and the number of its product as its GrpNo, as
 // writePacked writes them. Its rows come in the order of GrpNo, and of
 // SPOrdDetId.
 class PrintLineStream final : public db::RowStream {
@@ -600,12 +612,14 @@ public:
     bool next() override {
         if (!m_merge.next()) return false;
         ++m_place;
-        const char* p = m_merge.row().data();
+        const QByteArrayView row = m_merge.row();
+        const char* p = row.data();
+        m_end = p + row.size();
         for (int c = 2; c <= kPrnLineColumns; ++c) {
             m_at[size_t(c)] = p;
-            skipPackedValue(p);
+            skipPackedValue(p, m_end);
         }
-        m_grpNo.see(QByteArrayView(m_at[kGrpNameColumn], m_at[kGrpNameColumn + 1]));
+        m_grpNo.see(QByteArrayView(m_at[kPrdIdColumn], m_at[kPrdIdColumn + 1]));
         return true;
     }
 
@@ -616,7 +630,7 @@ public:
             out.whole(m_grpNo.number());
         } else {
             const char* p = m_at[size_t(column + 1)];
-            putPackedValue(out, p);
+            putPackedValue(out, p, m_end);
         }
     }
 
@@ -625,6 +639,7 @@ private:
     qint64 m_place = 0;
     NameNumber m_grpNo;
     std::array<const char*, kPrnLineColumns + 1> m_at{}; // each packed column's value, by column from 1
+    const char* m_end = nullptr;                         // the end of the row's packed values
 };
 
 void registerPrintLines() {
@@ -657,23 +672,32 @@ void writeOrderFigures(db::Connection& cn, const QList<OrderFigures>& documents)
 
 namespace {
 
-// A master's name by id, looked up once per id: NULL for a missing id or row,
-// as the report's join finds none.
+// A master's name and code by id, looked up once per id: NULL for a missing
+// id or row, as the report's join finds none.
 class NameCache {
 public:
+    struct Master {
+        QVariant name, code;
+    };
     NameCache(db::Connection& cnMaster, const QString& sql) : m_cn(cnMaster), m_sql(sql) {}
-    QVariant operator()(const QVariant& id) {
-        if (id.isNull()) return {};
+    const Master& operator()(const QVariant& id) {
+        static const Master none;
+        if (id.isNull()) return none;
         const qint64 key = id.toLongLong();
         auto it = m_names.constFind(key);
-        if (it == m_names.cend()) it = m_names.insert(key, m_cn.scalar(m_sql, {key}));
+        if (it == m_names.cend()) {
+            Master m;
+            db::Recordset rs = m_cn.query(m_sql, {key});
+            if (!rs.eof()) m = {rs.value(0), rs.value(1)};
+            it = m_names.insert(key, m);
+        }
         return *it;
     }
 
 private:
     db::Connection& m_cn;
     QString m_sql;
-    QHash<qint64, QVariant> m_names;
+    QHash<qint64, Master> m_names;
 };
 
 } // namespace
@@ -703,21 +727,23 @@ qint64 writeRegisterFigures(db::Connection& figures, db::Connection& cnYear, db:
     // order with their place as their id, so that both the index and the
     // table are written and read from start to end. (SQLite would sort in
     // memory here, as its temporary files are not encrypted, and that memory
-    // grows with the year.) By product the index holds the number of each
-    // name (GrpNo, counted as the lines are written in print order; a name
-    // in other letter case is another name, as the report's group tells it),
-    // and the lines of a number follow their ids, which are their places.
+    // grows with the year.) Each line carries the number of its master
+    // (GrpNo: the party or the product, counted in print order), which the
+    // reports group by: a master is one group whatever the letter case of
+    // its name, and two masters of one name are two. By party the index
+    // starts with it; by product the lines of a number follow their ids,
+    // which are their places.
     std::optional<SortedRuns> printOrder;
     if (order == OrderRegister::PartyWise) {
         figures.execute(
-            QStringLiteral("CREATE INDEX PrnLine_Party ON PrnLine (GrpName, DocDate, SPOrdId, SrNo)"));
+            QStringLiteral("CREATE INDEX PrnLine_Party ON PrnLine (GrpNo, DocDate, SPOrdId, SrNo)"));
         printOrder.emplace(figures, batchBytes);
     } else if (order == OrderRegister::ProductWise) {
         printOrder.emplace(figures, batchBytes);
     }
     OrderWriter writer(figures, false, printOrder ? &*printOrder : nullptr);
-    NameCache productName(cnMaster, QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"));
-    NameCache partyName(cnMaster, QStringLiteral("SELECT ActName FROM ActMst WHERE ActId = ?"));
+    NameCache product(cnMaster, QStringLiteral("SELECT PrdName, PrdCode FROM PrdMst WHERE PrdId = ?"));
+    NameCache party(cnMaster, QStringLiteral("SELECT ActName, ActUsrCode1 FROM ActMst WHERE ActId = ?"));
     qint64 lines = 0;
     OrderInput in;
     RegisterKeys keys;
@@ -747,7 +773,9 @@ qint64 writeRegisterFigures(db::Connection& figures, db::Connection& cnYear, db:
         keys.actId = h.value(QStringLiteral("ActId"));
         const QVariant& actId = keys.actId;
         if (order == OrderRegister::PartyWise) {
-            keys.partyName = partyName(actId);
+            const NameCache::Master& m = party(actId);
+            keys.partyName = m.name;
+            keys.partyCode = m.code;
             keys.docRmk = h.value(QStringLiteral("DocRmk"));
         }
         partyPrinted = onlyId == 0 || order != OrderRegister::PartyWise || actId.toLongLong() == onlyId;
@@ -761,12 +789,12 @@ qint64 writeRegisterFigures(db::Connection& figures, db::Connection& cnYear, db:
                 throw db::DbError(-1, QStringLiteral("The documents changed while the register read them."));
             next();
         }
-        const QVariant name = productName(d.value(1));
-        in.lines.append(readLine(d, name.toString()));
-        keys.lines.append(
-            {d.value(kLineColumnCount + 1), name, d.value(1), d.value(kLineColumnCount + 2), d.value(3),
-             partyPrinted &&
-                 (onlyId == 0 || order != OrderRegister::ProductWise || d.value(1).toLongLong() == onlyId)});
+        const NameCache::Master& m = product(d.value(1));
+        in.lines.append(readLine(d, m.name.toString()));
+        keys.lines.append({d.value(kLineColumnCount + 1), m.name, d.value(1), d.value(kLineColumnCount + 2),
+                           d.value(3), m.code,
+                           partyPrinted && (onlyId == 0 || order != OrderRegister::ProductWise ||
+                                            d.value(1).toLongLong() == onlyId)});
     }
     // Documents without lines after the last line.
     while (!h.eof())
@@ -776,7 +804,7 @@ qint64 writeRegisterFigures(db::Connection& figures, db::Connection& cnYear, db:
         printOrder->close();
     } else if (printOrder) {
         qint64 place = 0;
-        printOrder->finish([&](QByteArrayView row) { writer.writePacked(row, ++place); });
+        printOrder->finish([&](QByteArrayView row) { writer.writePacked(row, ++place, order); });
     }
     t.commit();
     return lines;

@@ -140,18 +140,20 @@ std::optional<OrderInput> readOrder(db::Connection& cnYear, db::Connection& cnMa
 // lines are in, and nothing of it is kept after. For the registers by party
 // and by product each line also carries what they order it by, as stored:
 // the name (GrpName; NULL where the masters have none), DocDate, DocNo and
-// SrNo; its lines come in that register's print order (name, date, the
-// document's id or number, serial, line id), each with its place in it
-// (1, 2, ...) as its SPOrdDetId, so that its report sorts nothing. By party
-// they are written so, and PrnLine has an index on that order's columns that
-// the report walks, reading the table from start to end. By product PrnLine
-// is a streamed table (db::createStreamedTable) that the lines are not
-// written to at all: it merges the sorted runs left in the file each time it
-// is read, and gives each line GrpNo, the number of its name in print order
-// (1 for the first, one more at each line whose name, as stored, is not the
-// one before's), which its report groups by. The lines are put in that order
-// in sorted batches of about `batchBytes` each, merged. Those lines also
-// carry, as stored, what their report reads of the document and the line
+// SrNo; its lines come in that register's print order (the party or product
+// by name without ASCII case, then by code and id; date, the document's id
+// or number, serial, line id), each with its place in it (1, 2, ...) as its
+// SPOrdDetId, so that its report sorts nothing, and GrpNo, the number of its
+// party or product in that order (1 for the first, one more at each line
+// whose master is not the one before's), which its report groups by: one
+// group a master, whatever the letter case of the names, and two masters of
+// one name two groups. By party they are written so, and PrnLine has an
+// index on that order's columns (GrpNo first) that the report walks, reading
+// the table from start to end. By product PrnLine is a streamed table
+// (db::createStreamedTable) that the lines are not written to at all: it
+// merges the sorted runs left in the file each time it is read. The lines
+// are put in that order in sorted batches of about `batchBytes` each,
+// merged. Those lines also carry, as stored, what their report reads of the document and the line
 // besides (NewId, OldId, DocId, ActId, the number as DocNoText, by party also
 // the remark DocRmk; PrdId, UnitId, Rate), so that a report in name order
 // reads nothing of the year's files line by line. With `onlyId` (the party

@@ -120,9 +120,10 @@ struct PurBill {
 };
 
 // The first order of a register's rows, which the fill writes into each
-// row's SortKey: a name with the letters A to Z in lower case (names alike
-// but for their case are one), or an empty text for the registers in date
-// order.
+// row's SortKey: by party or product a key of each master (its name and
+// code with the letters A to Z in lower case, and its id: the masters in
+// name order, each one group whatever the case of its name, two of one
+// name two groups), or an empty text for the registers in date order.
 enum class PurRegOrder { Date, Party, Product };
 
 // What a fill covers: the bills of the company, year and kind dated from

@@ -55,6 +55,22 @@ const char* const kScratchTable =
 // The stand-in of a missing serial: below every stored one.
 constexpr qint64 kNoSrNo = std::numeric_limits<qint64>::min();
 
+// A party's or product's SortKey: its name and its code in UTF-8 with the
+// letters A to Z in lower case, then its id, each closed by a byte below any
+// a name holds. Byte by byte the keys are in the order of the names as
+// NOCASE gives them, names alike but for their case in the order of their
+// codes, then ids; and each master has a key of its own, so that a register
+// by name groups every line of one master together and no two masters.
+// (A master the masters file lacks: an empty name and code.)
+QByteArray masterKey(const QString& name, const QString& code, qint64 id) {
+    QByteArray key = name.toUtf8().toLower();
+    key += '\x01';
+    key += code.toUtf8().toLower();
+    key += '\x01';
+    key += QByteArray::number(quint64(id) ^ (quint64(1) << 63), 16).rightJustified(16, '0');
+    return key;
+}
+
 // The bill and line rows a register by name reads from its run's second
 // file in place of the year's SP and SPDet: the columns its definitions and
 // selection formula name, as the year stores them. They are written in print
@@ -257,9 +273,10 @@ private:
 // in order and from what is still held.
 class HeldRows {
 public:
-    // `names` gives each key of BillRows::keys its name.
-    HeldRows(const QHash<qint64, QString>& names, db::Connection& cn, std::size_t holdBytes)
-        : m_names(names), m_cn(cn), m_holdBytes(holdBytes) {}
+    // `masters` gives each key of BillRows::keys (a party's or product's id)
+    // its SortKey; an id the masters lack has one of its own (masterKey).
+    HeldRows(const QHash<qint64, QByteArray>& masters, db::Connection& cn, std::size_t holdBytes)
+        : m_masters(masters), m_cn(cn), m_holdBytes(holdBytes) {}
 
     void add(const BillRows& rows) {
         const RowBill bill = rowBill(rows);
@@ -267,7 +284,9 @@ public:
         for (int i = 0; i < b.lines.size(); ++i) {
             auto [named, newName] = m_bucketOf.try_emplace(rows.keys[i], 0);
             if (newName) {
-                const QByteArray key = sortKey(m_names.value(rows.keys[i]));
+                const auto known = m_masters.constFind(rows.keys[i]);
+                const QByteArray key =
+                    known != m_masters.cend() ? *known : masterKey(QString(), QString(), rows.keys[i]);
                 auto [bucketIt, newBucket] = m_bucketAt.try_emplace(key, int(m_buckets.size()));
                 if (newBucket) m_buckets.push_back({key, {}, 0, false});
                 named->second = bucketIt->second;
@@ -306,8 +325,8 @@ public:
         auto rowsOf = [&](const Bucket& bucket, const char* p, const char* end) {
             while (p < end) {
                 const bool newBill = *p++ != 0;
-                if (newBill) unpackBill(p, bill);
-                unpackRow(p, l);
+                if (newBill) unpackBill(p, end, bill);
+                unpackRow(p, end, l);
                 writer.add(bill, bucket.key, l, copies.add(bill, newBill, l));
             }
         };
@@ -335,20 +354,24 @@ private:
         bool any = false;
     };
 
-    // A name as the run's key holds it: in UTF-8 with the letters A to Z in
-    // lower case, so that names alike but for their case are one key and
-    // the keys are in the order NOCASE gives the names.
-    static QByteArray sortKey(const QString& name) { return name.toUtf8().toLower(); }
-
     static void putBytes(QByteArray& out, const QByteArray& b) {
         const auto n = quint32(b.size());
         out.append(reinterpret_cast<const char*>(&n), sizeof n);
         out.append(b);
     }
-    static QByteArray getBytes(const char*& p) {
+    [[noreturn]] static void spoiled() {
+        throw db::DbError(-1, QStringLiteral("The rows the register set aside in its work file are "
+                                             "damaged: a length stored in them runs past its piece."));
+    }
+    static void need(const char* p, const char* end, quint64 n) {
+        if (p > end || quint64(end - p) < n) spoiled();
+    }
+    static QByteArray getBytes(const char*& p, const char* end) {
         quint32 n = 0;
+        need(p, end, sizeof n);
         std::memcpy(&n, p, sizeof n);
         p += sizeof n;
+        need(p, end, n);
         QByteArray b(p, qsizetype(n));
         p += n;
         return b;
@@ -364,8 +387,9 @@ private:
         for (const QVariant& v : b.sp)
             packValue(out, v);
     }
-    void unpackBill(const char*& p, RowBill& b) {
+    void unpackBill(const char*& p, const char* end, RowBill& b) {
         double figures[6];
+        need(p, end, sizeof b.spId + sizeof figures);
         std::memcpy(&b.spId, p, sizeof b.spId);
         p += sizeof b.spId;
         std::memcpy(figures, p, sizeof figures);
@@ -376,12 +400,12 @@ private:
         b.net = figures[3];
         b.duty = figures[4];
         b.cess = figures[5];
-        b.docNoText = getBytes(p);
+        b.docNoText = getBytes(p, end);
         // A day's bills share one text of its date.
-        b.docDate = *m_dates.insert(getBytes(p));
+        b.docDate = *m_dates.insert(getBytes(p, end));
         b.sp.resize(kSpCopied);
         for (QVariant& v : b.sp)
-            v = unpackValue(p);
+            v = unpackValue(p, end);
     }
 
     // Appends in chunks that grow with the bucket, so that a short one holds little spare room.
@@ -426,7 +450,7 @@ private:
         m_held = 0;
     }
 
-    const QHash<qint64, QString>& m_names;
+    const QHash<qint64, QByteArray>& m_masters;
     db::Connection& m_cn;
     std::size_t m_holdBytes;
     std::size_t m_held = 0; // bytes of the chunks held
@@ -439,14 +463,16 @@ private:
     QByteArray m_record;
 };
 
-// Names by key from a master table, read once for a fill; a name that is
-// NULL is kept as an empty text (the key's stand-in for it).
-QHash<qint64, QString> namesOf(db::Connection* cnMaster, const char* sql) {
-    QHash<qint64, QString> names;
+// The SortKey of each master by its id, from a master table (id, name,
+// code), read once for a fill.
+QHash<qint64, QByteArray> masterKeysOf(db::Connection* cnMaster, const char* sql) {
+    QHash<qint64, QByteArray> keys;
     if (!cnMaster) throw db::DbError(-1, QStringLiteral("The register's order needs the masters file."));
-    for (db::Recordset rs = cnMaster->query(QString::fromLatin1(sql)); !rs.eof(); rs.next())
-        names.insert(rs.value(0).toLongLong(), rs.value(1).toString());
-    return names;
+    for (db::Recordset rs = cnMaster->query(QString::fromLatin1(sql)); !rs.eof(); rs.next()) {
+        const qint64 id = rs.value(0).toLongLong();
+        keys.insert(id, masterKey(rs.value(1).toString(), rs.value(2).toString(), id));
+    }
+    return keys;
 }
 
 std::atomic<qint64> lastRunInProcess{0};
@@ -467,11 +493,11 @@ QString PurRegRun::copiesPath() const {
 
 PurFillResult PurRegRun::fill(const db::Key& key, db::Connection& cnYear, const PurRegSelection& sel) {
     PurFillResult r;
-    QHash<qint64, QString> names;
+    QHash<qint64, QByteArray> names;
     if (sel.order == PurRegOrder::Party)
-        names = namesOf(sel.cnMaster, "SELECT ActId, ActName FROM ActMst");
+        names = masterKeysOf(sel.cnMaster, "SELECT ActId, ActName, ActUsrCode1 FROM ActMst");
     else if (sel.order == PurRegOrder::Product)
-        names = namesOf(sel.cnMaster, "SELECT PrdId, PrdName FROM PrdMst");
+        names = masterKeysOf(sel.cnMaster, "SELECT PrdId, PrdName, PrdCode FROM PrdMst");
 
     // New files for the run, the previous run's gone first: a run needs no
     // more room than its own. Nothing of a failed fill is kept (the files

@@ -3,6 +3,7 @@
 #include "reports/SortedRuns.h"
 
 #include <cstring>
+#include <limits>
 
 namespace reports {
 
@@ -31,17 +32,49 @@ void putS(QByteArray& out, qint64 v) {
     putU(out, zigzag(v));
 }
 
-quint64 getU(const char*& p) {
+[[noreturn]] void spoiled() {
+    throw db::DbError(-1, QStringLiteral("The packed rows of the register's work file are damaged: a "
+                                         "value runs past its row."));
+}
+
+// Checks that `n` bytes are left at `p` before `end`.
+void need(const char* p, const char* end, quint64 n) {
+    if (p > end || quint64(end - p) < n) spoiled();
+}
+
+quint64 getU(const char*& p, const char* end) {
     quint64 v = 0;
-    for (int shift = 0;; shift += 7) {
+    for (int shift = 0; shift < 70; shift += 7) {
+        need(p, end, 1);
         const auto b = uchar(*p++);
         v |= quint64(b & 0x7f) << shift;
         if (b < 0x80) return v;
     }
+    spoiled(); // longer than any 64-bit number is written
 }
-qint64 getS(const char*& p) {
-    const quint64 u = getU(p);
+qint64 getS(const char*& p, const char* end) {
+    const quint64 u = getU(p, end);
     return qint64(u >> 1) ^ -qint64(u & 1);
+}
+
+// The size of a text or bytes at `p`, checked against what is left.
+qsizetype getSize(const char*& p, const char* end) {
+    const quint64 n = getU(p, end);
+    need(p, end, n);
+    return qsizetype(n);
+}
+
+double getReal(const char*& p, const char* end) {
+    double d;
+    need(p, end, sizeof d);
+    std::memcpy(&d, p, sizeof d);
+    p += sizeof d;
+    return d;
+}
+
+char getKind(const char*& p, const char* end) {
+    need(p, end, 1);
+    return *p++;
 }
 
 // A stored value with its kind, as SQLite gives them: NULL, whole number,
@@ -102,46 +135,38 @@ void packValue(QByteArray& out, const QVariant& v) {
         putSized(out, Text, v.toString().toUtf8());
     }
 }
-QVariant unpackValue(const char*& p) {
-    switch (*p++) {
+QVariant unpackValue(const char*& p, const char* end) {
+    const char kind = getKind(p, end);
+    switch (kind) {
     case Whole:
-        return QVariant(getS(p));
-    case Real: {
-        double d;
-        std::memcpy(&d, p, sizeof d);
-        p += sizeof d;
-        return QVariant(d);
-    }
+        return QVariant(getS(p, end));
+    case Real:
+        return QVariant(getReal(p, end));
     case Text:
     case Bytes: {
-        const bool text = p[-1] == Text;
-        const auto n = qsizetype(getU(p));
+        const qsizetype n = getSize(p, end);
         const QByteArray bytes(p, n);
         p += n;
-        return text ? QVariant(QString::fromUtf8(bytes)) : QVariant(bytes);
+        return kind == Text ? QVariant(QString::fromUtf8(bytes)) : QVariant(bytes);
     }
     default:
         return QVariant();
     }
 }
 
-void putPackedValue(db::ValueOut& out, const char*& p) {
-    switch (*p++) {
+void putPackedValue(db::ValueOut& out, const char*& p, const char* end) {
+    const char kind = getKind(p, end);
+    switch (kind) {
     case Whole:
-        out.whole(getS(p));
+        out.whole(getS(p, end));
         return;
-    case Real: {
-        double d;
-        std::memcpy(&d, p, sizeof d);
-        p += sizeof d;
-        out.real(d);
+    case Real:
+        out.real(getReal(p, end));
         return;
-    }
     case Text:
     case Bytes: {
-        const bool text = p[-1] == Text;
-        const auto size = qsizetype(getU(p));
-        if (text)
+        const qsizetype size = getSize(p, end);
+        if (kind == Text)
             out.text(p, size);
         else
             out.bytes(p, size);
@@ -174,22 +199,22 @@ private:
 
 } // namespace
 
-void bindPackedValue(db::Statement& s, int n, const char*& p) {
+void bindPackedValue(db::Statement& s, int n, const char*& p, const char* end) {
     ParameterOut out(s, n);
-    putPackedValue(out, p);
+    putPackedValue(out, p, end);
 }
 
-void skipPackedValue(const char*& p) {
-    switch (*p++) {
+void skipPackedValue(const char*& p, const char* end) {
+    switch (getKind(p, end)) {
     case Whole:
-        getU(p);
+        getU(p, end);
         return;
     case Real:
-        p += sizeof(double);
+        getReal(p, end);
         return;
     case Text:
     case Bytes:
-        p += qsizetype(getU(p));
+        p += getSize(p, end);
         return;
     default:
         return;
@@ -207,15 +232,16 @@ void packRow(QByteArray& out, quint32 bill, const RowLine& line) {
         putS(out, c->raw());
 }
 
-quint32 unpackRow(const char*& p, RowLine& line) {
-    const auto bill = quint32(getU(p));
-    line.spDetId = getS(p);
-    line.first = *p++ != 0;
+quint32 unpackRow(const char*& p, const char* end, RowLine& line) {
+    const quint64 bill = getU(p, end);
+    if (bill > std::numeric_limits<quint32>::max()) spoiled();
+    line.spDetId = getS(p, end);
+    line.first = getKind(p, end) != 0;
     for (QVariant* v : {&line.qty, &line.srNo, &line.prdId, &line.unitId, &line.rate})
-        *v = unpackValue(p);
+        *v = unpackValue(p, end);
     for (Currency* c : {&line.amount, &line.assessable, &line.duty, &line.cess, &line.tax, &line.lineAmount})
-        *c = Currency::fromRaw(getS(p));
-    return bill;
+        *c = Currency::fromRaw(getS(p, end));
+    return quint32(bill);
 }
 
 } // namespace reports

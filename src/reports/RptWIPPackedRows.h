@@ -28,18 +28,21 @@ void packValue(QByteArray& out, const QVariant& v);
 void packValue(QByteArray& out, qint64 v);
 void packValue(QByteArray& out, double v);
 void packValue(QByteArray& out, const QString& v);
-// Reads the value at `p` and moves `p` past it.
-QVariant unpackValue(const char*& p);
-// Binds the value at `p` to parameter `n` of `s`, as it went in, and moves `p` past it.
-void bindPackedValue(db::Statement& s, int n, const char*& p);
-// Hands the value at `p` to `out`, as it went in, and moves `p` past it.
-void putPackedValue(db::ValueOut& out, const char*& p);
+// The readers below take the packed bytes at `p`, which end at `end`, and
+// move `p` past what they read. A value whose stored kind, size or length
+// runs past `end` throws db::DbError: packed rows are read back from files.
+// Reads the value at `p`.
+QVariant unpackValue(const char*& p, const char* end);
+// Binds the value at `p` to parameter `n` of `s`, as it went in.
+void bindPackedValue(db::Statement& s, int n, const char*& p, const char* end);
+// Hands the value at `p` to `out`, as it went in.
+void putPackedValue(db::ValueOut& out, const char*& p, const char* end);
 // Moves `p` past the value at it.
-void skipPackedValue(const char*& p);
+void skipPackedValue(const char*& p, const char* end);
 
 // Appends the row of `line`, of the bill held at `bill`, to `out`.
 void packRow(QByteArray& out, quint32 bill, const RowLine& line);
 // Reads the row at `p` into `line`, moves `p` past it and returns its bill.
-quint32 unpackRow(const char*& p, RowLine& line);
+quint32 unpackRow(const char*& p, const char* end, RowLine& line);
 
 } // namespace reports

@@ -205,10 +205,18 @@ void putSized(QByteArray& out, const QByteArray& bytes) {
     putRaw(out, bytes.constData(), bytes.size());
 }
 
-QByteArrayView getSized(const char*& p) {
+[[noreturn]] void spoiledRun() {
+    throw db::DbError(-1, QStringLiteral("The sorted rows of the register's work file are damaged: a "
+                                         "length stored in them runs past its piece."));
+}
+
+// The bytes at `p` as putSized wrote them, before `end`.
+QByteArrayView getSized(const char*& p, const char* end) {
     quint32 n = 0;
+    if (end - p < qsizetype(sizeof n)) spoiledRun();
     std::memcpy(&n, p, sizeof n);
     p += sizeof n;
+    if (quint64(end - p) < n) spoiledRun();
     const QByteArrayView bytes(p, qsizetype(n));
     p += n;
     return bytes;
@@ -277,8 +285,9 @@ bool RunMerge::Cursor::next() {
         pieces.next();
         at = piece.constData();
     }
-    key = getSized(at);
-    row = getSized(at);
+    const char* end = piece.constData() + piece.size();
+    key = getSized(at, end);
+    row = getSized(at, end);
     return true;
 }
 

@@ -197,6 +197,57 @@ private Q_SLOTS:
         QVERIFY(!cn.hasTable(QStringLiteral("G")));
     }
 
+    // A file made elsewhere that declares a streamed table (naming a source
+    // this run has registered, with or without a mark) is refused when the
+    // table is read, through a plain open or an attach, as views and
+    // triggers over it are: its rows are never made here.
+    void streamedTableOfAnotherFileIsRefused_data() {
+        QTest::addColumn<QString>("declared");
+        QTest::newRow("no mark") << QStringLiteral("CREATE VIRTUAL TABLE PrdMst USING streamed(test_rows, "
+                                                   "N INTEGER, Name TEXT, Half REAL)");
+        QTest::newRow("a mark of another run")
+            << QStringLiteral("CREATE VIRTUAL TABLE PrdMst USING streamed(test_rows, "
+                              "m0123456789abcdef0123456789abcdef, N INTEGER, Name TEXT, Half REAL)");
+        QTest::newRow("a column for a mark")
+            << QStringLiteral("CREATE VIRTUAL TABLE PrdMst USING streamed(test_rows, N INTEGER, "
+                              "Name TEXT)");
+    }
+    void streamedTableOfAnotherFileIsRefused() {
+        QFETCH(QString, declared);
+        // This run reads streamed tables of its own (the source is registered).
+        { Connection own = streamedScratch("own.db"); }
+        {
+            Connection planted =
+                scratch("planted.db", "CREATE TABLE Src (N INTEGER); INSERT INTO Src VALUES (1);");
+            planted.execute(QStringLiteral("PRAGMA writable_schema = ON"));
+            planted.execute(QStringLiteral("INSERT INTO sqlite_master (type, name, tbl_name, rootpage, sql) "
+                                           "VALUES ('table', 'PrdMst', 'PrdMst', 0, ?)"),
+                            {declared});
+            planted.execute(QStringLiteral("INSERT INTO sqlite_master (type, name, tbl_name, rootpage, sql) "
+                                           "VALUES ('view', 'PrdView', 'PrdView', 0, "
+                                           "'CREATE VIEW PrdView AS SELECT * FROM PrdMst')"));
+            planted.execute(QStringLiteral("PRAGMA writable_schema = OFF"));
+        }
+        auto refused = [](Connection& cn, const QString& sql) {
+            try {
+                rowsOf(cn, sql);
+            } catch (const DbError& e) {
+                return e.description().contains(QStringLiteral("not made by this run of the program"));
+            }
+            return false;
+        };
+        Connection cn;
+        cn.open(file("planted.db"), Key::fromPassword(QStringLiteral("pw")));
+        QVERIFY(refused(cn, QStringLiteral("SELECT * FROM PrdMst")));
+        QVERIFY(refused(cn, QStringLiteral("SELECT * FROM PrdView")));
+        QCOMPARE(rowsOf(cn, QStringLiteral("SELECT N FROM Src")), QStringList{QStringLiteral("1")});
+        cn.close();
+        Connection reader = scratch("planted-reader.db", "CREATE TABLE Own (X INTEGER);");
+        reader.attach(file("planted.db"), QStringLiteral("co"), Key::fromPassword(QStringLiteral("pw")));
+        QVERIFY(refused(reader, QStringLiteral("SELECT * FROM co.PrdMst")));
+        QCOMPARE(rowsOf(reader, QStringLiteral("SELECT N FROM co.Src")), QStringList{QStringLiteral("1")});
+    }
+
     void keyIsRequiredAndChecked() {
         const QString p = file("k.db");
         {

@@ -23,9 +23,13 @@
 #include "reports/PrintFigures.h"
 #include "reports/Register.h"
 #include "reports/RegisterBooks.h"
+#include "reports/RptQuotPrdWse.h"
+#include "reports/RptQuotPrtyWse.h"
 #include "reports/RptSODatewise.h"
 #include "reports/RptSOPrdWse.h"
 #include "reports/RptSOPrtyWse.h"
+#include "reports/RptWIPPrdWse.h"
+#include "reports/RptWIPPrtyWse.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -39,10 +43,12 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 using testsupport::ProgramFolder;
@@ -147,6 +153,131 @@ void expectRows(const QString& text, const QList<QStringList>& rows, const QStri
                  qPrintable(row.join(QStringLiteral(" | ")) + QStringLiteral("\n") + text));
     for (const QString& a : absent)
         QVERIFY2(!text.contains(a), qPrintable(a + QStringLiteral("\n") + text));
+}
+
+// The top groups a register's last run prints, one "code | name | total"
+// each in print order: the code and name its header shows (of its first
+// row) and its footer's sum of `valueField`, read through the settings of
+// that run.
+QStringList printedGroups(RptFrame& w, const QString& codeField, const QString& nameField,
+                          const QString& valueField) {
+    QString error;
+    w.Cr.setSubreportToChange(QString()); // the main report's settings
+    const auto def = report::Definition::load(w.Cr.reportFileName(), &error);
+    if (!def) return {error};
+    auto columnOf = [&](const QString& f) {
+        const int table = def->tableIndex(f.section(QLatin1Char('.'), 0, 0));
+        const QString column = f.section(QLatin1Char('.'), 1);
+        for (size_t i = 0; i < def->columns.size(); ++i)
+            if (def->columns[i].table == table &&
+                def->columns[i].column.compare(column, Qt::CaseInsensitive) == 0)
+                return int(i);
+        return -1;
+    };
+    const int code = columnOf(codeField), name = columnOf(nameField), value = columnOf(valueField);
+    if (code < 0 || name < 0 || value < 0) return {QStringLiteral("a field is not in the definition")};
+    report::BodySettings main;
+    main.selection = w.Cr.selectionFormula();
+    for (int i = 0; i <= 13; ++i)
+        if (!w.Cr.dataFiles(i).isEmpty()) main.dataFiles.insert(i, w.Cr.dataFiles(i));
+    // Its subreports' files as the run set them (their rows are not read here).
+    QHash<int, report::BodySettings> subs;
+    for (size_t k = 0; k < def->subreports.size(); ++k) {
+        w.Cr.setSubreportToChange(def->subreports[k]->name);
+        report::BodySettings sub;
+        sub.selection = def->subreports[k]->selection;
+        for (int i = 0; i <= 13; ++i)
+            if (!w.Cr.dataFiles(i).isEmpty()) sub.dataFiles.insert(i, w.Cr.dataFiles(i));
+        subs.insert(int(k), sub);
+    }
+    w.Cr.setSubreportToChange(QString());
+    report::ReportData data;
+    if (!data.prepare(*def, main, subs, Globals::dbKey(), &error)) return {error};
+    struct Groups : report::RowSink {
+        int code = -1, name = -1, value = -1;
+        QStringList groups;
+        QString head;
+        void rowWithHeaders(int first, const report::Row& row) override {
+            if (first == 0)
+                head = row[size_t(code)].toString() + QStringLiteral(" | ") + row[size_t(name)].toString();
+        }
+        void groupFooter(int level, const report::Row&,
+                         const std::vector<report::Accumulator>& totals) override {
+            if (level != 0) return;
+            QString total = QStringLiteral("no total");
+            for (const report::Accumulator& a : totals)
+                if (a.column == value && a.fn == report::TotalFn::Sum)
+                    total = Currency::fromRaw(a.sum).toString(2);
+            groups << head + QStringLiteral(" | ") + total;
+        }
+        void finish(const report::Row*, const std::vector<report::Accumulator>&) override {}
+    } sink;
+    sink.code = code;
+    sink.name = name;
+    sink.value = value;
+    if (!data.runMain(sink, &error)) return {error};
+    return sink.groups;
+}
+
+// The body of streamedLinesOfAnotherFileAreRefused: a file of this run's
+// figures copied into a planted masters file and read through the data layer.
+void plantedStreamedLines() {
+    QFETCH(bool, ownMark);
+    QFETCH(int, spoil);
+    Folder f;
+    FigureFile figures;
+    db::Connection& cn = figures.create(Globals::dbKey());
+    writeRegisterFigures(cn, Globals::cnYear, Globals::cnMaster, 1, 2, 2, QDate(2026, 4, 1),
+                         QDate(2026, 4, 30), OrderRegister::ProductWise);
+    QVERIFY(cn.scalar(QStringLiteral("SELECT count(*) FROM PrnLine")).toInt() > 0);
+    const QString declared =
+        cn.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'PrnLine'")).toString();
+    QVERIFY2(declared.contains(QStringLiteral("order_print_lines")), qPrintable(declared));
+    QByteArray piece =
+        cn.scalar(QStringLiteral("SELECT Piece FROM SortRun ORDER BY rowid LIMIT 1")).toByteArray();
+    QVERIFY(piece.size() > 16);
+    if (spoil == 0) piece.chop(piece.size() / 2);
+    if (spoil == 1) piece.replace(0, 4, QByteArray("\xff\xff\xff\x7f", 4));
+    if (spoil == 2) {
+        // The row's length stays, its first value claims more than the row holds.
+        quint32 keyLength = 0;
+        std::memcpy(&keyLength, piece.constData(), 4);
+        const qsizetype row = 4 + qsizetype(keyLength) + 4;
+        piece[row] = char(3); // a text of 2^28 - 1 bytes
+        piece.replace(row + 1, 4, QByteArray("\xff\xff\xff\x7f", 4));
+    }
+    // A company's masters file as another program could write it.
+    const QString path = f.out(QStringLiteral("source-M1.sdb"));
+    {
+        db::Connection planted;
+        planted.create(path, Globals::dbKey());
+        planted.execute(QStringLiteral("CREATE TABLE SortRun (Piece BLOB NOT NULL)"));
+        planted.execute(
+            QStringLiteral("CREATE TABLE SortRunList (First INTEGER NOT NULL, Last INTEGER NOT NULL)"));
+        planted.execute(QStringLiteral("INSERT INTO SortRun (rowid, Piece) VALUES (1, ?)"),
+                        {QVariant(piece)});
+        planted.execute(QStringLiteral("INSERT INTO SortRunList VALUES (1, 1)"));
+        QString sql = declared;
+        sql.replace(QStringLiteral("PrnLine"), QStringLiteral("PrdMst"));
+        if (!ownMark) sql.remove(QRegularExpression(QStringLiteral("\\bm[0-9a-f]{32},")));
+        planted.execute(QStringLiteral("PRAGMA writable_schema = ON"));
+        planted.execute(QStringLiteral("INSERT INTO sqlite_master (type, name, tbl_name, rootpage, sql) "
+                                       "VALUES ('table', 'PrdMst', 'PrdMst', 0, ?)"),
+                        {sql});
+        planted.execute(QStringLiteral("PRAGMA writable_schema = OFF"));
+    }
+    try {
+        db::Connection source;
+        source.open(path, Globals::dbKey());
+        for (db::Recordset rs = source.query(QStringLiteral("SELECT * FROM PrdMst")); !rs.eof(); rs.next())
+            for (int i = 0; i < rs.fieldCount(); ++i)
+                rs.value(i);
+        QFAIL("the planted table was read");
+    } catch (const db::DbError& e) {
+        QVERIFY2(e.description().contains(ownMark ? QStringLiteral("damaged")
+                                                  : QStringLiteral("not made by this run")),
+                 qPrintable(e.description()));
+    }
 }
 
 } // namespace
@@ -339,7 +470,8 @@ private Q_SLOTS:
     // The registers by name write their lines in print order, each with its
     // place as its id, through sorted runs merged: read by id or through the
     // index, the lines come in the order the query over the year gives
-    // (name, date, the document's id or number, serial, line id), lines of
+    // (name, code and id of the party or product, date, the document's id or
+    // number, serial, line id), lines of
     // one name, day and number in the order of their serial and id.
     void namedRegistersWriteLinesInPrintOrder_data() {
         QTest::addColumn<int>("window");
@@ -378,15 +510,17 @@ private Q_SLOTS:
         const bool byProduct = kind == OrderRegister::ProductWise;
         y.attach(Globals::strMasterDbPath, QStringLiteral("m"), Globals::dbKey());
         QList<int> expected;
-        for (db::Recordset rs =
-                 y.query(QStringLiteral(
-                             "SELECT d.Qty FROM SPOrd o JOIN SPOrdDet d ON d.SPOrdId = o.SPOrdId LEFT JOIN "
-                             "m.PrdMst p ON p.PrdId = d.PrdId LEFT JOIN m.ActMst a ON a.ActId = o.ActId "
-                             "WHERE o.NewId = 1 AND o.OldId = 2 AND o.DocId = 5 AND o.DocDate BETWEEN "
-                             "'2026-05-01' AND '2026-05-31' ORDER BY ") +
-                         (byProduct ? QStringLiteral("p.PrdName COLLATE NOCASE, o.DocDate, o.DocNo")
-                                    : QStringLiteral("a.ActName COLLATE NOCASE, o.DocDate, o.SPOrdId")) +
-                         QStringLiteral(", d.SrNo, d.SPOrdDetId"));
+        for (db::Recordset rs = y.query(
+                 QStringLiteral(
+                     "SELECT d.Qty FROM SPOrd o JOIN SPOrdDet d ON d.SPOrdId = o.SPOrdId LEFT JOIN "
+                     "m.PrdMst p ON p.PrdId = d.PrdId LEFT JOIN m.ActMst a ON a.ActId = o.ActId "
+                     "WHERE o.NewId = 1 AND o.OldId = 2 AND o.DocId = 5 AND o.DocDate BETWEEN "
+                     "'2026-05-01' AND '2026-05-31' ORDER BY ") +
+                 (byProduct ? QStringLiteral("p.PrdName COLLATE NOCASE, p.PrdCode COLLATE NOCASE, "
+                                             "d.PrdId, o.DocDate, o.DocNo")
+                            : QStringLiteral("a.ActName COLLATE NOCASE, a.ActUsrCode1 COLLATE NOCASE, "
+                                             "o.ActId, o.DocDate, o.SPOrdId")) +
+                 QStringLiteral(", d.SrNo, d.SPOrdDetId"));
              !rs.eof(); rs.next())
             expected << rs.value(0).toInt();
         y.detach(QStringLiteral("m"));
@@ -406,8 +540,8 @@ private Q_SLOTS:
             return q;
         };
         QCOMPARE(quantities(QStringLiteral("SPOrdDetId")), expected);
-        QCOMPARE(quantities(byProduct ? QStringLiteral("GrpName, DocDate, DocNo, SrNo, SPOrdDetId")
-                                      : QStringLiteral("GrpName, DocDate, SPOrdId, SrNo, SPOrdDetId")),
+        QCOMPARE(quantities(byProduct ? QStringLiteral("GrpNo, DocDate, DocNo, SrNo, SPOrdDetId")
+                                      : QStringLiteral("GrpNo, DocDate, SPOrdId, SrNo, SPOrdDetId")),
                  expected);
         QCOMPARE(cn.scalar(QStringLiteral("SELECT group_concat(SPOrdDetId) FROM PrnLine")).toString(),
                  QStringLiteral("1,2,3,4,5,6,7,8,9"));
@@ -463,15 +597,17 @@ private Q_SLOTS:
 
         y.attach(Globals::strMasterDbPath, QStringLiteral("m"), Globals::dbKey());
         QList<int> expected;
-        for (db::Recordset rs =
-                 y.query(QStringLiteral(
-                             "SELECT d.Qty FROM SPOrd o JOIN SPOrdDet d ON d.SPOrdId = o.SPOrdId LEFT JOIN "
-                             "m.PrdMst p ON p.PrdId = d.PrdId LEFT JOIN m.ActMst a ON a.ActId = o.ActId "
-                             "WHERE o.NewId = 1 AND o.OldId = 2 AND o.DocId = 5 AND o.DocDate BETWEEN "
-                             "'2026-05-01' AND '2026-05-31' ORDER BY ") +
-                         (byProduct ? QStringLiteral("p.PrdName COLLATE NOCASE, o.DocDate, o.DocNo")
-                                    : QStringLiteral("a.ActName COLLATE NOCASE, o.DocDate, o.SPOrdId")) +
-                         QStringLiteral(", d.SrNo, d.SPOrdDetId"));
+        for (db::Recordset rs = y.query(
+                 QStringLiteral(
+                     "SELECT d.Qty FROM SPOrd o JOIN SPOrdDet d ON d.SPOrdId = o.SPOrdId LEFT JOIN "
+                     "m.PrdMst p ON p.PrdId = d.PrdId LEFT JOIN m.ActMst a ON a.ActId = o.ActId "
+                     "WHERE o.NewId = 1 AND o.OldId = 2 AND o.DocId = 5 AND o.DocDate BETWEEN "
+                     "'2026-05-01' AND '2026-05-31' ORDER BY ") +
+                 (byProduct ? QStringLiteral("p.PrdName COLLATE NOCASE, p.PrdCode COLLATE NOCASE, "
+                                             "d.PrdId, o.DocDate, o.DocNo")
+                            : QStringLiteral("a.ActName COLLATE NOCASE, a.ActUsrCode1 COLLATE NOCASE, "
+                                             "o.ActId, o.DocDate, o.SPOrdId")) +
+                 QStringLiteral(", d.SrNo, d.SPOrdDetId"));
              !rs.eof(); rs.next())
             expected << rs.value(0).toInt();
         y.detach(QStringLiteral("m"));
@@ -488,6 +624,198 @@ private Q_SLOTS:
              !rs.eof(); rs.next())
             printed << rs.value(0).toInt();
         QCOMPARE(printed, expected);
+    }
+
+    // Every register by party or product prints one group per master, each
+    // with its own total, whatever the letter case of the names: four
+    // spellings of one name, "a" and "A", "Écrou" and "ÉCROU"
+    // (one letter beyond ASCII) and two masters of the very same name, their
+    // lines on days that interleave them. Groups come in name order (letter
+    // case aside), masters of one name by code, each printed with its code.
+    void everyNamedRegisterGroupsByMaster_data() {
+        QTest::addColumn<int>("kind"); // 0 order by product, 1 order by party, 2 purchase, 3 quotation
+        QTest::addColumn<int>("docId");
+        QTest::addColumn<bool>("byParty");
+        QTest::newRow("purchase orders by product") << 0 << 2 << false;
+        QTest::newRow("requisitions by product") << 0 << 5 << false;
+        QTest::newRow("sales orders by product") << 0 << 1 << false;
+        QTest::newRow("purchase orders by party") << 1 << 2 << true;
+        QTest::newRow("requisitions by party") << 1 << 5 << true;
+        QTest::newRow("sales orders by party") << 1 << 1 << true;
+        QTest::newRow("purchases by product") << 2 << 170 << false;
+        QTest::newRow("purchases by party") << 2 << 170 << true;
+        QTest::newRow("quotations by product") << 3 << 198 << false;
+        QTest::newRow("quotations by party") << 3 << 198 << true;
+    }
+    void everyNamedRegisterGroupsByMaster() {
+        QFETCH(int, kind);
+        QFETCH(int, docId);
+        QFETCH(bool, byParty);
+        Folder f;
+        db::Connection& y = Globals::cnYear;
+        db::Connection& m = Globals::cnMaster;
+        // The masters, listed as they are stored (not in print order).
+        const QList<std::pair<QString, QString>> masters{
+            {QStringLiteral("Hex Bolt M12"), QStringLiteral("HB-3")},
+            {QStringLiteral("HEX BOLT M12"), QStringLiteral("HB-1")},
+            {QStringLiteral("hex bolt m12"), QStringLiteral("HB-4")},
+            {QStringLiteral("Hex BOLT m12"), QStringLiteral("HB-2")},
+            {QStringLiteral("a"), QStringLiteral("A-2")},
+            {QStringLiteral("A"), QStringLiteral("A-1")},
+            {QString::fromUtf8("\u00c9crou"), QStringLiteral("EC-1")},
+            {QString::fromUtf8("\u00c9CROU"), QStringLiteral("EC-2")},
+            {QStringLiteral("Twin Nut"), QStringLiteral("TN-2")},
+            {QStringLiteral("Twin Nut"), QStringLiteral("TN-1")}};
+        {
+            db::Transaction t(m);
+            for (int i = 0; i < masters.size(); ++i) {
+                m.execute(QStringLiteral("INSERT INTO PrdMst (PrdId, NewId, PrdName, PrdCode, PrdUnit1Id) "
+                                         "VALUES (?, 1, ?, ?, 1)"),
+                          {9001 + i, masters[i].first, masters[i].second});
+                m.execute(QStringLiteral("INSERT INTO ActMst (ActId, NewId, ActName, ActType, ActUsrCode1) "
+                                         "VALUES (?, 1, ?, 'S', ?)"),
+                          {9001 + i, masters[i].first, masters[i].second});
+            }
+            t.commit();
+        }
+        // Three rounds on 2, 3 and 4 May, each a document a master (its
+        // party, one line of its product): the line of master i in round k
+        // is worth (i + 1) x (k + 1), so master i's total is 6 x (i + 1).
+        {
+            db::Transaction t(y);
+            int id = 9100;
+            for (int k = 0; k < 3; ++k)
+                for (int i = 0; i < masters.size(); ++i, ++id) {
+                    const QDate date(2026, 5, 2 + k);
+                    if (kind < 2) {
+                        storeDocument(id, 1, docId, id, date, 9001 + i);
+                        storeLine(id, id, 1, i + 1, 9001 + i, k + 1);
+                    } else {
+                        y.execute(QStringLiteral("INSERT INTO SP (SPId, NewId, OldId, DocId, DocPref, DocNo, "
+                                                 "DocDate, Act1Id) VALUES (?, 1, 2, ?, 'X/', ?, ?, ?)"),
+                                  {id, docId, id, date, 9001 + i});
+                        y.execute(
+                            QStringLiteral("INSERT INTO SPDet (SPDetId, SPId, SrNo, PrdId, Qty, UnitId, "
+                                           "Rate) VALUES (?, ?, 1, ?, ?, 1, ?)"),
+                            {id, id, 9001 + i, i + 1, k + 1});
+                    }
+                }
+            t.commit();
+        }
+        std::unique_ptr<RptFrame> w;
+        if (kind == 0) w = std::make_unique<RptSOPrdWse>(docId);
+        if (kind == 1) w = std::make_unique<RptSOPrtyWse>(docId);
+        if (kind == 2 && byParty) w = std::make_unique<RptWIPPrtyWse>(docId);
+        if (kind == 2 && !byParty) w = std::make_unique<RptWIPPrdWse>(docId);
+        Globals::intDocId = docId;
+        if (kind == 3 && byParty) w = std::make_unique<RptQuotPrtyWse>();
+        if (kind == 3 && !byParty) w = std::make_unique<RptQuotPrdWse>();
+        w->show();
+        w->DTPFrDt->setDate(QDate(2026, 5, 1));
+        w->DTPToDt->setDate(QDate(2026, 5, 31));
+        {
+            Prompts prompts; // no box
+            QVERIFY2(!runToPdf(*w, f.out(QStringLiteral("masters.pdf"))).isEmpty(),
+                     qPrintable(w->Cr.lastError()));
+        }
+        const QString code =
+            byParty ? QStringLiteral("ActMst.ActUsrCode1") : QStringLiteral("PrdMst.PrdCode");
+        const QString name = kind < 2  ? QStringLiteral("PrnLine.GrpName")
+                             : byParty ? QStringLiteral("ActMst.ActName")
+                                       : QStringLiteral("PrdMst.PrdName");
+        const QString value = kind < 2    ? QStringLiteral("PrnLine.LineVal")
+                              : kind == 3 ? QStringLiteral("QuotLine.LineTot")
+                              : byParty   ? QStringLiteral("PurRegTmp.AssVal")
+                                          : QStringLiteral("PurRegTmp.LineAmt");
+        QStringList expected;
+        for (const char* c : {"A-1", "A-2", "HB-1", "HB-2", "HB-3", "HB-4", "TN-1", "TN-2", "EC-1", "EC-2"}) {
+            const int i = int(std::find_if(masters.cbegin(), masters.cend(),
+                                           [c](const auto& mm) { return mm.second == QLatin1String(c); }) -
+                              masters.cbegin());
+            expected
+                << QStringLiteral("%1 | %2 | %3.00").arg(QLatin1String(c), masters[i].first).arg(6 * (i + 1));
+        }
+        const QStringList printed = printedGroups(*w, code, name, value);
+        QVERIFY2(printed.size() != 1, qPrintable(printed.value(0)));
+        QCOMPARE(printed, expected);
+    }
+
+    // By product a product is one group however its lines' texts differ:
+    // two lines of one product with different taxes (so different tax texts
+    // under their item text) between lines of another product print under
+    // one heading with one total of both.
+    void byProductOneGroupAcrossTaxTexts() {
+        Folder f;
+        db::Connection& y = Globals::cnYear;
+        storeDocument(9300, 1, 2, 301, QDate(2026, 5, 6), 32);
+        storeLine(9301, 9300, 1, 10, 9, 100); // 1,000.00
+        storeLine(9302, 9300, 2, 5, 13, 20);  // another product: 100.00
+        storeLine(9303, 9300, 3, 4, 9, 50);   // 200.00
+        y.execute(
+            QStringLiteral("UPDATE SPOrdDet SET STax1Rate = 12.5, STax1Val = 125 WHERE SPOrdDetId = 9301"));
+        y.execute(QStringLiteral("UPDATE SPOrdDet SET STax1Rate = 4, STax1Val = 8 WHERE SPOrdDetId = 9303"));
+        storeDocument(9310, 1, 2, 302, QDate(2026, 5, 7), 31);
+        storeLine(9311, 9310, 1, 1, 9, 7); // 7.00, no tax
+        const QString product =
+            Globals::cnMaster.scalar(QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = 9")).toString();
+        const QString code =
+            Globals::cnMaster.scalar(QStringLiteral("SELECT PrdCode FROM PrdMst WHERE PrdId = 9")).toString();
+        RptSOPrdWse w(2);
+        w.show();
+        w.DTPFrDt->setDate(QDate(2026, 5, 1));
+        w.DTPToDt->setDate(QDate(2026, 5, 31));
+        Prompts prompts; // no box
+        const QString text = runToPdf(w, f.out(QStringLiteral("tax-texts.pdf")));
+        QVERIFY2(!text.isEmpty(), qPrintable(w.Cr.lastError()));
+        // The lines' tax texts differ (their Taxes column shows each).
+        FigureFile figures;
+        db::Connection& cn = figures.create(Globals::dbKey());
+        writeRegisterFigures(cn, y, Globals::cnMaster, 1, 2, 2, QDate(2026, 5, 1), QDate(2026, 5, 31),
+                             OrderRegister::ProductWise);
+        const QStringList taxTexts =
+            cn.scalar(QStringLiteral("SELECT group_concat(TaxText, '|') FROM (SELECT TaxText FROM PrnLine "
+                                     "WHERE PrdId = 9 AND TaxText <> '' ORDER BY SPOrdDetId)"))
+                .toString()
+                .split(QLatin1Char('|'));
+        QCOMPARE(taxTexts.size(), 2);
+        QVERIFY(taxTexts[0] != taxTexts[1]);
+        // One heading of the product, with its code, and one total of its
+        // three lines: 1,000 + 125 + 200 + 8 + 7.
+        QCOMPARE(text.count(QRegularExpression(QStringLiteral("Product:\\s+") +
+                                               QRegularExpression::escape(product))),
+                 1);
+        QVERIFY2(!lineWith(text, {QStringLiteral("Product:"), product, code}).isEmpty(), qPrintable(text));
+        QCOMPARE(text.count(
+                     QRegularExpression(QStringLiteral("^ *Product:"), QRegularExpression::MultilineOption)),
+                 2);
+        QCOMPARE(
+            text.count(QRegularExpression(QStringLiteral("^ *Total "), QRegularExpression::MultilineOption)),
+            2);
+        QVERIFY2(!lineWith(text, {QStringLiteral("Total"), QStringLiteral("15"), QStringLiteral("Lines:"),
+                                  QStringLiteral("3"), QStringLiteral("1,340.00")})
+                      .isEmpty(),
+                 qPrintable(text));
+    }
+
+    // After a register by product has run in this process (its lines' source
+    // registered), a file from elsewhere that declares a streamed table over
+    // runs of its own making is refused, and a table of this run over
+    // spoiled runs (its mark copied, its runs cut or their lengths made
+    // huge) fails with a clear error: neither is read past its bytes.
+    void streamedLinesOfAnotherFileAreRefused_data() {
+        QTest::addColumn<bool>("ownMark");
+        QTest::addColumn<int>("spoil");
+        QTest::newRow("no mark") << false << 0;
+        QTest::newRow("own mark, run cut short") << true << 0;
+        QTest::newRow("own mark, huge length") << true << 1;
+        QTest::newRow("own mark, value past its row") << true << 2;
+    }
+    void streamedLinesOfAnotherFileAreRefused() {
+        try {
+            plantedStreamedLines();
+        } catch (const db::DbError& e) {
+            QFAIL(qPrintable(e.description()));
+        }
     }
 
     // The window's pieces: the date format, the destinations, the chooser.

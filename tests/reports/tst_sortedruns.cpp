@@ -163,6 +163,72 @@ private Q_SLOTS:
         QCOMPARE(taken, expected);
         t.commit();
     }
+
+    // Runs are read back from a file: a piece cut short, a stored length
+    // huge, negative as a signed number, or one past the piece's end, and an
+    // empty piece, fail the merge with a clear error, never a read past the
+    // piece.
+    void spoiledRunsAreRefused_data() {
+        QTest::addColumn<int>("spoil");
+        QTest::newRow("cut short") << 0;
+        QTest::newRow("huge length") << 1;
+        QTest::newRow("negative length") << 2;
+        QTest::newRow("length one past the end") << 3;
+        QTest::newRow("empty piece") << 4;
+        QTest::newRow("cut in a length") << 5;
+    }
+    void spoiledRunsAreRefused() {
+        QFETCH(int, spoil);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        db::Connection cn;
+        cn.create(dir.filePath(QStringLiteral("spoiled.sdb")), testKey());
+        {
+            db::Transaction t(cn);
+            SortedRuns runs(cn, 1 << 20);
+            for (int i = 0; i < 50; ++i) {
+                QByteArray key;
+                appendSortKey(key, qint64(i % 7), KeyColumn::Integer);
+                runs.add(key, QByteArray(20, char('a' + i % 26)));
+            }
+            runs.close();
+            t.commit();
+        }
+        QByteArray piece =
+            cn.scalar(QStringLiteral("SELECT Piece FROM SortRun ORDER BY rowid LIMIT 1")).toByteArray();
+        QVERIFY(piece.size() > 40);
+        auto setLength = [&piece](quint32 n) { std::memcpy(piece.data(), &n, sizeof n); };
+        switch (spoil) {
+        case 0:
+            piece.chop(7);
+            break;
+        case 1:
+            setLength(0xfffffff0u);
+            break;
+        case 2:
+            setLength(0x80000000u);
+            break;
+        case 3:
+            setLength(quint32(piece.size() - 4 + 1));
+            break;
+        case 4:
+            piece.clear();
+            break;
+        default:
+            piece = piece.left(2);
+        }
+        cn.execute(
+            QStringLiteral("UPDATE SortRun SET Piece = ? WHERE rowid = (SELECT min(rowid) FROM SortRun)"),
+            {QVariant(piece)});
+        try {
+            RunMerge merge(cn, QStringLiteral("main"));
+            while (merge.next())
+                QVERIFY(!merge.row().isEmpty());
+            QFAIL("the spoiled run was read");
+        } catch (const db::DbError& e) {
+            QVERIFY2(e.description().contains(QStringLiteral("damaged")), qPrintable(e.description()));
+        }
+    }
 };
 
 QTEST_MAIN(TestSortedRuns)

@@ -587,9 +587,10 @@ private Q_SLOTS:
         QCOMPARE(copies.scalar(QStringLiteral("SELECT count(*) FROM SPDet")).toInt(), 603);
     }
 
-    // A register by name keys its rows by the name with A to Z in lower
-    // case: names alike but for their case are one key, in NOCASE order.
-    void namesAlikeButForCaseShareAKey() {
+    // A register by name keys its rows by master, its name with A to Z in
+    // lower case first: two products of names alike but for their case are
+    // two keys (two groups), in NOCASE order of the names.
+    void namesAlikeButForCaseKeepTheirKeys() {
         Year1 y;
         // PI/1's first line's product takes its second's name in other letter cases.
         const qint64 first =
@@ -610,9 +611,11 @@ private Q_SLOTS:
         for (db::Recordset rs = file.query(QStringLiteral("SELECT SortKey, count(*) FROM PurRegTmp GROUP BY "
                                                           "SortKey ORDER BY SortKey"));
              !rs.eof(); rs.next())
-            keys << rs.value(0).toString() + QLatin1Char('=') + rs.value(1).toString();
+            keys << rs.value(0).toString().section(QLatin1Char('\x01'), 0, 0) + QLatin1Char('=') +
+                        rs.value(1).toString();
         QCOMPARE(keys, (QStringList{QStringLiteral("gear box housing casting ci fg260=1"),
-                                    QStringLiteral("hex bolt m12 x 50 gr 8.8=2")}));
+                                    QStringLiteral("hex bolt m12 x 50 gr 8.8=1"),
+                                    QStringLiteral("hex bolt m12 x 50 gr 8.8=1")}));
     }
 
     // The registers by name read the run's bills and lines from its copies,

@@ -2,11 +2,14 @@
 // field comes back as it went in, row after row.
 
 #include "core/Currency.h"
+#include "platform/db/Db.h"
 #include "reports/RptWIPPackedRows.h"
 
 #include <QTest>
 
+#include <cstring>
 #include <limits>
+#include <memory>
 
 using namespace reports;
 
@@ -95,7 +98,7 @@ private Q_SLOTS:
         packRow(packed, bill, line);
         const char* p = packed.constData();
         RowLine back;
-        QCOMPARE(unpackRow(p, back), bill);
+        QCOMPARE(unpackRow(p, packed.constData() + packed.size(), back), bill);
         QVERIFY(p == packed.constData() + packed.size());
         compareRow(back, line);
     }
@@ -130,11 +133,86 @@ private Q_SLOTS:
         RowLine back;
         for (int i = 0; i < rows.size(); ++i) {
             QVERIFY(p < end);
-            QCOMPARE(unpackRow(p, back), bills[i]);
+            QCOMPARE(unpackRow(p, end, back), bills[i]);
             compareRow(back, rows[i]);
             if (QTest::currentTestFailed()) QFAIL(qPrintable(QStringLiteral("row %1").arg(i)));
         }
         QVERIFY(p == end);
+    }
+
+    // Packed rows are read back from files: a row cut short or a stored size
+    // beyond what is left is refused with a clear error by every reader,
+    // never read past its end.
+    void spoiledRowsAreRefused_data() {
+        QTest::addColumn<QByteArray>("packed");
+        QByteArray whole;
+        packRow(whole, 7, row(9, QString::fromUtf8("12 Nos."), QVariant(2.5), 4'999, true));
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("cut in its figures") << whole.left(whole.size() - 1);
+        QTest::newRow("cut in a text") << whole.left(10);
+        QTest::newRow("cut in a real") << whole.left(whole.indexOf("12 Nos.") + 9);
+        // A text whose stored size is huge, one past what is left, or a
+        // size whose varint never ends.
+        auto withSize = [](const QByteArray& size) {
+            QByteArray head;
+            head.append(char(1)); // bill
+            head.append(char(4)); // spDetId 2, zigzag
+            head.append(char(0)); // first
+            head.append(char(3)); // a text
+            return head + size + QByteArray("abc");
+        };
+        QTest::newRow("huge size") << withSize(QByteArray("\xff\xff\xff\xff\xff\xff\xff\xff\x7f"));
+        QTest::newRow("size one past the end") << withSize(QByteArray("\x04"));
+        QTest::newRow("size never ends") << withSize(QByteArray(12, char(0x80)));
+        QTest::newRow("negative size") << withSize(QByteArray("\xff\xff\xff\xff\xff\xff\xff\xff\xff\x01"));
+    }
+    void spoiledRowsAreRefused() {
+        QFETCH(QByteArray, packed);
+        // A copy of its own size, so that a read past it is caught under the sanitizer.
+        const std::unique_ptr<char[]> bytes(new char[size_t(packed.size()) + 1]);
+        std::memcpy(bytes.get(), packed.constData(), size_t(packed.size()));
+        const char* end = bytes.get() + packed.size();
+        RowLine back;
+        const char* p = bytes.get();
+        QVERIFY_THROWS_EXCEPTION(db::DbError, unpackRow(p, end, back));
+        // The value readers alike, from the row's fourth byte (its first
+        // value) on: each takes a byte at least, so they meet the end.
+        if (packed.size() > 3) {
+            struct Sink final : db::ValueOut {
+                void null() override {}
+                void whole(qint64) override {}
+                void real(double) override {}
+                void text(const char*, qsizetype) override {}
+                void bytes(const char*, qsizetype) override {}
+            } sink;
+            bool refused = false;
+            try {
+                const char* q = bytes.get() + 3;
+                for (int i = 0; i <= packed.size(); ++i)
+                    skipPackedValue(q, end);
+            } catch (const db::DbError& e) {
+                refused = e.description().contains(QStringLiteral("damaged"));
+            }
+            QVERIFY(refused);
+            refused = false;
+            try {
+                const char* q = bytes.get() + 3;
+                for (int i = 0; i <= packed.size(); ++i)
+                    putPackedValue(sink, q, end);
+            } catch (const db::DbError&) {
+                refused = true;
+            }
+            QVERIFY(refused);
+            refused = false;
+            try {
+                const char* q = bytes.get() + 3;
+                for (int i = 0; i <= packed.size(); ++i)
+                    unpackValue(q, end);
+            } catch (const db::DbError&) {
+                refused = true;
+            }
+            QVERIFY(refused);
+        }
     }
 };
 

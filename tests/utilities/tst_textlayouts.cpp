@@ -428,6 +428,12 @@ private Q_SLOTS:
                                                                            << "0.13"
                                                                            << "545.2263"
                                                                            << "515435.00";
+            // 12.125 x 80 = 970.00: a three-place quantity prints whole, not rounded to 12.13.
+            QTest::addRow("%s, three-place quantity", name) << printer << "12.125"
+                                                            << "80"
+                                                            << "0"
+                                                            << "12.125"
+                                                            << "970.00";
             QTest::addRow("%s, large quantity", name) << printer << "123456789012.3456"
                                                       << "0.01"
                                                       << "0"
@@ -466,9 +472,9 @@ private Q_SLOTS:
         for (const QByteArray& l : lines)
             if (l.contains("Total") && !l.contains("Bearing")) {
                 const QStringList f = fieldsOf(l);
-                if (f.contains(amount)) total = true;
+                if (f.contains(amount) && f.contains(qtyShown)) total = true;
             }
-        QVERIFY(total);
+        QVERIFY2(total, qPrintable(QString::fromLatin1(lines.join('\n'))));
     }
 
     void sixBySixTitles_data() {

@@ -2,7 +2,9 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -27,6 +29,31 @@ QHash<QString, std::shared_ptr<const StreamSource>>& sources() {
 std::shared_ptr<const StreamSource> sourceNamed(const QString& name) {
     QMutexLocker lock(&sourcesMutex());
     return sources().value(name);
+}
+
+// The marks of the tables this process made: a table's declaration carries
+// its mark, and only a table whose mark is here is read. A file from
+// elsewhere that declares a streamed table (over rows of its own making)
+// names no mark of this run and is refused.
+QSet<QByteArray>& madeMarks() {
+    static auto* marks = new QSet<QByteArray>;
+    return *marks;
+}
+
+QByteArray newMark() {
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    QByteArray mark("m");
+    for (quint32 w : words)
+        mark += QByteArray::number(w, 16).rightJustified(8, '0');
+    QMutexLocker lock(&sourcesMutex());
+    madeMarks().insert(mark);
+    return mark;
+}
+
+bool madeHere(const QByteArray& mark) {
+    QMutexLocker lock(&sourcesMutex());
+    return madeMarks().contains(mark);
 }
 
 struct Table : sqlite3_vtab {
@@ -71,10 +98,12 @@ QString columnName(const QString& declaration) {
 }
 
 int connect(sqlite3* db, void*, int argc, const char* const* argv, sqlite3_vtab** out, char** error) {
-    // argv: the module, the schema, the table, then the source and the columns.
+    // argv: the module, the schema, the table, then the source, the mark and the columns.
     const QString table = QString::fromUtf8(argv[2]);
-    if (argc < 5) {
-        *error = sqlite3_mprintf("The streamed table %s names no source or no columns.", argv[2]);
+    if (argc < 6 || !madeHere(QByteArray(argv[4]).trimmed())) {
+        *error = sqlite3_mprintf("The table %s was not made by this run of the program; its rows cannot "
+                                 "be read.",
+                                 argv[2]);
         return SQLITE_ERROR;
     }
     const QString sourceName = QString::fromUtf8(argv[3]).trimmed();
@@ -86,7 +115,7 @@ int connect(sqlite3* db, void*, int argc, const char* const* argv, sqlite3_vtab*
         return SQLITE_ERROR;
     }
     QStringList declarations, names;
-    for (int i = 4; i < argc; ++i) {
+    for (int i = 5; i < argc; ++i) {
         declarations << QString::fromUtf8(argv[i]);
         names << columnName(declarations.back()).toLower();
     }
@@ -238,8 +267,9 @@ void createStreamedTable(Connection& cn, const QString& table, const QString& so
     if (!plain)
         throw DbError(SQLITE_MISUSE,
                       QStringLiteral("The streamed table %1 is not named plainly.").arg(table));
-    cn.execute(QStringLiteral("CREATE VIRTUAL TABLE %1 USING %2(%3, %4)")
-                   .arg(table, QLatin1String(kModule), source, columns.join(QStringLiteral(", "))));
+    cn.execute(QStringLiteral("CREATE VIRTUAL TABLE %1 USING %2(%3, %4, %5)")
+                   .arg(table, QLatin1String(kModule), source, QString::fromLatin1(newMark()),
+                        columns.join(QStringLiteral(", "))));
 }
 
 bool addStreamModule(sqlite3* handle) {

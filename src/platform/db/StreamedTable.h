@@ -3,8 +3,12 @@
 // query reads them, in one order, by a source of this process (a merge of
 // sorted runs kept in the same file, say). A query ordered as the rows come
 // takes them as they come; any other is sorted by SQLite. The file holds the
-// table's columns and its source's name; a process that has not registered
-// that source cannot read the table.
+// table's columns, its source's name and a mark that the process making it
+// drew at random: a table is read only by the process that made it (so a
+// file made elsewhere that declares one is refused, never read), and only
+// where that process has registered its source. SQLite of this level has no
+// flag to keep a module out of a schema's views and triggers; the mark does
+// that work, as nothing but this process's figure files can name one.
 
 #include "platform/db/Db.h"
 

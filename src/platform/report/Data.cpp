@@ -206,6 +206,9 @@ bool ReportData::buildBody(const Body& body, int bodyIndex, const BodySettings& 
         used[size_t(c.table)] = true;
     for (const SortDef& s : body.sort)
         used[size_t(s.field.table)] = true;
+    for (const Group& g : body.groups)
+        for (const SortDef& s : g.orderBy)
+            used[size_t(s.field.table)] = true;
     // A used table brings the tables its join condition names.
     for (bool grown = true; grown;) {
         grown = false;
@@ -229,8 +232,11 @@ bool ReportData::buildBody(const Body& body, int bodyIndex, const BodySettings& 
             pinned[t] = inCondition[t];
         for (const SortDef& srt : body.sort)
             pinned[size_t(srt.field.table)] = true;
-        for (const Group& g : body.groups)
+        for (const Group& g : body.groups) {
             pinned[size_t(body.columns[size_t(g.column)].table)] = true;
+            for (const SortDef& srt : g.orderBy)
+                pinned[size_t(srt.field.table)] = true;
+        }
         for (size_t t = 0; t < n; ++t)
             if (used[t]) {
                 pinned[t] = true; // the first table of the query
@@ -324,8 +330,11 @@ bool ReportData::buildBody(const Body& body, int bodyIndex, const BodySettings& 
     }
 
     QStringList order;
-    for (const Group& g : body.groups)
+    for (const Group& g : body.groups) {
+        for (const SortDef& srt : g.orderBy)
+            order << col(srt.field) + (srt.descending ? QStringLiteral(" DESC") : QString());
         order << col(body.columns[size_t(g.column)]) + (g.descending ? QStringLiteral(" DESC") : QString());
+    }
     for (const SortDef& srt : body.sort)
         order << col(srt.field) + (srt.descending ? QStringLiteral(" DESC") : QString());
 

@@ -509,6 +509,14 @@ bool Compiler::readBody(const QJsonObject& o, const QString& where, Body& body, 
         grp.column = addColumn(body, ref);
         grp.descending = g.value(QLatin1String("descending")).toBool(false);
         grp.repeatHeader = g.value(QLatin1String("repeatHeader")).toBool(false);
+        const QJsonArray orderBy = g.value(QLatin1String("orderBy")).toArray();
+        for (int k = 0; k < orderBy.size(); ++k) {
+            SortDef sd;
+            if (!readColumnRef(orderBy[k], body, at + QStringLiteral(".orderBy[%1]").arg(k), &sd.field))
+                return false;
+            sd.descending = grp.descending;
+            grp.orderBy.push_back(sd);
+        }
     }
     for (int i = 0; i < groups.size(); ++i) {
         const QString at = QStringLiteral("%1groups[%2]").arg(pre).arg(i);

@@ -74,14 +74,6 @@ struct TotalSpec {
     int column = -1; // -1: count rows
 };
 
-struct Group {
-    int column = -1;
-    bool descending = false;
-    bool repeatHeader = false; // repeat the header at the top of each page the group runs onto
-    Section header, footer;
-    std::vector<TotalSpec> totals;
-};
-
 struct TableDef {
     QString name;   // table name in its data file
     QString alias;  // name used by references; the table name when not given
@@ -98,6 +90,11 @@ struct ColumnRef {
     }
 };
 
+struct SortDef {
+    ColumnRef field;
+    bool descending = false;
+};
+
 struct JoinDef {
     int table = -1; // the table this join attaches
     bool left = false;
@@ -107,9 +104,15 @@ struct JoinDef {
     std::vector<std::pair<ColumnRef, ColumnRef>> on;
 };
 
-struct SortDef {
-    ColumnRef field;
+struct Group {
+    int column = -1;
     bool descending = false;
+    // Fields the groups are put in order by, before the group field itself:
+    // a group of one master by its id ordered by the master's name, say.
+    std::vector<SortDef> orderBy;
+    bool repeatHeader = false; // repeat the header at the top of each page the group runs onto
+    Section header, footer;
+    std::vector<TotalSpec> totals;
 };
 
 // The part shared by the main report and its subreports.
