@@ -688,6 +688,8 @@ void DocWindow::cmdEdit_Click() {
     if (!shownNoted()) return;
     const std::optional<DocUse> use = readUse(false);
     if (!use) return;
+    // The stored number, read before the edit begins: a busy file leaves the document shown.
+    if (!reloadNumber()) return;
     if (!VLChkRgt::ChkEdtDelPass(Globals::intUserId)) return;
     closeBrowse();
     LibFun01::EnableCtrls(this);

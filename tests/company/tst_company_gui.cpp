@@ -616,14 +616,15 @@ private Q_SLOTS:
         QCOMPARE(Globals::intNewId, 0);
         QVERIFY(main().findWindow(QStringLiteral("frmSelAccPur")));
 
-        static const QRegularExpression needs(QStringLiteral("It needs ([0-9.]+) (bytes|KB|MB|GB) free"));
+        static const QRegularExpression needs(QStringLiteral("It needs ([0-9.]+) (bytes|kB|MB|GB) free"));
         const QRegularExpressionMatch m = needs.match(said);
         QVERIFY2(m.hasMatch(), qPrintable(said));
-        const QStringList units{QStringLiteral("bytes"), QStringLiteral("KB"), QStringLiteral("MB"),
+        const QStringList units{QStringLiteral("bytes"), QStringLiteral("kB"), QStringLiteral("MB"),
                                 QStringLiteral("GB")};
         const qint64 named =
             qint64(m.captured(1).toDouble() * double(qint64(1) << (10 * units.indexOf(m.captured(2)))));
-        QVERIFY2(named > 0 && named < yearSize,
+        // The dropped indexes come back in the pages they left free: a small part of the file.
+        QVERIFY2(named > 0 && named < yearSize / 2,
                  qPrintable(QStringLiteral("%1 named for a file of %2 bytes").arg(named).arg(yearSize)));
         {
             // The room named, and a little for the disk's blocks and the system file's journal.
