@@ -1,18 +1,24 @@
 #include "company/Selection.h"
 
 #include "core/Globals.h"
+#include "core/LibFun01.h"
 #include "core/Paths.h"
 #include "core/Startup.h"
 #include "platform/datafiles/DataFiles.h"
+#include "platform/db/BusyError.h"
 #include "platform/db/ErrorKind.h"
 #include "platform/db/FileHold.h"
 #include "platform/db/Values.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QStorageInfo>
+#include <QTemporaryDir>
+#include <QThread>
 
 #include <unistd.h>
 
@@ -40,30 +46,88 @@ QString size(qint64 bytes) {
     return QLocale::c().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
 }
 
+void blankNullPrefixes(db::Connection& yearCn) {
+    db::Transaction t(yearCn);
+    yearCn.execute(QStringLiteral("UPDATE SP SET DocPref = '' WHERE DocPref IS NULL"));
+    yearCn.execute(QStringLiteral("UPDATE SPOA SET AmdPref = '' WHERE AmdPref IS NULL"));
+    yearCn.execute(QStringLiteral("UPDATE SPOrd SET DocPref = '' WHERE DocPref IS NULL"));
+    yearCn.execute(QStringLiteral("UPDATE SPOrdSch SET SchPref = '' WHERE SchPref IS NULL"));
+    yearCn.execute(QStringLiteral("UPDATE SF1 SET DocPrefix = '' WHERE DocPrefix IS NULL"));
+    yearCn.execute(QStringLiteral("UPDATE OPBal SET DocPref = '' WHERE DocPref IS NULL"));
+    yearCn.execute(QStringLiteral("UPDATE File1 SET DocPref = '' WHERE DocPref IS NULL"));
+    t.commit();
+}
+
+// What choosing the company writes to a file of its kind (the system file:
+// the repaired NewRes1).
+struct Writes {
+    datafiles::FileKind kind;
+    int newId = 0, oldId = 0;
+    QString newRes1;
+    void operator()(db::Connection& cn) const {
+        if (kind == datafiles::FileKind::System) {
+            db::Transaction t(cn);
+            cn.execute(QStringLiteral("UPDATE NewMst SET NewRes1 = ? WHERE NewId = ?"), {newRes1, newId});
+            t.commit();
+            return;
+        }
+        datafiles::ensureIndexes(cn, kind);
+        if (kind == datafiles::FileKind::Year) {
+            datafiles::ensureColumns(cn, kind);
+            blankNullPrefixes(cn);
+        }
+        if (kind == datafiles::FileKind::Masters) EnsureTdsAccount(cn, newId, oldId, 0);
+    }
+};
+
+// The room the writes still to be made to the file at `path` take: made on a
+// copy of it in the temporary folder, the copy's growth and the largest
+// journal beside it. -1 when it cannot be measured (no room there either).
+qint64 roomNeeded(const QString& path, const Writes& writes) {
+    QTemporaryDir dir;
+    if (!dir.isValid()) return -1;
+    const QString copy = dir.filePath(QStringLiteral("room.db"));
+    if (!QFile::copy(path, copy)) return -1;
+    const qint64 before = QFileInfo(copy).size();
+    try {
+        db::Connection cn;
+        cn.open(copy, Globals::dbKey());
+        // A journal kept, not removed, keeps its largest size.
+        cn.scalar(QStringLiteral("PRAGMA journal_mode = PERSIST"));
+        writes(cn);
+    } catch (const std::exception&) {
+        return -1;
+    }
+    return QFileInfo(copy).size() - before + QFileInfo(copy + QStringLiteral("-journal")).size();
+}
+
 // What to tell when the file at `path` could not be written for want of
-// room: the file, the room it needs, the room there is, and that the file
-// is as it was (each write is one transaction). Empty for any other failure.
-QString noRoomText(const db::DbError& e, const QString& path, bool layout) {
+// room: the file, the room the writes still to be made to it take, the room
+// there is, and that the file is as it was (each write is one transaction).
+// Empty for any other failure.
+QString noRoomText(const db::DbError& e, const QString& path, bool layout, const Writes& writes) {
     const db::ErrorKind kind = db::kindOf(e);
     if (kind != db::ErrorKind::DiskFull && kind != db::ErrorKind::SizeLimit) return {};
     const QFileInfo file(path);
-    // Its new indexes, or the journal of its rows' change, take at most about the file's own size.
-    const qint64 needed = qMax(file.size(), qint64(1) << 20);
+    const qint64 needed = roomNeeded(path, writes);
     const QString doing = layout ? QStringLiteral("given the indexes and columns of this version's layout")
                                  : QStringLiteral("written");
     QString text;
     if (kind == db::ErrorKind::DiskFull) {
         const QStorageInfo disk(file.absolutePath());
-        text = QStringLiteral("\n\nThe disk of the program folder is full: the file \"%1\" could not be %2. "
-                              "It needs up to %3 free on that disk")
-                   .arg(file.fileName(), doing, size(needed));
+        text = QStringLiteral("\n\nThe disk of the program folder is full: the file \"%1\" could not be %2.")
+                   .arg(file.fileName(), doing);
+        if (needed > 0) text += QStringLiteral(" It needs %1 free on that disk").arg(size(needed));
         if (disk.isValid() && disk.isReady())
-            text += QStringLiteral("; %1 is free now").arg(size(disk.bytesAvailable()));
+            text +=
+                (needed > 0 ? QStringLiteral("; %1 is free now") : QStringLiteral(" %1 is free there now"))
+                    .arg(size(disk.bytesAvailable()));
         text += QStringLiteral(".");
     } else {
         text = QStringLiteral("\n\nThe file \"%1\" could not be %2: it may grow no further on this "
-                              "system (a limit on the size of a file). It needs up to %3 more.")
-                   .arg(file.fileName(), doing, size(needed));
+                              "system (a limit on the size of a file).")
+                   .arg(file.fileName(), doing);
+        if (needed > 0) text += QStringLiteral(" It needs %1 more.").arg(size(needed));
     }
     return text + QStringLiteral("\n\nNothing was changed: the file is as it was, and the company was not "
                                  "opened. Make room for the file, then select the company again.");
@@ -153,10 +217,14 @@ bool EnsureTdsAccount(db::Connection& cnMaster, int newId, int oldId, int mStts)
     return true;
 }
 
-SelectOutcome SelectCompany(db::Connection& cnSys, int newId, int oldId) {
+namespace {
+
+// One try at SelectCompany; a busy file's error is thrown, with nothing made current.
+SelectOutcome selectOnce(db::Connection& cnSys, int newId, int oldId) {
     const QString notOpened = QStringLiteral("Some critical error occured while opening the company.");
-    QString writing;     // the file being written, when one is
-    bool layout = false; // brought up to this version's layout
+    QString writing;                                            // the file being written, when one is
+    Writes writes{datafiles::FileKind::Year, newId, oldId, {}}; // what is written to it
+    bool layout = false;                                        // brought up to this version's layout
     try {
         db::Recordset comp =
             cnSys.query(QStringLiteral("SELECT NewRes1, NewName FROM NewMst WHERE NewId = ?"), {newId});
@@ -228,6 +296,7 @@ SelectOutcome SelectCompany(db::Connection& cnSys, int newId, int oldId) {
                             QStringLiteral("\n\nThe file \"%1\" is empty or damaged: it has no table %2.")
                                 .arg(fileName, table));
             } catch (const db::DbError& e) {
+                if (db::IsBusy(e)) throw;
                 return fail(notOpened +
                             QStringLiteral("\n\nThe file \"%1\" is missing or cannot be opened: %2")
                                 .arg(fileName, e.description()));
@@ -242,35 +311,29 @@ SelectOutcome SelectCompany(db::Connection& cnSys, int newId, int oldId) {
               std::pair{&fmt, datafiles::FileKind::Margins}, std::pair{&form, datafiles::FileKind::FormDefs},
               std::pair{&sec, datafiles::FileKind::Security}, std::pair{&work, datafiles::FileKind::Work}}) {
             writing = cn->path();
+            writes.kind = kind;
             layout = true;
             datafiles::ensureIndexes(*cn, kind);
         }
         writing = yearCn.path();
+        writes.kind = datafiles::FileKind::Year;
         datafiles::ensureColumns(yearCn, datafiles::FileKind::Year);
         layout = false;
 
         const QString repaired = repairNewRes1(newRes1);
         if (repaired != newRes1) {
             writing = cnSys.path();
-            db::Transaction t(cnSys);
-            cnSys.execute(QStringLiteral("UPDATE NewMst SET NewRes1 = ? WHERE NewId = ?"), {repaired, newId});
-            t.commit();
+            writes.kind = datafiles::FileKind::System;
+            writes.newRes1 = repaired;
+            writes(cnSys);
         }
 
         writing = yearCn.path();
-        {
-            db::Transaction t(yearCn);
-            yearCn.execute(QStringLiteral("UPDATE SP SET DocPref = '' WHERE DocPref IS NULL"));
-            yearCn.execute(QStringLiteral("UPDATE SPOA SET AmdPref = '' WHERE AmdPref IS NULL"));
-            yearCn.execute(QStringLiteral("UPDATE SPOrd SET DocPref = '' WHERE DocPref IS NULL"));
-            yearCn.execute(QStringLiteral("UPDATE SPOrdSch SET SchPref = '' WHERE SchPref IS NULL"));
-            yearCn.execute(QStringLiteral("UPDATE SF1 SET DocPrefix = '' WHERE DocPrefix IS NULL"));
-            yearCn.execute(QStringLiteral("UPDATE OPBal SET DocPref = '' WHERE DocPref IS NULL"));
-            yearCn.execute(QStringLiteral("UPDATE File1 SET DocPref = '' WHERE DocPref IS NULL"));
-            t.commit();
-        }
+        writes.kind = datafiles::FileKind::Year;
+        blankNullPrefixes(yearCn);
 
         writing = master.path();
+        writes.kind = datafiles::FileKind::Masters;
         EnsureTdsAccount(master, newId, oldId, 0);
         writing.clear();
 
@@ -299,10 +362,38 @@ SelectOutcome SelectCompany(db::Connection& cnSys, int newId, int oldId) {
         ok.companyName = name;
         return ok;
     } catch (const db::DbError& e) {
+        if (db::IsBusy(e)) throw;
         if (!writing.isEmpty())
-            if (const QString why = noRoomText(e, writing, layout); !why.isEmpty())
+            if (const QString why = noRoomText(e, writing, layout, writes); !why.isEmpty())
                 return fail(notOpened + why);
         return fail(notOpened + QStringLiteral("\n\n%1 %2").arg(e.number()).arg(e.description()));
+    }
+}
+
+} // namespace
+
+SelectOutcome SelectCompany(db::Connection& cnSys, int newId, int oldId) {
+    // Other clerks choosing the company at the same time write the same few
+    // rows and indexes, each for a moment: a file they hold is waited for and
+    // the choice made again, as each try makes nothing current.
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        try {
+            return selectOnce(cnSys, newId, oldId);
+        } catch (const db::DbError& e) {
+            const int pause = QRandomGenerator::global()->bounded(50, 200);
+            if (waited.elapsed() + pause < db::busyTimeoutMs()) {
+                QThread::msleep(pause);
+                continue;
+            }
+            SelectOutcome o;
+            o.message = LibFun01::BusyWaitText(qMax(waited.elapsed(), db::BusyWaitMs(e))) +
+                        QStringLiteral(", so the company was not opened.\nChoose it again and it will open.");
+            o.title = QStringLiteral("Information message");
+            o.flags = 64; // information
+            return o;
+        }
     }
 }
 

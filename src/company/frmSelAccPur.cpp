@@ -5,6 +5,7 @@
 #include "company/Selection.h"
 #include "company/VLChkRgt.h"
 #include "core/Globals.h"
+#include "core/LibFun01.h"
 #include "core/MDIPur.h"
 #include "core/VLFrmChk.h"
 #include "platform/ui/MsgBox.h"
@@ -54,8 +55,9 @@ void frmSelAccPur::PopCompTree() {
         company::fillCompanyTree(TvwNewOld, company::loadCompanyTree(companyDb()));
         TvwNewOld->expandAll();
     } catch (const db::DbError& e) {
-        ui::MsgBox(QStringLiteral("The company list cannot be read.\n\n%1").arg(e.description()),
-                   ui::mb::Critical, QStringLiteral("Critical message"));
+        if (!LibFun01::ShowIfBusy(e))
+            ui::MsgBox(QStringLiteral("The company list cannot be read.\n\n%1").arg(e.description()),
+                       ui::mb::Critical, QStringLiteral("Critical message"));
     }
     strSelKey.clear();
 }

@@ -27,11 +27,24 @@ struct ErrorInfo {
 };
 ErrorInfo errorInfo(const std::exception& e);
 
+// "The company's files stayed busy for <s> seconds while other users were
+// working on them" (without the seconds when `waitedMs` is -1, not measured).
+QString BusyWaitText(qint64 waitedMs);
+// What the clerk reads when a read found the company's files held by another
+// user's work: BusyWaitText, that nothing was lost, and that the same key
+// works once the other user is done.
+QString BusyReadText(qint64 waitedMs);
+// For an error of a busy file: shows BusyReadText with the wait it measured
+// and returns true. Any other error: nothing shown, false.
+bool ShowIfBusy(const std::exception& e);
+
 // The support box: heading, blank line, second part, blank line and the
 // request to note the error and call support; critical icon, OK.
 void ShowSupportBox(const QString& heading, const QString& secondPart, const QString& title);
 // The information box of routines that go on after an error:
 // "(01/<n>) <description> <number> <source>", title "Information message".
+// These boxes, and those of the three readers below, say a busy file as
+// ShowIfBusy does, without the database's own text.
 void ShowInfoError(int routineNo, const std::exception& e);
 // "<tag><description> <number> <source>" with the given title and icon
 // (the utility modules' boxes).

@@ -1,5 +1,6 @@
 #include "core/LibFun01.h"
 
+#include "platform/db/BusyError.h"
 #include "platform/ui/MsgBox.h"
 
 #include <cmath>
@@ -17,6 +18,26 @@ ErrorInfo errorInfo(const std::exception& e) {
     return {-1, what, QStringLiteral("Velmora")};
 }
 
+QString BusyWaitText(qint64 waitedMs) {
+    const QString lead = QStringLiteral("The company's files stayed busy");
+    return waitedMs < 0 ? lead + QStringLiteral(" while other users were working on them")
+                        : lead + QStringLiteral(" for %1 seconds while other users were working on them")
+                                     .arg(QString::number(double(waitedMs) / 1000.0, 'f', 1));
+}
+
+QString BusyReadText(qint64 waitedMs) {
+    return BusyWaitText(waitedMs) +
+           QStringLiteral(", so nothing could be read.\n"
+                          "The window keeps what you typed: try again and it will go through.");
+}
+
+bool ShowIfBusy(const std::exception& e) {
+    if (!db::IsBusy(e)) return false;
+    ui::MsgBox(BusyReadText(db::BusyWaitMs(e)), ui::mb::Information | ui::mb::OKOnly,
+               QStringLiteral("Information message"));
+    return true;
+}
+
 void ShowSupportBox(const QString& heading, const QString& secondPart, const QString& title) {
     const QString text =
         heading + QStringLiteral("\n\n") + secondPart + QStringLiteral("\n\n") +
@@ -27,6 +48,7 @@ void ShowSupportBox(const QString& heading, const QString& secondPart, const QSt
 }
 
 void ShowTaggedError(const QString& tag, const std::exception& e, const QString& title, int icon) {
+    if (ShowIfBusy(e)) return;
     const ErrorInfo i = errorInfo(e);
     ui::MsgBox(tag + i.description + QLatin1Char(' ') + QString::number(i.number) + QLatin1Char(' ') +
                    i.source,
@@ -46,6 +68,7 @@ QVariant GetFieldVal(db::Connection& cn, const QString& sql, const QVariantList&
         if (v.isNull()) return QString();
         return v;
     } catch (const std::exception& e) {
+        if (ShowIfBusy(e)) return QString();
         const ErrorInfo i = errorInfo(e);
         ShowSupportBox(QStringLiteral("Velmora library detected following error."),
                        QString::number(i.number) + QLatin1Char(' ') + i.description + QLatin1Char(' ') +
@@ -66,6 +89,7 @@ qint64 GetNextId(db::Connection& cn, const QString& sql, const QVariantList& par
         if (text.isEmpty()) return 1;
         return qint64(std::floor(Val(v))) + 1;
     } catch (const std::exception& e) {
+        if (ShowIfBusy(e)) return {};
         const ErrorInfo i = errorInfo(e);
         ShowSupportBox(QStringLiteral("Velmora library detected following error (01/03)."),
                        QString::number(i.number) + QLatin1Char(' ') + i.description,
@@ -78,6 +102,7 @@ bool RecExists(db::Connection& cn, const QString& sql, const QVariantList& param
     try {
         return !cn.query(sql, params).eof();
     } catch (const std::exception& e) {
+        if (ShowIfBusy(e)) return {};
         const ErrorInfo i = errorInfo(e);
         ShowSupportBox(QStringLiteral("Velmora library detected following error (01/04)."),
                        QString::number(i.number) + QLatin1Char(' ') + i.description,

@@ -460,6 +460,7 @@ bool MDIPur::IsCompTableEmpty() {
             cn.open(Globals::strSysDbPath, Globals::dbKey());
         return !sys->exists(QStringLiteral("Select * from NewMst"));
     } catch (const db::DbError& e) {
+        if (LibFun01::ShowIfBusy(e)) return false;
         LibFun01::ShowSupportBox(QStringLiteral("Velmora library detected following error."),
                                  QStringLiteral("%1 %2").arg(e.number()).arg(e.description()),
                                  QStringLiteral("Velmora internal error"));
@@ -506,6 +507,7 @@ void MDIPur::OpenEntryForm(const QString& menuName) {
         }
         formName = rs[0].toString();
     } catch (const db::DbError& e) {
+        if (LibFun01::ShowIfBusy(e)) return;
         LibFun01::ShowSupportBox(QStringLiteral("Velmora library detected following error."),
                                  QStringLiteral("%1 %2").arg(e.number()).arg(e.description()),
                                  QStringLiteral("Velmora internal error"));

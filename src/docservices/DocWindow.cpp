@@ -505,16 +505,18 @@ QString DocWindow::shownNumber() const {
     return pref.endsWith(QLatin1Char('/')) ? pref + no : pref + QLatin1Char('/') + no;
 }
 
-void DocWindow::reloadNumber() {
-    if (!m_number) return;
+bool DocWindow::reloadNumber() {
+    if (!m_number) return true;
     std::optional<DocNumber> n;
     try {
         if (lngTrnId > 0) n = docEntry().storedNumber(lngTrnId);
     } catch (const db::DbError& e) {
         LibFun01::ShowInfoError(3, e);
+        return false;
     }
     if (m_prefix) m_prefix->setText(n ? n->prefix : QString());
     m_number->setText(n ? QString::number(n->no) : QString());
+    return true;
 }
 
 void DocWindow::clearForNumber() {
@@ -566,18 +568,19 @@ bool DocWindow::numberTyped() {
 }
 
 void DocWindow::cmdNew_Click() {
-    proposeNumber();
-    numberTyped();
+    if (proposeNumber()) numberTyped();
 }
 
-void DocWindow::proposeNumber() {
-    if (!m_number) return;
+bool DocWindow::proposeNumber() {
+    if (!m_number) return true;
     closeBrowse();
     try {
         m_number->setText(QString::number(docEntry().proposeNumber(m_prefix ? m_prefix->text() : QString())));
     } catch (const db::DbError& e) {
         LibFun01::ShowInfoError(3, e);
+        return false;
     }
+    return true;
 }
 
 void DocWindow::browse(bool up) {
@@ -640,7 +643,7 @@ void DocWindow::refreshBrowse() {
 }
 
 void DocWindow::cmdSearch_Click() {
-    reloadNumber();
+    if (!reloadNumber()) return;
     m_bAddNew = false;
     const qint32 chosen = searchDocument();
     if (chosen > 0) lngTrnId = chosen;
@@ -685,6 +688,8 @@ void DocWindow::cmdEdit_Click() {
     if (!shownNoted()) return;
     const std::optional<DocUse> use = readUse(false);
     if (!use) return;
+    // The stored number, read before the edit begins: a busy file leaves the document shown.
+    if (!reloadNumber()) return;
     if (!VLChkRgt::ChkEdtDelPass(Globals::intUserId)) return;
     closeBrowse();
     LibFun01::EnableCtrls(this);
@@ -812,8 +817,7 @@ void DocWindow::cmdSavePrint_Click() {
 }
 
 void DocWindow::cmdPrint_Click() {
-    if (!hasDocument()) return;
-    reloadNumber();
+    if (!hasDocument() || !reloadNumber()) return;
     const QString number = shownNumber();
     m_printSubject = printSubjectOf(number);
     printDocument(false);

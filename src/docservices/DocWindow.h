@@ -204,10 +204,11 @@ protected:
     // begins a new document under it on the user's word. False keeps the focus
     // in the box.
     bool numberTyped();
-    // The stored number shown again in the number box (after search, print, delete).
-    void reloadNumber();
-    // The next free number of the prefix in the box.
-    void proposeNumber();
+    // The stored number shown again in the number box (after search, print,
+    // delete); false, with the boxes as they were, when it could not be read.
+    bool reloadNumber();
+    // The next free number of the prefix in the box; false when it could not be read.
+    bool proposeNumber();
 
     // ---- set up by the window's constructor
     // The nine buttons New, Edit, Delete, Search, Print, Save, Save & Print,

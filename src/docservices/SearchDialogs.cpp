@@ -1,6 +1,7 @@
 #include "docservices/SearchDialogs.h"
 
 #include "core/Globals.h"
+#include "core/LibFun01.h"
 #include "docservices/ReportList.h"
 #include "platform/ui/Twips.h"
 
@@ -31,7 +32,14 @@ DocSearchDialog::DocSearchDialog(QWidget* parent, DocSearch::Kind kind, int docI
 
 void DocSearchDialog::showEvent(QShowEvent* e) {
     PickDialog::showEvent(e);
-    if (!m_filled) Fill();
+    if (m_filled) return;
+    try {
+        Fill();
+    } catch (const db::DbError& err) {
+        // Nothing to choose from: said, and the dialog goes as Cancel does.
+        LibFun01::ShowInfoError(3, err);
+        QMetaObject::invokeMethod(this, &DocSearchDialog::reject, Qt::QueuedConnection);
+    }
 }
 
 void DocSearchDialog::Fill() {

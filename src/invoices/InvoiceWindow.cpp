@@ -191,7 +191,7 @@ void InvoiceWindow::cmdNew_Click() {
 void InvoiceWindow::CmdNew_Click() {
     if (m_mode != docservices::DocMode::Idle) return;
     const QString before = TxtDocNo->text();
-    proposeNumber();
+    if (!proposeNumber()) return;
     // No leaves the window as it was.
     if (!invoiceNumberTyped() && lngTrnId <= 0) TxtDocNo->setText(before);
 }

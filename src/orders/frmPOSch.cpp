@@ -9,6 +9,7 @@
 #include "core/WindowRegistry.h"
 #include "docservices/SearchDialogs.h"
 #include "orders/SchStore.h"
+#include "platform/db/BusyError.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/FocusBehaviour.h"
@@ -279,6 +280,14 @@ bool frmPOSch::editable() const {
 }
 
 void frmPOSch::cmdNew_Click() {
+    QString proposed;
+    try {
+        proposed = QString::number(m_doc.proposeNumber(QString()));
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(2, e);
+        // A busy file: the window stays as it was, for New again.
+        if (db::IsBusy(e)) return;
+    }
     LibFun01::EnableCtrls(this);
     LibFun01::ClearCtrls(this);
     NewDocument();
@@ -286,11 +295,7 @@ void frmPOSch::cmdNew_Click() {
         g->renumber();
         g->setReadOnlyView(false);
     }
-    try {
-        txtShedule->setText(QString::number(m_doc.proposeNumber(QString())));
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(2, e);
-    }
+    txtShedule->setText(proposed);
     setMode(docservices::DocMode::New);
     DTPSoNo->setEnabled(false);
     txtShedule->setFocus();

@@ -432,8 +432,7 @@ void frmSales165::cmdNew_Click() {
 // The next number of the typed prefix's series.
 bool frmSales165::prefixLeft() {
     if (editable()) return true;
-    proposeNumber();
-    return true;
+    return proposeNumber();
 }
 
 // A stored bill of that number is shown; otherwise a new one may begin.

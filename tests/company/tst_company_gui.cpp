@@ -39,7 +39,9 @@
 #include <QMap>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -552,8 +554,10 @@ private Q_SLOTS:
     }
 
     // A year file of the previous layout chosen while the disk of the program
-    // folder is full: the box names the file, the room it needs and the room
-    // there is, and says that nothing was changed; the files are as they were.
+    // folder is full: the box names the file, the room its writes need (not
+    // the file's size) and the room there is, and says that nothing was
+    // changed; the files are as they were. With the room named made free,
+    // the same choice goes through.
     void selectionOnAFullDiskNamesTheFileAndTheRoom() {
         QTemporaryDir disk;
         QVERIFY(disk.isValid());
@@ -595,6 +599,7 @@ private Q_SLOTS:
             }
         }
         const QMap<QString, QByteArray> before = digests(disk.path());
+        const qint64 yearSize = QFileInfo(year).size();
         Prompts p;
         p.expect(QStringLiteral("Some critical error occured while opening the company."));
         pickYear(sel, QStringLiteral("From   01/Apr/2026  To  31/Mar/2027"));
@@ -603,13 +608,36 @@ private Q_SLOTS:
         QCOMPARE(p.shown().first().title, QStringLiteral("Critical message"));
         for (const QString& part :
              {QStringLiteral("The disk of the program folder is full: the file \"Y1_2026.mdb\""),
-              QStringLiteral("It needs up to "), QStringLiteral(" is free now."),
+              QStringLiteral("It needs "), QStringLiteral(" is free now."),
               QStringLiteral("Nothing was changed")})
             QVERIFY2(said.contains(part), qPrintable(said));
         QVERIFY2(!said.contains(QStringLiteral("13 database or disk is full")), qPrintable(said));
         QCOMPARE(digests(disk.path()), before);
         QCOMPARE(Globals::intNewId, 0);
         QVERIFY(main().findWindow(QStringLiteral("frmSelAccPur")));
+
+        static const QRegularExpression needs(QStringLiteral("It needs ([0-9.]+) (bytes|kB|MB|GB) free"));
+        const QRegularExpressionMatch m = needs.match(said);
+        QVERIFY2(m.hasMatch(), qPrintable(said));
+        const QStringList units{QStringLiteral("bytes"), QStringLiteral("kB"), QStringLiteral("MB"),
+                                QStringLiteral("GB")};
+        const qint64 named =
+            qint64(m.captured(1).toDouble() * double(qint64(1) << (10 * units.indexOf(m.captured(2)))));
+        // The dropped indexes come back in the pages they left free: a small part of the file.
+        QVERIFY2(named > 0 && named < yearSize / 2,
+                 qPrintable(QStringLiteral("%1 named for a file of %2 bytes").arg(named).arg(yearSize)));
+        {
+            // The room named, and a little for the disk's blocks and the system file's journal.
+            constexpr qint64 kSlack = 64 * 1024;
+            QFile filler(dir.filePath(QStringLiteral("filler")));
+            const qint64 free = QStorageInfo(disk.path()).bytesAvailable();
+            QVERIFY(filler.resize(filler.size() - (named + kSlack - free)));
+        }
+        Prompts again;
+        pickYear(sel, QStringLiteral("From   01/Apr/2026  To  31/Mar/2027"));
+        QVERIFY2(again.count() == 0, qPrintable(again.lastText()));
+        QCOMPARE(Globals::intNewId, 1);
+        QCOMPARE(Globals::intOldId, 2);
     }
 
     void selectingACompanyLogsTheUserOut() {

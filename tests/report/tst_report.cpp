@@ -31,6 +31,22 @@ namespace {
 const QString kPassword = QStringLiteral("rpt-test-pw");
 const QString kCompany = QStringLiteral("Shree Ganesh's Engineering Works");
 
+// A Cyrillic letter with its acute accent, and a face beyond the basic plane.
+const QString kMarked = QStringLiteral("\u0436\u0301");
+const QString kFace = QString::fromUcs4(U"\U0001F600", 1);
+
+// Whether a text holds half a surrogate pair, or the letter of kMarked without its mark.
+bool splitsACharacter(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
+        if (c.isHighSurrogate() && !next.isLowSurrogate()) return true;
+        if (c.isLowSurrogate() && (i == 0 || !text[i - 1].isHighSurrogate())) return true;
+        if (c == kMarked[0] && next != kMarked[1]) return true;
+    }
+    return false;
+}
+
 QString defPath(const char* name) {
     return QStringLiteral(REPORT_TEST_DIR "/") + QLatin1String(name);
 }
@@ -1008,6 +1024,14 @@ private Q_SLOTS:
             << 4 << report::err::Selection << QStringLiteral("the table \"YYYYYYYY");
         QTest::newRow("formula setting without its quote end")
             << 5 << report::err::FormulaField << QStringLiteral("Formula field setting \"CompName= 'ZZZZ");
+        // Characters of two UTF-16 units, the second row one unit further on:
+        // the cut falls inside one of them in one of the two rows.
+        const QString said = QStringLiteral("Formula field setting \"CompName= '");
+        QTest::newRow("letters with a mark, cut") << 6 << report::err::FormulaField << said;
+        QTest::newRow("letters with a mark, cut one further") << 7 << report::err::FormulaField << said;
+        QTest::newRow("faces beyond the basic plane, cut") << 8 << report::err::FormulaField << said;
+        QTest::newRow("faces beyond the basic plane, cut one further")
+            << 9 << report::err::FormulaField << said;
     }
     void messageFitsItsBox() {
         QFETCH(int, fault);
@@ -1058,10 +1082,21 @@ private Q_SLOTS:
         case 5:
             cr.setFormulas(1, QStringLiteral("CompName= '") + QString(5000, QLatin1Char('Z')));
             break;
+        case 6:
+        case 7:
+        case 8:
+        case 9:
+            cr.setFormulas(1, QStringLiteral("CompName= '") + QString(fault % 2, QLatin1Char('Z')) +
+                                  (fault < 8 ? kMarked : kFace).repeated(3000));
+            break;
         }
         QCOMPARE(cr.run(), code);
         const QString message = cr.lastError();
         QVERIFY2(message.contains(says), qPrintable(message.left(2000)));
+        if (fault >= 6) {
+            QVERIFY2(message.contains(QChar(0x2026)), qPrintable(message));
+            QVERIFY2(!splitsACharacter(message), qPrintable(message));
+        }
         QVERIFY2(message.size() < 800, qPrintable(QString::number(message.size())));
         QVERIFY2(!message.contains(QLatin1String("t0.")), qPrintable(message));
         QVERIFY(!QFile::exists(out));

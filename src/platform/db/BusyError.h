@@ -24,4 +24,14 @@ inline qint64 BusyWaitMs(const std::exception& e) {
     return b ? b->waitedMs() : -1;
 }
 
+// True for the error of a file that another connection kept from this one
+// past the wait: SQLite's SQLITE_BUSY (5) and SQLITE_LOCKED (6), extended
+// codes included, whether or not the wait was measured.
+inline bool IsBusy(const std::exception& e) {
+    const auto* d = dynamic_cast<const DbError*>(&e);
+    if (!d || d->number() <= 0) return false;
+    const int primary = d->number() & 0xff;
+    return primary == 5 || primary == 6;
+}
+
 } // namespace db

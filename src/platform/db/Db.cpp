@@ -23,6 +23,7 @@
 #include <sodium.h>
 #include <sqlcipher/sqlite3.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -589,6 +590,18 @@ void configureSqliteOnce() {
 
 } // namespace
 
+namespace {
+std::atomic<int> g_busyTimeoutMs{kBusyTimeoutMs};
+} // namespace
+
+int busyTimeoutMs() {
+    return g_busyTimeoutMs.load();
+}
+
+void setBusyTimeoutMs(int ms) {
+    g_busyTimeoutMs.store(ms);
+}
+
 void Connection::openWith(const QString& path, const Key& key, int flags, bool made) {
     close();
     if (key.isNull()) throw DbError(-1, QStringLiteral("No database key is configured."), path);
@@ -605,7 +618,7 @@ void Connection::openWith(const QString& path, const Key& key, int flags, bool m
     m_state = std::make_shared<ConnState>();
     m_state->db = h;
     m_state->path = path;
-    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(m_db, busyTimeoutMs());
     try {
         const FileLayout layout = layoutOf(path);
         {
@@ -619,12 +632,13 @@ void Connection::openWith(const QString& path, const Key& key, int flags, bool m
             executeScript(QStringLiteral("PRAGMA cache_size = -%1;").arg(layout.readerCacheKb));
         // Reading the schema proves the key: a wrong key or a foreign file fails here.
         sqlite3_stmt* st = nullptr;
+        const auto started = WaitClock::now();
         int r = sqlite3_prepare_v2(m_db, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr);
         if (r == SQLITE_OK) r = sqlite3_step(st);
         sqlite3_finalize(st);
         if (r == SQLITE_BUSY || r == SQLITE_LOCKED)
-            throw DbError(r, QStringLiteral("The database file %1 is locked by another user.").arg(path),
-                          path);
+            throw BusyError(r, QStringLiteral("The database file %1 is locked by another user.").arg(path),
+                            path, waitedSince(started));
         if (r == SQLITE_CORRUPT)
             throw DbError(
                 kDamagedFile,
@@ -961,11 +975,13 @@ sqlite3_stmt* Connection::prepare(const QString& sql, const QVariantList& params
     sqlite3_stmt* st = m_state->take(sql);
     if (!st) {
         const QByteArray text = sql.toUtf8();
+        // Reading the schema may wait for another connection's lock.
+        const auto started = WaitClock::now();
         const int rc = sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &st, nullptr);
         if (rc != SQLITE_OK) {
             const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
             sqlite3_finalize(st);
-            m_state->raise(rc, msg, sql);
+            m_state->raise(rc, msg, sql, started);
         }
         if (!st) throw DbError(-1, QStringLiteral("Empty statement."), sql);
     }

@@ -260,5 +260,9 @@ qint32 nextKey32(Connection& cn, const QString& table, const QString& column);
 
 // How long a statement waits for another process's lock before failing.
 constexpr int kBusyTimeoutMs = 15000;
+// The wait that connections opened from now on take (kBusyTimeoutMs unless
+// set); tests that hold a lock keep it short.
+int busyTimeoutMs();
+void setBusyTimeoutMs(int ms);
 
 } // namespace db

@@ -1,6 +1,7 @@
 #include "platform/report/MessageText.h"
 
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
 
 namespace report {
 
@@ -14,10 +15,13 @@ constexpr int kDataErrorChars = 300;
 
 QString CutText(const QString& text, int most) {
     if (text.size() <= most) return text;
-    int keep = std::max(0, most - 1);
-    // A surrogate pair stays whole.
-    if (keep > 0 && text[keep - 1].isHighSurrogate()) --keep;
-    return text.left(keep) + kEllipsis;
+    // The cut falls between characters as a reader sees them: a surrogate
+    // pair, a letter with its marks or a joined emoji stays whole.
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    characters.setPosition(std::max(0, most - 1));
+    const qsizetype keep =
+        characters.isAtBoundary() ? characters.position() : characters.toPreviousBoundary();
+    return text.left(std::max<qsizetype>(0, keep)) + kEllipsis;
 }
 
 QString CutWords(const QString& text, int most) {

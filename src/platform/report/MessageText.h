@@ -7,8 +7,9 @@
 
 namespace report {
 
-// `text` as a message quotes it: at most `most` characters, a longer text cut
-// and ended with "…".
+// `text` as a message quotes it: at most `most` UTF-16 units, a longer text
+// cut between two characters (never inside a surrogate pair or between a
+// letter and its marks) and ended with "…".
 QString CutText(const QString& text, int most);
 // The same for every word (a run without blanks) of `text` longer than
 // `most`: a long name or number inside a sentence.
