@@ -245,8 +245,13 @@ bool DatePicker::watchWhileFocused(QObject* watched, QEvent* event) {
     case QEvent::KeyPress: {
         if (watched != this || !hasFocus()) return false;
         const auto* k = static_cast<QKeyEvent*>(event);
-        if (!isEnterKey(k->key()) || (k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
-        // Before Enter moves on: a refused figure says so here and the key stops.
+        const Qt::KeyboardModifiers mods = k->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+        // Alt and a letter or digit: a window's access key, which clicks its control at once.
+        const bool accessKey = mods == Qt::AltModifier && ((k->key() >= Qt::Key_A && k->key() <= Qt::Key_Z) ||
+                                                           (k->key() >= Qt::Key_0 && k->key() <= Qt::Key_9));
+        const bool enter = isEnterKey(k->key()) && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (!accessKey && !enter) return false;
+        // Before the key moves on or acts: a refused figure says so here and the key stops.
         return settleRefused();
     }
     case QEvent::Shortcut: {
