@@ -415,9 +415,10 @@ void TestDateBoxes::retypedPartIsSaved_data() {
 }
 
 // A new document, every date box of it retyped in one part where the caret
-// was put (its month, or its year after End) with a figure of that part,
-// then Alt+S at once: the document shown again from the store has in each
-// box the date the box showed, not one with the figure in its first part.
+// was put (its month, or its year after End) with that part's own figure in
+// another form ("5" for "05", "26" for "2026"), the last one left open and
+// Alt+S pressed at once: the document shown again from the store has in
+// each box the date it showed, not one with the figure in its first part.
 void TestDateBoxes::retypedPartIsSaved() {
     QFETCH(QString, window);
     QFETCH(QString, steps);
@@ -453,7 +454,8 @@ void TestDateBoxes::retypedPartIsSaved() {
         if (d != dateBoxes(m_w).constLast()) press(Qt::Key_Tab);
         settle();
         closePopup();
-        shown.insert(d->objectName(), d->date());
+        // The part's own figure: the date the box showed, whichever way it was typed.
+        shown.insert(d->objectName(), held);
     }
     prompts.clear();
     press(Qt::Key_S, Qt::AltModifier);

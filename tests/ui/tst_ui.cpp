@@ -1870,7 +1870,6 @@ private Q_SLOTS:
                                  << "there is no month 0" << QString();
         QTest::newRow("month 00") << "15-00-2026"
                                   << "there is no month 0" << QString();
-
         QTest::newRow("month 0, month by name") << "15-0-2026"
                                                 << "there is no month 0"
                                                 << "dd-MMM-yyyy";
