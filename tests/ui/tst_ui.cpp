@@ -25,6 +25,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -1865,6 +1866,13 @@ private Q_SLOTS:
                                 << "January has 31 days" << QString();
         QTest::newRow("day 0") << "00-01-2026"
                                << "there is no day 0" << QString();
+        QTest::newRow("month 0") << "15-0-2026"
+                                 << "there is no month 0" << QString();
+        QTest::newRow("month 00") << "15-00-2026"
+                                  << "there is no month 0" << QString();
+        QTest::newRow("month 0, month by name") << "15-0-2026"
+                                                << "there is no month 0"
+                                                << "dd-MMM-yyyy";
         QTest::newRow("a sign the box does not write")
             << "12/01/2026"
             << "Only digits and \"-\" are allowed here" << QString();
@@ -1902,6 +1910,257 @@ private Q_SLOTS:
         QVERIFY2(text.contains(QStringLiteral("\"%1\" is not a date").arg(typed)) && text.contains(why),
                  qPrintable(text));
         QCOMPARE(f.DTPDate->date(), QDate(2026, 5, 6));
+    }
+
+    // A part of the date retyped where the clerk put the caret: a click in
+    // the part, the arrows to it, Home (the first part) or End (the last).
+    // One part's figure changes that part; a whole date is that date from
+    // any caret; anything else is refused with its reason and the box keeps
+    // its date.
+    void datePickerOnePartRetyped_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("caret"); // "click N", "arrows N" (N: the part), "Home", "End"
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("date"); // invalid: refused, the box keeps 15-06-2026
+        QTest::addColumn<QString>("why");
+        const QDate held(2026, 6, 15);
+        struct Part {
+            QString figure; // one part's figure
+            QDate date;
+            QString wrong; // a figure the part cannot take
+            QString why;
+        };
+        const Part day{QStringLiteral("07"), QDate(2026, 6, 7), QStringLiteral("31"),
+                       QStringLiteral("June has 30 days")};
+        const Part month{QStringLiteral("07"), QDate(2026, 7, 15), QStringLiteral("13"),
+                         QStringLiteral("there is no month 13")};
+        const Part monthName{QStringLiteral("Jul"), QDate(2026, 7, 15), QStringLiteral("13"),
+                             QStringLiteral("there is no month 13")};
+        const Part year{QStringLiteral("2027"), QDate(2027, 6, 15), QStringLiteral("202"),
+                        QStringLiteral("two or four digits")};
+        const Part year2{QStringLiteral("27"), QDate(2027, 6, 15), QStringLiteral("2"),
+                         QStringLiteral("two or four digits")};
+        const struct {
+            const char* format;
+            QList<Part> parts;
+        } formats[] = {
+            {"dd-MM-yyyy", {day, month, year}},
+            {"dd/MMM/yyyy", {day, monthName, year2}},
+            {"MMM-yyyy", {monthName, year}},
+        };
+        const QDate whole(2027, 8, 2);
+        for (const auto& f : formats) {
+            const QString format = QString::fromLatin1(f.format);
+            const bool hasDay = format.startsWith(QLatin1String("dd"));
+            const int last = int(f.parts.size()) - 1;
+            QList<std::pair<QString, int>> carets = {{QStringLiteral("Home"), 0},
+                                                     {QStringLiteral("End"), last}};
+            for (int k = 0; k <= last; ++k) {
+                carets << std::pair{QStringLiteral("click %1").arg(k), k};
+                carets << std::pair{QStringLiteral("arrows %1").arg(k), k};
+            }
+            for (const auto& [caret, k] : carets) {
+                const Part& part = f.parts.at(k);
+                const auto row = [&](const char* what, const QString& typed, const QDate& date,
+                                     const QString& why) {
+                    QTest::addRow("%s, %s, %s %s", f.format, qPrintable(caret), what, qPrintable(typed))
+                        << format << caret << typed << date << why;
+                };
+                row("part", part.figure, part.date, QString());
+                row("wrong part", part.wrong, QDate(), part.why);
+                row("whole date", QLocale::c().toString(whole, format), hasDay ? whole : QDate(2027, 8, 15),
+                    QString());
+                if (format == QLatin1String("dd-MM-yyyy")) {
+                    row("whole date's digits", QStringLiteral("02082027"), whole, QString());
+                    row("wrong whole date", QStringLiteral("31-09-2027"), QDate(),
+                        QStringLiteral("September has 30 days"));
+                }
+            }
+        }
+        (void)held;
+    }
+    void datePickerOnePartRetyped() {
+        QFETCH(QString, format);
+        QFETCH(QString, caret);
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+        QFETCH(QString, why);
+        Form f;
+        ui::DatePicker* p = f.DTPDate;
+        p->setFormat(format);
+        const QDate held(2026, 6, 15);
+        p->setDate(held);
+        testsupport::Prompts prompts;
+        prompts.answerAll(ui::mb::OK);
+        QVERIFY(showActive(&f));
+        f.txtB->setFocus();
+        settle();
+        QLineEdit* e = p->findChild<QLineEdit*>();
+        QVERIFY(e);
+        // Where part k starts in the text shown.
+        const auto partStart = [p, e](int k) {
+            int at = 0;
+            for (int i = 0;; ++i) {
+                const QString t = p->sectionText(p->sectionAt(i));
+                at = int(e->text().indexOf(t, at));
+                if (i == k) return at;
+                at += int(t.size());
+            }
+        };
+        if (caret.startsWith(QLatin1String("click"))) {
+            const int inside = partStart(caret.section(QLatin1Char(' '), 1).toInt()) + 1;
+            int x = 0;
+            while (x < e->width() && e->cursorPositionAt(QPoint(x, e->height() / 2)) < inside)
+                ++x;
+            QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(x, e->height() / 2));
+        } else {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            settle();
+            QCOMPARE(ui::activeControl(), p);
+            if (caret == QLatin1String("End")) {
+                QTest::keyClick(p, Qt::Key_End);
+            } else {
+                QTest::keyClick(p, Qt::Key_Home);
+                if (caret.startsWith(QLatin1String("arrows"))) {
+                    const int inside = partStart(caret.section(QLatin1Char(' '), 1).toInt()) + 1;
+                    for (int i = 0; i < inside; ++i)
+                        QTest::keyClick(p, Qt::Key_Right);
+                }
+            }
+        }
+        settle();
+        QCOMPARE(ui::activeControl(), p);
+        QTest::keyClicks(p, typed);
+        QTest::keyClick(p, Qt::Key_Return);
+        settle();
+        QCOMPARE(ui::activeControl(), p);
+        if (date.isValid()) {
+            QVERIFY2(prompts.shown().isEmpty(), qPrintable(prompts.lastText()));
+            QCOMPARE(p->date(), date);
+        } else {
+            QCOMPARE(prompts.count(), 1);
+            QVERIFY2(prompts.lastText().contains(QStringLiteral("\"%1\" is not a date").arg(typed)) &&
+                         prompts.lastText().contains(why),
+                     qPrintable(prompts.lastText()));
+            QCOMPARE(p->date(), held);
+        }
+    }
+
+    // A refused figure keeps its box whatever leaves it: the message comes
+    // at once, the box holds its date again and keeps the focus, the control
+    // the clerk went for neither takes the focus nor acts, and no check of
+    // another box runs. The date typed next is taken. Cancel, which skips
+    // checks, still acts.
+    void datePickerRefusalKeepsTheFocus_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("leave");
+        for (const char* typed : {"31-06-2026", "x3", "15-00-2026"})
+            for (const char* leave : {"Enter", "Tab", "Shift+Tab", "click on a box", "click on Save", "Alt+S",
+                                      "Enter on the default button"})
+                QTest::addRow("%s, %s", typed, leave)
+                    << QString::fromLatin1(typed) << QString::fromLatin1(leave);
+    }
+    void datePickerRefusalKeepsTheFocus() {
+        QFETCH(QString, typed);
+        QFETCH(QString, leave);
+        Form f;
+        ui::DatePicker* p = f.DTPDate;
+        const QDate held(2026, 5, 6);
+        p->setDate(held);
+        ui::EnterTab* enter = ui::EnterTab::install(&f);
+        if (leave == QLatin1String("Enter on the default button")) enter->setDefaultButton(f.cmdSave);
+        int checks = 0;
+        auto* v = ui::Validation::of(&f);
+        for (QLineEdit* box : {f.txtB, f.txtGrid, f.txtE})
+            v->add(box, [&checks] {
+                ++checks;
+                return true;
+            });
+        testsupport::Prompts prompts;
+        prompts.answerAll(ui::mb::OK);
+        QVERIFY(showActive(&f));
+        f.txtB->setFocus();
+        settle();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+        QCOMPARE(ui::activeControl(), p);
+        checks = 0;
+        QTest::keyClicks(p, typed);
+        if (leave == QLatin1String("Enter") || leave == QLatin1String("Enter on the default button"))
+            QTest::keyClick(p, Qt::Key_Return);
+        else if (leave == QLatin1String("Tab"))
+            QTest::keyClick(p, Qt::Key_Tab);
+        else if (leave == QLatin1String("Shift+Tab"))
+            QTest::keyClick(p, Qt::Key_Tab, Qt::ShiftModifier);
+        else if (leave == QLatin1String("click on a box"))
+            QTest::mouseClick(f.txtE, Qt::LeftButton);
+        else if (leave == QLatin1String("click on Save"))
+            QTest::mouseClick(f.cmdSave, Qt::LeftButton);
+        else
+            QTest::keyClick(p, Qt::Key_S, Qt::AltModifier);
+        QTest::qWait(200); // an access key clicks after a short animation
+        settle();
+        QVERIFY2(ui::activeControl() == p, qPrintable(focusName()));
+        QCOMPARE(prompts.count(), 1);
+        QVERIFY2(prompts.lastText().contains(QStringLiteral("\"%1\" is not a date").arg(typed)),
+                 qPrintable(prompts.lastText()));
+        QCOMPARE(p->date(), held);
+        QCOMPARE(f.saves, 0);
+        QCOMPARE(checks, 0);
+        // Typed again, the date is taken and the box is left as usual.
+        QTest::keyClick(p, Qt::Key_Home);
+        QTest::keyClicks(p, QStringLiteral("01-07-2026"));
+        QTest::keyClick(p, Qt::Key_Tab);
+        settle();
+        QCOMPARE(p->date(), QDate(2026, 7, 1));
+        QCOMPARE(focusName(), QStringLiteral("txtGrid"));
+        QCOMPARE(prompts.count(), 1);
+        // Cancel skips the checks: it acts on a refused figure, which goes back.
+        p->setFocus();
+        settle();
+        ui::setCausesValidation(f.cmdCancel, false);
+        QTest::keyClicks(p, typed);
+        QTest::mouseClick(f.cmdCancel, Qt::LeftButton);
+        settle();
+        QCOMPARE(f.cancels, 1);
+        QCOMPARE(p->date(), QDate(2026, 7, 1));
+    }
+
+    // Esc from the calendar of a box that shows no stored date: the box
+    // still holds none, even after the calendar's arrows moved its day.
+    void datePickerCalendarEscKeepsNoDate_data() {
+        QTest::addColumn<int>("moves"); // Down keys in the calendar before Esc
+        QTest::newRow("Esc at once") << 0;
+        QTest::newRow("Esc after a move") << 1;
+    }
+    void datePickerCalendarEscKeepsNoDate() {
+        QFETCH(int, moves);
+        Form f;
+        ui::DatePicker* p = f.DTPDate;
+        p->setDate(QDate(2026, 3, 20));
+        p->showDate(QDate());
+        testsupport::Prompts prompts;
+        QVERIFY(showActive(&f));
+        f.txtB->setFocus();
+        settle();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+        QTest::keyClick(p, Qt::Key_F4);
+        QVERIFY(QTest::qWaitFor([p] { return p->calendarWidget() && p->calendarWidget()->isVisible(); }));
+        settle();
+        QWidget* popup = QApplication::activePopupWidget();
+        QVERIFY(popup);
+        for (int i = 0; i < moves; ++i)
+            QTest::keyClick(popup, Qt::Key_Down);
+        QTest::keyClick(popup, Qt::Key_Escape);
+        QVERIFY(QTest::qWaitFor([p] { return !p->calendarWidget()->isVisible(); }));
+        settle();
+        QCOMPARE(ui::activeControl(), p);
+        QCOMPARE(p->shownDate(), QDate());
+        QTest::keyClick(p, Qt::Key_Tab);
+        settle();
+        QCOMPARE(p->shownDate(), QDate());
+        QCOMPARE(prompts.count(), 0);
     }
 
     void datePickerStartsToday() {

@@ -1,9 +1,12 @@
 #include "platform/ui/DatePicker.h"
 
+#include "platform/ui/Focus.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/StatusNote.h"
+#include "platform/ui/Validation.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -44,7 +47,38 @@ struct OwnChange {
     const QObject* m_box;
 };
 
+// The widget whose controls a click or an access key stays within: the
+// window, or the child window inside the main window.
+const QWidget* windowScope(const QWidget* w) {
+    while (w && !w->isWindow() && w->windowType() != Qt::SubWindow)
+        w = w->parentWidget();
+    return w;
+}
+
+bool within(const QObject* outer, const QObject* o) {
+    for (; o; o = o->parent())
+        if (o == outer) return true;
+    return false;
+}
+
+// The digits a part holds at most.
+int partWidth(QDateTimeEdit::Section s) {
+    return s == QDateTimeEdit::YearSection ? 4 : 2;
+}
+
 } // namespace
+
+// Sees the application's events while its picker has the focus.
+class FocusWatcher : public QObject {
+public:
+    explicit FocusWatcher(DatePicker* picker) : QObject(picker), m_picker(picker) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        return m_picker->watchWhileFocused(watched, event);
+    }
+
+private:
+    DatePicker* m_picker;
+};
 
 DatePicker::DatePicker(QWidget* parent) : DatePicker(QStringLiteral("dd/MM/yyyy"), parent) {}
 
@@ -163,8 +197,7 @@ bool DatePicker::eventFilter(QObject* watched, QEvent* event) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-            m_chosenPart = true;
+            m_caretPlaced = true;
             break;
         default:
             break;
@@ -173,24 +206,101 @@ bool DatePicker::eventFilter(QObject* watched, QEvent* event) {
     return QDateEdit::eventFilter(watched, event);
 }
 
-bool DatePicker::partSelected() {
+int DatePicker::caretPart() const {
     const QLineEdit* e = lineEdit();
-    if (!e->hasSelectedText()) return false;
+    const int pos = e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
     const QString shown = e->text();
-    const int start = e->selectionStart();
+    int part = 0;
     int at = 0;
     for (int i = 0; i < sectionCount(); ++i) {
-        const Section s = sectionAt(i);
-        const QString part = sectionText(s);
-        at = shown.indexOf(part, at);
-        if (at < 0) return false;
-        if (at == start && e->selectedText() == part) {
-            if (currentSectionIndex() != i) setCurrentSectionIndex(i);
-            return true;
-        }
-        at += part.size();
+        const QString t = sectionText(sectionAt(i));
+        const int start = shown.indexOf(t, at);
+        if (start < 0 || start > pos) break;
+        part = i;
+        at = start + int(t.size());
     }
-    return false;
+    return part;
+}
+
+bool DatePicker::inGrid() const {
+    const QWidget* p = parentWidget();
+    return p && qobject_cast<const QAbstractItemView*>(p->parentWidget());
+}
+
+void DatePicker::watch(bool on) {
+    if (inGrid()) return;
+    if (!m_watcher) m_watcher = new FocusWatcher(this);
+    // Installed last, it sees the events before the window's own filters.
+    qApp->removeEventFilter(m_watcher);
+    if (on) qApp->installEventFilter(m_watcher);
+}
+
+bool DatePicker::focusNextPrevChild(bool next) {
+    if (!inGrid() && settleRefused()) return true;
+    return QWidget::focusNextPrevChild(next);
+}
+
+bool DatePicker::watchWhileFocused(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        if (watched != this || !hasFocus()) return false;
+        const auto* k = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = k->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+        // Alt and a letter or digit: a window's access key, which clicks its control at once.
+        const bool accessKey = mods == Qt::AltModifier && ((k->key() >= Qt::Key_A && k->key() <= Qt::Key_Z) ||
+                                                           (k->key() >= Qt::Key_0 && k->key() <= Qt::Key_9));
+        const bool enter = isEnterKey(k->key()) && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (!accessKey && !enter) return false;
+        // Before the key moves on or acts: a refused figure says so here and the key stops.
+        return settleRefused();
+    }
+    case QEvent::Shortcut: {
+        if (!hasFocus() || !watched->isWidgetType()) return false;
+        const auto* w = static_cast<QWidget*>(watched);
+        if (windowScope(w) != windowScope(this) || !causesValidation(w)) return false;
+        // An access key acts on the date typed; a refused one stops it.
+        return settleRefused();
+    }
+    case QEvent::FocusOut:
+        if (watched != this) return false;
+        return keepFocusOnRefusal(static_cast<QFocusEvent*>(event));
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+        if (!m_swallowMouse) return false;
+        if (!within(m_swallowMouse, watched)) {
+            if (event->type() == QEvent::MouseButtonPress) m_swallowMouse = nullptr;
+            return false;
+        }
+        if (event->type() == QEvent::MouseButtonRelease) m_swallowMouse = nullptr;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool DatePicker::keepFocusOnRefusal(const QFocusEvent* event) {
+    const Qt::FocusReason why = event->reason();
+    if (why == Qt::PopupFocusReason || why == Qt::ActiveWindowFocusReason || why == Qt::MenuBarFocusReason ||
+        why == Qt::NoFocusReason)
+        return false;
+    QWidget* target = QApplication::focusWidget();
+    if (!target || target == this || windowScope(target) != windowScope(this) || !causesValidation(target) ||
+        !window()->isVisible())
+        return false;
+    if (finishTyped()) return false;
+    const QString text = putBack();
+    // The focus comes back before the control it went to has seen it, so
+    // that control's own check never runs; a click that moved it does nothing.
+    setFocus(Qt::NoFocusReason);
+    if (why == Qt::MouseFocusReason) m_swallowMouse = target;
+    QMetaObject::invokeMethod(
+        this,
+        [box = QPointer<DatePicker>(this), text] {
+            if (box && box->window()->isVisible()) MsgBox(text, mb::Exclamation, refusalTitle());
+        },
+        Qt::QueuedConnection);
+    return true;
 }
 
 void DatePicker::showDate(const QDate& day) {
@@ -248,7 +358,7 @@ void DatePicker::startFigure() {
     m_fig.entry = date();
     m_fig.entryNone = m_none || m_standIn;
     m_keptIn = -1;
-    m_chosenPart = false;
+    m_caretPlaced = false;
 }
 
 void DatePicker::begin(const QDate& day, bool standIn) {
@@ -314,7 +424,7 @@ QDate DatePicker::typedDate(QString* why) const {
             }
             break;
         case YearSection:
-            if (!allDigits(part) || (part.size() != 2 && part.size() != 4 && part.size() != 1))
+            if (!allDigits(part) || (part.size() != 2 && part.size() != 4))
                 return no(QStringLiteral("a year is written with two or four digits"));
             y = part.size() <= 2 ? 2000 + part.toInt() : part.toInt();
             break;
@@ -382,6 +492,35 @@ QString DatePicker::putBack() {
                          : QStringLiteral("%1 is not a date: %2.").arg(quoted(typed), why);
 }
 
+bool DatePicker::staysInStartPart(const QString& key, bool separator, bool digit, bool letter) const {
+    if (separator || currentSectionIndex() != m_fig.start) return false;
+    const Section s = sectionAt(m_fig.start);
+    const QString part = m_fig.parts.value(s);
+    if (digit) return allDigits(part + key) && part.size() < partWidth(s);
+    return letter && s == MonthSection && monthByName() && !allDigits(part);
+}
+
+void DatePicker::rehome(const QString& key) {
+    const QString keys = m_fig.typed + key;
+    const QDate entry = m_fig.entry;
+    const bool entryNone = m_fig.entryNone;
+    {
+        const OwnChange own(this);
+        if (entry.isValid()) setDate(entry);
+    }
+    startFigure();
+    m_fig.entry = entry;
+    m_fig.entryNone = entryNone;
+    {
+        const OwnChange own(this);
+        setSelectedSection(sectionAt(0));
+    }
+    for (const QChar c : keys) {
+        QKeyEvent press(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+        keyPressEvent(&press);
+    }
+}
+
 bool DatePicker::settleRefused() {
     if (finishTyped()) return false;
     MsgBox(putBack(), mb::Exclamation, refusalTitle());
@@ -404,8 +543,9 @@ void DatePicker::leaveRefused() {
 
 void DatePicker::focusInEvent(QFocusEvent* event) {
     QDateEdit::focusInEvent(event);
+    watch(true);
     m_fig.movedOn = false;
-    m_chosenPart = false;
+    m_caretPlaced = false;
     // Back from the calendar or a box over it, the figure under way is still the clerk's.
     if (!m_fig.refused && m_fig.parts.isEmpty()) startFigure();
     // The base selects the last part when coming backwards.
@@ -416,6 +556,7 @@ void DatePicker::focusOutEvent(QFocusEvent* event) {
     // The calendar, a box or another window over it takes the focus for a while only.
     const Qt::FocusReason why = event->reason();
     if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason) leaveRefused();
+    watch(false);
     QDateEdit::focusOutEvent(event);
 }
 
@@ -462,8 +603,8 @@ void DatePicker::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Right:
         case Qt::Key_Home:
         case Qt::Key_End:
-            // A part selected with Shift or Ctrl is one the clerk chose; a caret alone is none.
-            m_chosenPart = (mods & (Qt::ControlModifier)) || (event->modifiers() & Qt::ShiftModifier);
+            // The next figure begins in the part the caret is put in.
+            m_caretPlaced = true;
             break;
         default:
             break;
@@ -490,12 +631,16 @@ void DatePicker::keyPressEvent(QKeyEvent* event) {
         return;
     }
     m_fig.nameRest.clear();
-    // A figure begun anywhere but on a part the clerk chose is a whole date
-    // from its first part, wherever the caret stood.
-    if (m_fig.typed.isEmpty() && m_fig.parts.isEmpty() && !m_fig.refused && sectionCount() > 0 &&
-        !(m_chosenPart && partSelected())) {
+    // A figure begins in the part the clerk put the caret in, else in the first.
+    if (m_fig.typed.isEmpty() && m_fig.parts.isEmpty() && !m_fig.refused && sectionCount() > 0) {
+        m_fig.start = m_caretPlaced ? caretPart() : 0;
         const OwnChange own(this);
-        setSelectedSection(sectionAt(0));
+        setSelectedSection(sectionAt(m_fig.start));
+    }
+    if (m_fig.start > 0 && !m_fig.refused && !staysInStartPart(text, separator, digit, letter)) {
+        event->accept();
+        rehome(text);
+        return;
     }
     const bool monthLetter = letter && monthByName() && currentSection() == MonthSection;
     if (!separator && !digit && !monthLetter) {

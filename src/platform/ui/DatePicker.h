@@ -7,12 +7,16 @@
 // A date is typed as clerks write it: one or two digits for the day and the
 // month, a separator of the format (or none, once a part is full) between
 // the parts, the month's name where the format shows names, two or four
-// digits for the year (two meaning 20..). A figure always fills the parts
-// from the first one, wherever the caret stood (after Home, a click, a
-// refusal), unless the clerk selected one part whole with the mouse or
-// Shift/Ctrl and an arrow: the keys then go to that part. The figure becomes the date when
-// it is finished: by Enter, by leaving the box, or by a command that checks
-// the box first.
+// digits for the year (two meaning 20..). A figure begins at the part the
+// clerk put the caret in (a click, the arrows, Home, End, a part selected),
+// else at the first part (the box reached by Tab, a grid's cell opened):
+// one part's figure changes that part only (the caret in "06" of
+// 15-06-2026 and 07 typed is 15-07-2026). A figure that runs past its part
+// (a separator, more digits than the part holds, a month's name typed in
+// the year) is a whole date from the first part, wherever it began. From
+// the first part the leading parts may be typed alone (15-04 keeps the
+// year). The figure becomes the date when it is finished: by Enter, by
+// leaving the box, or by a command that checks the box first.
 //
 // A typed key that cannot be part of a date (a letter outside a month
 // name, a sign, a separator the format does not use) is dropped and the
@@ -20,11 +24,15 @@
 // date meant, nor is a figure that names no day (31/6/2026): when it is
 // finished the box goes back to the date it held when the figure was begun,
 // as a change its listeners hear, and one message box names the figure and
-// why it is none ("June has 30 days", "there is no month 13").
+// why it is none ("June has 30 days", "there is no month 13"). The box
+// keeps the focus: Enter, Tab, an access key or a click on another control
+// of its window does nothing else (a control that skips validation, such
+// as Close, still acts). A grid's editor leaves that to its grid.
 
 #include <QDate>
 #include <QDateEdit>
 #include <QHash>
+#include <QPointer>
 
 namespace ui {
 
@@ -70,16 +78,16 @@ public:
     static QString refusalTitle();
 
 protected:
-    // Tab leaves the picker like any other control; the arrow keys move
-    // between day, month and year.
-    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+    // Tab leaves the picker like any other control, unless the figure typed
+    // is refused; the arrow keys move between day, month and year.
+    bool focusNextPrevChild(bool next) override;
     // Reached by Tab or Shift+Tab the first part (the day) is selected, so a
     // whole date typed digit by digit fills the parts in order.
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     // A click on the calendar's button drops it as F4 does.
     void mousePressEvent(QMouseEvent* event) override;
-    // Clicks in the text: a part selected by the mouse is one the clerk chose.
+    // Clicks in the text put the caret in the part the next figure changes.
     bool eventFilter(QObject* watched, QEvent* event) override;
     // A separator moves on to the next part, and is skipped just after a
     // filled part moved on by itself, so "2/6/2026", "02/06/2026" and
@@ -96,8 +104,20 @@ private:
     // The date the typed parts name over the box's date, or an invalid one
     // with the reason in `why`.
     QDate typedDate(QString* why = nullptr) const;
-    // True when one part of the date is selected whole; it is then made the current one.
-    bool partSelected();
+    // The index of the part holding the caret (or a selection's start).
+    int caretPart() const;
+    // The figure under way ran past the part it began in: it is typed again
+    // from the first part, with `key` after it.
+    void rehome(const QString& key);
+    // True when `key` keeps the figure begun in a later part inside that part.
+    bool staysInStartPart(const QString& key, bool separator, bool digit, bool letter) const;
+    // While the box has the focus: Enter, an access key or the focus going
+    // to another control of the window finish the figure first, and a
+    // refused one keeps the focus here.
+    bool watchWhileFocused(QObject* watched, QEvent* event);
+    bool keepFocusOnRefusal(const QFocusEvent* event);
+    bool inGrid() const;
+    void watch(bool on);
     void startFigure();
     // The figure given up: the entry date back; returns the figure's message.
     QString putBack();
@@ -117,6 +137,7 @@ private:
         bool refused = false;      // a key was refused, or the figure names no day
         bool noSuchDay = false;
         bool movedOn = false; // the last key filled its part and moved to the next
+        int start = 0;        // the part index the figure began in
     };
     Figure m_fig;
     // The figure under way when the calendar dropped, with the box's text,
@@ -130,7 +151,11 @@ private:
     HeldFigure m_figureBeforeCalendar;
     // Notes the date and the figure under way as the calendar drops.
     void calendarDropping();
-    bool m_chosenPart = false; // the clerk selected a part with the mouse or Shift/Ctrl and an arrow
+    bool m_caretPlaced =
+        false; // the clerk put the caret (a click, an arrow, Home, End) since the last figure
+    QObject* m_watcher = nullptr;     // the application-wide filter while focused
+    QPointer<QWidget> m_swallowMouse; // a click kept from the control it would have reached
+    friend class FocusWatcher;
     bool m_puttingBack = false;
     bool m_none = false;    // showDate was given no date, and none was given since
     bool m_showing = false; // inside showDate

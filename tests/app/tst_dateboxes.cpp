@@ -1,0 +1,638 @@
+// Every date box of every window, driven by the keys a clerk presses: a
+// part of the date retyped where the caret is put changes that part, a
+// whole date is that date from any caret, anything else is refused and the
+// box keeps both its date and the focus, and a calendar closed by Esc on a
+// box without a date leaves the document without one.
+
+#include "Keys.h"
+#include "Prompts.h"
+#include "Session.h"
+#include "StoredBills.h"
+
+#include "company/VLChkRgt.h"
+#include "core/Globals.h"
+#include "core/WindowRegistry.h"
+#include "docservices/DocWindow.h"
+#include "invoices/Register.h"
+#include "orders/Register.h"
+#include "platform/db/Db.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/Validation.h"
+#include "reports/Register.h"
+#include "requisitions/Register.h"
+#include "sales/Register.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+
+using namespace testsupport;
+
+namespace {
+
+template <typename T> T* childOf(QWidget* w, const QString& name) {
+    for (T* c : w->findChildren<T*>())
+        if (c->objectName().compare(name, Qt::CaseInsensitive) == 0) return c;
+    return nullptr;
+}
+
+void closePopup() {
+    if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
+}
+
+bool within(const QWidget* w, const QWidget* outer) {
+    return w && (w == outer || outer->isAncestorOf(w));
+}
+
+bool inDateBox(const ui::DatePicker* d) {
+    return within(QApplication::focusWidget(), d);
+}
+
+// The date boxes a clerk can type into now; a grid's date editor belongs to its grid.
+QList<ui::DatePicker*> dateBoxes(QWidget* w) {
+    QList<ui::DatePicker*> boxes;
+    for (ui::DatePicker* d : w->findChildren<ui::DatePicker*>()) {
+        const QWidget* p = d->parentWidget();
+        if (p && qobject_cast<const QAbstractItemView*>(p->parentWidget())) continue;
+        if (d->isVisible() && d->isEnabled() && !d->isReadOnly()) boxes << d;
+    }
+    return boxes;
+}
+
+// Where part `k` of the box's text starts.
+int partStart(const ui::DatePicker* d, int k) {
+    const QString shown = d->findChild<QLineEdit*>()->text();
+    int at = 0;
+    for (int i = 0; i < d->sectionCount(); ++i) {
+        const QString t = d->sectionText(d->sectionAt(i));
+        at = int(shown.indexOf(t, at));
+        if (i == k) return at;
+        at += int(t.size());
+    }
+    return at;
+}
+
+// The caret put in part `k` of a box that has the focus: "click", "arrows",
+// or "Home" / "End" (k is then the first or the last part).
+void putCaret(ui::DatePicker* d, const QString& how, int k) {
+    QLineEdit* e = d->findChild<QLineEdit*>();
+    if (how == QLatin1String("Home")) {
+        press(Qt::Key_Home);
+    } else if (how == QLatin1String("End")) {
+        press(Qt::Key_End);
+    } else if (how == QLatin1String("arrows")) {
+        press(Qt::Key_Home);
+        for (int i = partStart(d, k) + 1; i > 0; --i)
+            press(Qt::Key_Right);
+    } else {
+        const int inside = partStart(d, k) + 1;
+        int x = 0;
+        while (x < e->width() && e->cursorPositionAt(QPoint(x, e->height() / 2)) < inside)
+            ++x;
+        QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(x, e->height() / 2));
+    }
+    settle();
+}
+
+QString separatorOf(const QString& format) {
+    for (QChar c : format)
+        if (!c.isLetter()) return QString(c);
+    return QStringLiteral("-");
+}
+
+// A figure that fits part `k` of `format`, and the date it makes of 15-06-2026.
+std::pair<QString, QDate> partFigure(const QString& format, int k) {
+    const int part = format.startsWith(QLatin1String("dd")) ? k : k + 1; // 0 day, 1 month, 2 year
+    if (part == 0) return {QStringLiteral("07"), QDate(2026, 6, 7)};
+    if (part == 1)
+        return {format.contains(QLatin1String("MMM")) ? QStringLiteral("Jul") : QStringLiteral("07"),
+                QDate(2026, 7, 15)};
+    // Another year would leave the financial year, which a window's own check refuses.
+    return {QStringLiteral("26"), QDate(2026, 6, 15)};
+}
+
+// A figure that part `k` cannot take, and the reason given for it.
+std::pair<QString, QString> wrongFigure(const QString& format, int k) {
+    const bool hasDay = format.startsWith(QLatin1String("dd"));
+    const int part = hasDay ? k : k + 1;
+    if (part == 0) return {QStringLiteral("32"), QStringLiteral("has 3")};
+    if (part == 1) return {QStringLiteral("13"), QStringLiteral("there is no month 13")};
+    return {QStringLiteral("202"), QStringLiteral("two or four digits")};
+}
+
+// A figure in the box's own form that names no day.
+QString refusedFigure(const QString& format) {
+    const QString sep = separatorOf(format);
+    if (!format.startsWith(QLatin1String("dd"))) return QStringLiteral("13") + sep + QStringLiteral("2026");
+    return QStringLiteral("31") + sep + QStringLiteral("06") + sep + QStringLiteral("2026");
+}
+
+// The first command of the window that checks what is typed and has an
+// access key: what a click or Alt and its letter would run.
+QPushButton* checkedCommand(QWidget* w) {
+    static const QStringList skipped = {QStringLiteral("close"), QStringLiteral("cancel"),
+                                        QStringLiteral("exit"), QStringLiteral("clear")};
+    QList<QPushButton*> buttons = w->findChildren<QPushButton*>();
+    // Save or Ok first: what the clerk went for.
+    std::stable_sort(buttons.begin(), buttons.end(), [](const QPushButton* a, const QPushButton* b) {
+        const auto rank = [](const QPushButton* x) {
+            const QString n = x->objectName().toLower();
+            return n.endsWith(QLatin1String("save")) || n.endsWith(QLatin1String("ok")) ? 0 : 1;
+        };
+        return rank(a) < rank(b);
+    });
+    for (QPushButton* b : std::as_const(buttons)) {
+        if (!b->isVisible() || !b->isEnabled() || !ui::causesValidation(b)) continue;
+        const qsizetype amp = b->text().indexOf(QLatin1Char('&'));
+        if (amp < 0 || amp + 1 >= b->text().size()) continue;
+        const QString plain = b->text().toLower().remove(QLatin1Char('&'));
+        if (std::any_of(skipped.cbegin(), skipped.cend(),
+                        [&](const QString& s) { return plain.contains(s); }))
+            continue;
+        return b;
+    }
+    return nullptr;
+}
+
+// Another box of the window a clerk might click on: another date box first.
+QWidget* otherBox(QWidget* w, const ui::DatePicker* d) {
+    for (ui::DatePicker* other : dateBoxes(w))
+        if (other != d) return other->findChild<QLineEdit*>();
+    for (QLineEdit* e : w->findChildren<QLineEdit*>()) {
+        if (within(e, d) || !e->isVisible() || !e->isEnabled() || e->isReadOnly()) continue;
+        if (qobject_cast<ui::DatePicker*>(e->parentWidget())) continue;
+        if (!ui::causesValidation(e) || !(e->focusPolicy() & Qt::ClickFocus)) continue;
+        return e;
+    }
+    return nullptr;
+}
+
+// The entry windows with a new document that saves, as the typing tests build them.
+struct SavedDocument {
+    const char* window;
+    QString steps;
+};
+
+QList<SavedDocument> savedDocuments() {
+    const QString orderLines = QStringLiteral(" cell:fg:1:1:BR-6205 cell:fg:1:4:4 cell:fg:1:5:10");
+    const QString extras =
+        QStringLiteral(" cell:fgExtra:1:2:5 cell:fgExtra:2:2:5 cell:fgExtra:3:2:5 cell:fgExtra:4:2:5");
+    const QString term = QStringLiteral(" cell:fgTerm:1:1:PAYMENT cell:fgTerm:1:2:30");
+    const QString purchaseOrder =
+        QStringLiteral("new box:TxtParty:DST01 pick:CboType:0") + orderLines + extras + term;
+    return {
+        {"frmPO", purchaseOrder},
+        {"frmPOKMV", purchaseOrder},
+        {"frmBR", QStringLiteral("new box:TxtParty:DST01") + orderLines +
+                      extras.left(extras.indexOf(QLatin1String(" cell:fgExtra:4"))) + term},
+        {"frmSO",
+         QStringLiteral("new box:TxtParty:GBH01 box:TxtCustomer:DST01 cell:fg:1:1:BR-6205 cell:fg:1:4:4 "
+                        "cell:fg:1:5:10 cell:fgExtra:1:2:5 cell:fgExtra:2:2:5")},
+        {"frmQuotRec",
+         QStringLiteral("new box:TxtParty:DST01 cell:Fg:1:1:BR-6205 cell:Fg:1:3:4 cell:Fg:1:5:10")},
+        {"frmPur170EX", QStringLiteral("new box:TxtParty:DST01 pick:cmbPurAct:0 pick:cmbBillType:0 "
+                                       "cell:Fg:1:1:BR-6205 cell:Fg:1:5:4 cell:Fg:1:7:10")},
+        {"frmPur170KMV",
+         QStringLiteral("new box:TxtParty:DST01 cell:Fg:1:1:BR-6205 cell:Fg:1:6:4 cell:Fg:1:7:10")},
+        {"frmDC164", QStringLiteral("new box:TxtParty:GBH01 box:TxtCustomer:SGF01 cell:Fg:1:1:BR-6205 "
+                                    "cell:Fg:1:5:4 cell:Fg:1:7:10")},
+    };
+}
+
+// Every window with a date box (the windows a document-kind hand-over
+// opens share these windows' boxes), and what makes its boxes usable.
+QList<std::pair<QString, QString>> windowsWithDateBoxes() {
+    QList<std::pair<QString, QString>> windows;
+    for (const char* w : {"frmPO", "frmPOKMV", "frmBR", "frmSO", "frmQuotRec", "frmPOSch", "frmPur170EX",
+                          "frmPur170KMV", "frmDC164", "frmSales165"})
+        windows << std::pair{QString::fromLatin1(w), QStringLiteral("new")};
+    windows << std::pair{QStringLiteral("FrmBillPass"), QString()};
+    for (const char* w : {"RptPendLink", "RptNonPendLink"})
+        windows << std::pair{QString::fromLatin1(w), QStringLiteral("pick:CboLink:0")};
+    for (const char* w : {"RptSODatewise", "RptSOPrtyWse", "RptSOPrdWse", "RptBillPass", "RptCENVAT",
+                          "RptER1", "RptDailyStock", "RptWIPDatewise", "RptWIPPrtyWse", "RptWIPPrdWse",
+                          "RptWIPSummary", "RptQuotPrtyWse", "RptQuotPrdWse"})
+        windows << std::pair{QString::fromLatin1(w), QString()};
+    return windows;
+}
+
+} // namespace
+
+class TestDateBoxes : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void partRetypedWhereTheCaretIs_data();
+    void partRetypedWhereTheCaretIs();
+    void retypedPartIsSaved_data();
+    void retypedPartIsSaved();
+    void refusedDateKeepsItsBox_data();
+    void refusedDateKeepsItsBox();
+    void calendarEscOnEmptyBoxSavesNoDate_data();
+    void calendarEscOnEmptyBoxSavesNoDate();
+
+private:
+    bool open(const QString& window);
+    bool run(const QString& step);
+    QString setUp(const QString& window, const QString& steps);
+
+    std::unique_ptr<SampleSession> m_session;
+    QPointer<QWidget> m_w;
+};
+
+void TestDateBoxes::init() {
+    m_session = std::make_unique<SampleSession>(QDate(2026, 5, 6));
+    orders::registerWindows();
+    invoices::registerWindows();
+    requisitions::registerWindows();
+    sales::registerWindows();
+    reports::registerWindows();
+    VLChkRgt::setEdtDelPassPrompt([] { return kSampleEdtDelPass; });
+}
+
+void TestDateBoxes::cleanup() {
+    delete m_w.data();
+    WindowRegistry::clear();
+    VLChkRgt::setEdtDelPassPrompt({});
+    m_session.reset();
+}
+
+bool TestDateBoxes::open(const QString& window) {
+    m_w = WindowRegistry::create(window);
+    return m_w && showActive(m_w);
+}
+
+QString TestDateBoxes::setUp(const QString& window, const QString& steps) {
+    if (!open(window)) return window;
+    for (const QString& s : steps.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        if (!run(s)) return s;
+    return {};
+}
+
+// "new" (New pressed), "box:<name>:<text>" (typed, then Tab), "pick:<list>:<index>",
+// "cell:<grid>:<row>:<col>:<text>" (typed, then Enter).
+bool TestDateBoxes::run(const QString& step) {
+    const QStringList p = step.split(QLatin1Char(':'));
+    const QString& what = p.first();
+    if (what == QLatin1String("new")) {
+        auto* b = childOf<QPushButton>(m_w, QStringLiteral("CmdNew"));
+        if (!b || !b->isEnabled()) return false;
+        b->click();
+        settle();
+        auto* doc = qobject_cast<docservices::DocWindow*>(m_w.data());
+        return doc && doc->mode() == docservices::DocMode::New;
+    }
+    if (what == QLatin1String("box")) {
+        QWidget* box = childOf<QWidget>(m_w, p.value(1));
+        if (!box || !box->isEnabled()) return false;
+        box->setFocus(Qt::TabFocusReason);
+        settle();
+        if (auto* e = qobject_cast<QLineEdit*>(box)) e->selectAll();
+        type(p.value(2));
+        press(Qt::Key_Tab);
+        closePopup();
+        return true;
+    }
+    if (what == QLatin1String("pick")) {
+        auto* list = childOf<QComboBox>(m_w, p.value(1));
+        if (!list || list->count() <= p.value(2).toInt()) return false;
+        list->setCurrentIndex(p.value(2).toInt());
+        return true;
+    }
+    if (what == QLatin1String("cell")) {
+        auto* g = childOf<ui::FlexGrid>(m_w, p.value(1));
+        if (!g) return false;
+        g->setFocus();
+        settle();
+        g->moveTo(p.value(2).toInt(), p.value(3).toInt());
+        type(p.value(4));
+        enter();
+        closePopup();
+        return true;
+    }
+    return false;
+}
+
+void TestDateBoxes::partRetypedWhereTheCaretIs_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("steps");
+    for (const auto& [w, steps] : windowsWithDateBoxes())
+        QTest::addRow("%s", qPrintable(w)) << w << steps;
+}
+
+// Every date box × the caret put in each part (a click, the arrows), Home
+// and End × a figure that fits the part, a whole date in the box's form and
+// a figure the part cannot take, each typed and finished with Enter: the
+// part changes alone, the whole date is taken, the wrong figure is refused
+// with its reason and the box keeps its date; the focus stays in the box.
+void TestDateBoxes::partRetypedWhereTheCaretIs() {
+    QFETCH(QString, window);
+    QFETCH(QString, steps);
+    Prompts prompts;
+    prompts.answerAll(ui::mb::Yes);
+    const QString failed = setUp(window, steps);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed + QStringLiteral(": ") + prompts.lastText()));
+    const QList<ui::DatePicker*> boxes = dateBoxes(m_w);
+    QVERIFY(!boxes.isEmpty());
+    const QDate held(2026, 6, 15);
+    const QDate whole(2026, 8, 2);
+    for (ui::DatePicker* d : boxes) {
+        const QString format = d->format();
+        const int parts = d->sectionCount();
+        QList<std::pair<QString, int>> carets = {{QStringLiteral("Home"), 0},
+                                                 {QStringLiteral("End"), parts - 1}};
+        for (int k = 0; k < parts; ++k)
+            carets << std::pair{QStringLiteral("click"), k} << std::pair{QStringLiteral("arrows"), k};
+        for (const auto& [how, k] : carets) {
+            const auto [fits, fitsDate] = partFigure(format, k);
+            const auto [wrong, why] = wrongFigure(format, k);
+            const QDate wholeDate = format.startsWith(QLatin1String("dd")) ? whole : QDate(2026, 8, 15);
+            const struct {
+                QString typed;
+                QDate date; // invalid: refused
+                QString why;
+            } figures[] = {
+                {fits, fitsDate, QString()},
+                {QLocale::c().toString(whole, format), wholeDate, QString()},
+                {wrong, QDate(), why},
+            };
+            for (const auto& f : figures) {
+                const QString where = QStringLiteral("%1 (%2), %3 %4, \"%5\"")
+                                          .arg(d->objectName(), format, how)
+                                          .arg(k)
+                                          .arg(f.typed);
+                d->setFocus(Qt::TabFocusReason);
+                settle();
+                closePopup();
+                d->setDate(held);
+                settle();
+                putCaret(d, how, k);
+                QVERIFY2(inDateBox(d), qPrintable(where + QStringLiteral(": ") + focusName()));
+                prompts.clear();
+                type(f.typed);
+                press(Qt::Key_Return);
+                settle();
+                closePopup();
+                QVERIFY2(inDateBox(d) || f.date.isValid(),
+                         qPrintable(where + QStringLiteral(": left for ") + focusName()));
+                const bool month = !format.contains(QLatin1String("dd"));
+                if (f.date.isValid()) {
+                    QVERIFY2(prompts.shown().isEmpty(),
+                             qPrintable(where + QStringLiteral(": ") + prompts.lastText()));
+                    QVERIFY2(month ? d->date().year() == f.date.year() && d->date().month() == f.date.month()
+                                   : d->date() == f.date,
+                             qPrintable(where + QStringLiteral(": ") + d->date().toString(Qt::ISODate)));
+                } else {
+                    QVERIFY2(prompts.count() == 1 && prompts.lastText().contains(f.why),
+                             qPrintable(where + QStringLiteral(": ") + prompts.lastText()));
+                    QVERIFY2(d->date() == held,
+                             qPrintable(where + QStringLiteral(": ") + d->date().toString(Qt::ISODate)));
+                }
+            }
+        }
+    }
+}
+
+void TestDateBoxes::retypedPartIsSaved_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("caret"); // "click" or "arrows" into the month, "End" (the year)
+    for (const SavedDocument& s : savedDocuments())
+        for (const char* caret : {"click", "arrows", "End"})
+            QTest::addRow("%s, %s", s.window, caret)
+                << QString::fromLatin1(s.window) << s.steps << QString::fromLatin1(caret);
+}
+
+// A new document, every date box of it retyped in one part where the caret
+// was put (its month, or its year after End) with that part's own figure in
+// another form ("5" for "05", "26" for "2026"), the last one left open and
+// Alt+S pressed at once: the document shown again from the store has in
+// each box the date it showed, not one with the figure in its first part.
+void TestDateBoxes::retypedPartIsSaved() {
+    QFETCH(QString, window);
+    QFETCH(QString, steps);
+    QFETCH(QString, caret);
+    Prompts prompts;
+    prompts.answerAll(ui::mb::Yes);
+    const QString failed = setUp(window, steps);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed + QStringLiteral(": ") + prompts.lastText()));
+    auto* doc = qobject_cast<docservices::DocWindow*>(m_w.data());
+    QVERIFY(doc);
+    QHash<QString, QDate> shown;
+    for (ui::DatePicker* d : dateBoxes(m_w)) {
+        d->setFocus(Qt::TabFocusReason);
+        settle();
+        closePopup();
+        const QDate held = d->date();
+        const bool hasDay = d->format().startsWith(QLatin1String("dd"));
+        const int month = hasDay ? 1 : 0;
+        QString figure;
+        if (caret == QLatin1String("End")) {
+            putCaret(d, caret, d->sectionCount() - 1);
+            figure = QString::number(held.year() % 100);
+        } else {
+            putCaret(d, caret, month);
+            figure = d->format().contains(QLatin1String("MMM"))
+                         ? QLocale::c().monthName(held.month(), QLocale::ShortFormat)
+                         : QString::number(held.month());
+        }
+        QVERIFY2(inDateBox(d), qPrintable(d->objectName() + QStringLiteral(": ") + focusName()));
+        type(figure);
+        QVERIFY2(inDateBox(d), qPrintable(d->objectName() + QStringLiteral(": left for ") + focusName()));
+        // The last box keeps its figure open: Alt+S finishes it.
+        if (d != dateBoxes(m_w).constLast()) press(Qt::Key_Tab);
+        settle();
+        closePopup();
+        // The part's own figure: the date the box showed, whichever way it was typed.
+        shown.insert(d->objectName(), held);
+    }
+    prompts.clear();
+    press(Qt::Key_S, Qt::AltModifier);
+    QVERIFY(waitForAnimatedClicks());
+    settle();
+    QVERIFY2(doc->bSaved(), qPrintable(prompts.lastText()));
+    QVERIFY(doc->savedId() > 0);
+    QVERIFY(doc->ShowDocument(doc->savedId()));
+    settle();
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+        auto* d = childOf<ui::DatePicker>(m_w, it.key());
+        QVERIFY(d);
+        const bool month = !d->format().contains(QLatin1String("dd"));
+        QVERIFY2(month ? d->date().month() == it.value().month() && d->date().year() == it.value().year()
+                       : d->date() == it.value(),
+                 qPrintable(it.key() + QStringLiteral(": ") + d->date().toString(Qt::ISODate) +
+                            QStringLiteral(" for ") + it.value().toString(Qt::ISODate)));
+    }
+}
+
+void TestDateBoxes::refusedDateKeepsItsBox_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("leave");
+    for (const auto& [w, steps] : windowsWithDateBoxes())
+        for (const char* leave : {"Enter", "Tab", "click on a box", "click on a command", "access key"})
+            QTest::addRow("%s, %s", qPrintable(w), leave) << w << steps << QString::fromLatin1(leave);
+}
+
+// Every date box of every window: a figure that names no day, then the box
+// left by Enter, Tab, a click on another box or on a command, or the
+// command's access key: one message names the figure, the box holds its
+// date again and has the focus back, and the command does not run.
+void TestDateBoxes::refusedDateKeepsItsBox() {
+    QFETCH(QString, window);
+    QFETCH(QString, steps);
+    QFETCH(QString, leave);
+    Prompts prompts;
+    prompts.answerAll(ui::mb::Yes);
+    const QString failed = setUp(window, steps);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed + QStringLiteral(": ") + prompts.lastText()));
+    const QList<ui::DatePicker*> boxes = dateBoxes(m_w);
+    QVERIFY(!boxes.isEmpty());
+    for (ui::DatePicker* d : boxes) {
+        const QString typed = refusedFigure(d->format());
+        const QString where = d->objectName() + QStringLiteral(", ") + typed;
+        d->setFocus(Qt::TabFocusReason);
+        settle();
+        closePopup();
+        const QDate held = d->date();
+        QPushButton* command = checkedCommand(m_w);
+        QWidget* box = otherBox(m_w, d);
+        prompts.clear();
+        type(typed);
+        if (leave == QLatin1String("Enter")) {
+            press(Qt::Key_Return);
+        } else if (leave == QLatin1String("Tab")) {
+            press(Qt::Key_Tab);
+        } else if (leave == QLatin1String("click on a box")) {
+            QVERIFY2(box, qPrintable(where + QStringLiteral(": no other box")));
+            QTest::mouseClick(box, Qt::LeftButton);
+        } else {
+            QVERIFY2(command, qPrintable(where + QStringLiteral(": no command")));
+            if (leave == QLatin1String("click on a command")) {
+                QTest::mouseClick(command, Qt::LeftButton);
+            } else {
+                const QString text = command->text();
+                const QChar letter = text.at(text.indexOf(QLatin1Char('&')) + 1).toUpper();
+                press(Qt::Key_A + (letter.unicode() - 'A'), Qt::AltModifier);
+                QVERIFY(waitForAnimatedClicks());
+            }
+        }
+        settle();
+        closePopup();
+        QStringList said;
+        for (const ui::Prompt& p : prompts.shown())
+            said << p.text;
+        QVERIFY2(said.size() == 1 && said.first().contains(QStringLiteral("\"%1\" is not a date").arg(typed)),
+                 qPrintable(where + QStringLiteral(": ") + said.join(QLatin1Char('|'))));
+        QVERIFY2(ui::activeControl() == d, qPrintable(where + QStringLiteral(": focus in ") + focusName()));
+        QVERIFY2(d->date() == held,
+                 qPrintable(where + QStringLiteral(": ") + d->date().toString(Qt::ISODate)));
+        auto* doc = qobject_cast<docservices::DocWindow*>(m_w.data());
+        if (doc && steps.startsWith(QLatin1String("new")))
+            QVERIFY2(doc->mode() == docservices::DocMode::New && !doc->bSaved(), qPrintable(where));
+    }
+}
+
+void TestDateBoxes::calendarEscOnEmptyBoxSavesNoDate_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("layout");    // the stored document: -1 the sample's first purchase invoice
+    QTest::addColumn<QString>("dates"); // the columns its optional date boxes write
+    QTest::addColumn<QString>("keys");  // what opens the calendar and what moves in it before Esc
+    const struct {
+        const char* window;
+        int layout;
+        const char* dates;
+    } windows[] = {
+        {"frmPur170EX", -1, "PODate DCDate LRDate"},
+        {"frmPur170KMV", -1, "PODate BillDate DCDate LRDate"},
+        {"frmDC164", int(bills::InvoiceLayout::Challan), "PODate BillDate LRDate"},
+        {"frmSales165", int(bills::InvoiceLayout::SalesBill), "PODate DCDate LRDate"},
+    };
+    for (const auto& w : windows)
+        for (const char* keys : {"F4", "F4 Down", "Alt+Down Right"})
+            QTest::addRow("%s, %s Esc", w.window, keys)
+                << QString::fromLatin1(w.window) << w.layout << QString::fromLatin1(w.dates)
+                << QString::fromLatin1(keys);
+}
+
+// A stored document whose optional dates are empty, edited: the calendar of
+// each empty box opened and closed by Esc (after its arrows moved the day,
+// or at once) leaves the box empty, and Alt+S stores no date for it.
+void TestDateBoxes::calendarEscOnEmptyBoxSavesNoDate() {
+    QFETCH(QString, window);
+    QFETCH(int, layout);
+    QFETCH(QString, dates);
+    QFETCH(QString, keys);
+    const bool kmv = window == QLatin1String("frmPur170KMV");
+    // The sample's purchase invoices are of 2025-26 (the charges layout's in company 6).
+    m_session.reset();
+    m_session = layout < 0 ? std::make_unique<SampleSession>(QDate(2026, 3, 20), kmv ? 6 : 1, kmv ? 6 : 1)
+                           : std::make_unique<SampleSession>(QDate(2026, 5, 6));
+    Globals::cnMaster.execute(QStringLiteral("UPDATE AgQDef SET BaseEdit = '0'"));
+    const qint32 key = layout < 0
+                           ? Globals::cnYear
+                                 .scalar(QStringLiteral("SELECT min(SPId) FROM SP WHERE DocId = 170 AND "
+                                                        "trim(SttsId) = '1'"))
+                                 .toInt()
+                           : saveBill(bills::InvoiceLayout(layout));
+    QVERIFY(key > 0);
+    const QStringList columns = dates.split(QLatin1Char(' '));
+    for (const QString& c : columns)
+        Globals::cnYear.execute(QStringLiteral("UPDATE SP SET %1 = NULL WHERE SPId = ?").arg(c), {key});
+
+    Prompts prompts;
+    prompts.answerAll(ui::mb::OK);
+    QVERIFY(open(window));
+    auto* doc = qobject_cast<docservices::DocWindow*>(m_w.data());
+    QVERIFY(doc && doc->ShowDocument(key));
+    settle();
+    doc->cmdEdit_Click();
+    settle();
+    QVERIFY2(doc->mode() == docservices::DocMode::Edit, qPrintable(prompts.lastText()));
+    int empty = 0;
+    for (ui::DatePicker* d : dateBoxes(m_w)) {
+        if (d->shownDate().isValid()) continue;
+        ++empty;
+        d->setFocus(Qt::TabFocusReason);
+        settle();
+        const QStringList k = keys.split(QLatin1Char(' '));
+        if (k.first() == QLatin1String("F4"))
+            press(Qt::Key_F4);
+        else
+            press(Qt::Key_Down, Qt::AltModifier);
+        QVERIFY2(QApplication::activePopupWidget(),
+                 qPrintable(d->objectName() + QStringLiteral(": no calendar")));
+        for (const QString& move : k.mid(1))
+            press(move == QLatin1String("Down") ? Qt::Key_Down : Qt::Key_Right);
+        press(Qt::Key_Escape);
+        settle();
+        QVERIFY2(!QApplication::activePopupWidget(), qPrintable(d->objectName()));
+        QVERIFY2(!d->shownDate().isValid(),
+                 qPrintable(d->objectName() + QStringLiteral(": ") + d->shownDate().toString(Qt::ISODate)));
+    }
+    QCOMPARE(empty, int(columns.size()));
+    prompts.clear();
+    press(Qt::Key_S, Qt::AltModifier);
+    QVERIFY(waitForAnimatedClicks());
+    settle();
+    QVERIFY2(doc->bSaved(), qPrintable(prompts.lastText()));
+    for (const QString& c : columns) {
+        const QVariant v =
+            Globals::cnYear.scalar(QStringLiteral("SELECT %1 FROM SP WHERE SPId = ?").arg(c), {key});
+        QVERIFY2(v.isNull() || v.toString().isEmpty(), qPrintable(c + QStringLiteral(": ") + v.toString()));
+    }
+}
+
+QTEST_MAIN(TestDateBoxes)
+#include "tst_dateboxes.moc"
