@@ -1,7 +1,9 @@
 # Run as a script (cmake -P) at build time: fails when a source of a plain
 # library includes a header of Qt Widgets or Qt Print Support, by any spelling
 # (<QMessageBox>, <QtWidgets/QMessageBox>, <QtWidgets>, <qmessagebox.h>), or a
-# header of the program's windows (which would bring the widgets in with it).
+# header of the program's windows (which would bring the widgets in with it),
+# or declares a widget class ahead ("class QWidget;"), through which a plain
+# header could name routines of the windows.
 # The headers and side files a source includes from the program's tree are
 # read too, as the compiler reads them.
 #   LIBRARY          the plain library's name, for the message
@@ -68,6 +70,16 @@ while(todo)
   endif()
   file(STRINGS ${src} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"][^>\"]+[>\"]")
   get_filename_component(src_dir ${src} DIRECTORY)
+  # A widget class declared ahead ("class QComboBox;") lets plain code name
+  # routines that take or give widgets without including a widget header.
+  file(STRINGS ${src} decls REGEX "^[ \t]*class[ \t]+Q[A-Za-z0-9_]*[ \t]*;")
+  foreach(decl ${decls})
+    string(REGEX REPLACE "^[ \t]*class[ \t]+(Q[A-Za-z0-9_]*)[ \t]*;.*$" "\\1" cls "${decl}")
+    string(TOLOWER "${cls}" low)
+    if(low IN_LIST forbidden)
+      list(APPEND found "${where}: class ${cls}; (a widget class)")
+    endif()
+  endforeach()
   foreach(line ${lines})
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]+)[>\"].*$" "\\1" quote "${line}")
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*$" "\\1" inc "${line}")
@@ -119,7 +131,7 @@ endwhile()
 if(found)
   list(JOIN found "\n  " text)
   message(FATAL_ERROR "${LIBRARY} is a plain library and draws nothing, but these sources include "
-    "a widget or print header:\n  ${text}\nMove the code into a window file of the folder "
+    "a widget or print header, or declare a widget class:\n  ${text}\nMove the code into a window file of the folder "
     "(named under WINDOWS in its CMakeLists.txt), or take the include out.")
 endif()
 # Every file read, so that a change of a header or side file checks again.

@@ -7,12 +7,35 @@
 # requires), each find_library and find_program result, each find_package's
 # configuration file or, for a find module, the files it found; the compiler
 # and the build tool too. Every one must come from a package install-deps.sh
-# lists or one that a listed package pulls in. The check names each file that
-# does not, and fails.
+# lists or one that a listed package pulls in. The programs that the tests and
+# the scripts run (pdftotext, lp, clang-format ...) are looked up the same way:
+# those the tests start by name are read from their sources, the others are
+# named below. The check names each file that does not, and fails.
+#   --without PACKAGE   checks as if install-deps.sh did not list PACKAGE (a
+#                       planted drop: the check must then fail)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+without=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --without)
+      without+=("$2")
+      shift 2
+      ;;
+    *)
+      echo "usage: check-deps.sh [--without PACKAGE]..." >&2
+      exit 2
+      ;;
+  esac
+done
+
 mapfile -t listed < <(bash scripts/install-deps.sh --list)
+for w in "${without[@]}"; do
+  kept=()
+  for p in "${listed[@]}"; do [ "$p" = "$w" ] || kept+=("$p"); done
+  listed=("${kept[@]}")
+done
 if [ ${#listed[@]} -eq 0 ]; then
   echo "check-deps: scripts/install-deps.sh --list names no package" >&2
   exit 1
@@ -140,6 +163,27 @@ for call in "${calls[@]}"; do
       ;;
   esac
 done
+# The programs the tests start by name (QProcess start/execute with a
+# program name, the shell of a script they write), and those the scripts and
+# the program run: each must be on the PATH and come from a listed package
+# (or one that is always installed).
+mapfile -t test_programs < <(
+  grep -rlZ --include='*.cpp' --include='*.h' QProcess tests |
+    xargs -0 -r grep -hoE '(start|execute)\(QStringLiteral\("[A-Za-z0-9_.+-]+"\)' |
+    sed -E 's/.*\("([^"]+)"\)$/\1/'
+  grep -rhoE '#!/bin/[a-z]+' tests | sed 's|#!||')
+# check-format.sh (clang-format, git), the printer hand-over (lp), the README's run without a display.
+script_programs=(clang-format git lp xvfb-run xauth)
+programs=()
+mapfile -t wanted < <(printf '%s\n' "${test_programs[@]}" "${script_programs[@]}" | sort -u)
+for prog in "${wanted[@]}"; do
+  if path=$(command -v "$prog" 2>/dev/null) && [ -n "$path" ] && [ "${path#/}" != "$path" ]; then
+    files+=("$path")
+  else
+    files+=("/usr/bin/$prog")
+  fi
+  programs+=("$prog")
+done
 declare -A module_seen=()
 while [ ${#modules[@]} -gt 0 ]; do
   m="${modules[0]}"
@@ -154,6 +198,11 @@ done
 
 mapfile -t files < <(printf '%s\n' "${files[@]}" | grep -v -e '^$' -e '-NOTFOUND$' | sort -u)
 problems=()
+# Packages every Debian system holds (coreutils, dash ...), installed or not by the list.
+declare -A essential=()
+while IFS=$'\t' read -r p e; do
+  [ "$e" = yes ] && essential[$p]=1
+done < <(dpkg-query -W -f='${Package}\t${Essential}\n')
 # The packages of every file in one look-up; a link or an alternative that
 # belongs to none is looked up by the file it leads to, also by its name
 # before /usr was merged into the root.
@@ -192,12 +241,17 @@ for f in "${files[@]}"; do
   for p in ${owner[$f]}; do
     [ -n "${pulled[$p]:-}" ] && ok=1
   done
+  for p in ${owner[$f]}; do
+    [ -n "${essential[$p]:-}" ] && ok=1
+  done
   [ -n "$ok" ] || problems+=("$f: from${owner[$f]}, which scripts/install-deps.sh does not install")
 done
 
 if [ ${#problems[@]} -gt 0 ]; then
-  echo "check-deps: the build asks for files that scripts/install-deps.sh does not provide:" >&2
+  echo "check-deps: the build asks for files, or the tests and scripts run programs, that" \
+    "scripts/install-deps.sh does not provide:" >&2
   printf '  %s\n' "${problems[@]}" >&2
   exit 1
 fi
-echo "check-deps: every file the build asks for comes from a package scripts/install-deps.sh installs"
+echo "check-deps: every file the build asks for, and every program the tests and scripts run" \
+  "(${#programs[@]}), comes from a package scripts/install-deps.sh installs"

@@ -4,7 +4,7 @@
 # one a line, and installs nothing (scripts/check-deps.sh reads them so).
 set -euo pipefail
 pkgs=(
-  build-essential g++ cmake ninja-build ccache pkg-config clang-format
+  build-essential g++ cmake ninja-build ccache pkg-config clang-format git
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-qpa-plugins libgl-dev
   libsqlcipher-dev sqlcipher libsodium-dev libargon2-dev libssl-dev zlib1g-dev
   poppler-utils xvfb xauth cups-client fonts-dejavu-core fonts-noto-core

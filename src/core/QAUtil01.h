@@ -1,7 +1,8 @@
 #pragma once
-// Utility routines: combo selection, default dates, small text routines,
-// master lookups and writers, window customisation, default settings of a
-// company, and the dated rate history of products (PrtyWRate).
+// Utility routines: small text routines, master lookups and writers, default
+// settings of a company, and the dated rate history of products (PrtyWRate).
+// The routines that work on windows and their controls are declared in
+// QAUtil01Forms.h, for window code only.
 // Every SQL value is bound; errors are shown in "(Util-01/nn)" boxes where
 // a routine traps them, otherwise they reach the caller.
 
@@ -14,32 +15,7 @@
 #include <functional>
 #include <optional>
 
-class QComboBox;
-class QTableWidget;
-class QWidget;
-
 namespace QAUtil01 {
-
-// With a text: walks the items from the first, selecting each in turn, and
-// stops at the first whose text matches (trimmed, any case); with no match
-// no item is left selected, and an editable box shows the text.
-// With an empty text: id < 0 clears the selection; otherwise the first item
-// whose item data is the id (no data counts as 0) is selected, and with none
-// the selection stays.
-void SelCombo(QComboBox* box, qint32 id, const QString& text);
-// Adds an item; its item data is the id when above 0, else 0.
-void AddComboItem(QComboBox* box, const QString& text, qint32 id);
-// Adds the product to the product lists ("CBOPRD", "CMBPRD") of every open window.
-void AddPrdToCombos(qint32 id, const QString& text);
-
-// Every date picker (QDateEdit) of the window gets the default document date
-// (LibFun01::GetDefDocDate).
-void SetDefDates(QWidget* window);
-
-// Hides controls and grid columns of a window by the company's
-// customisation rows (FormDef1/FormDef2) for the document kind.
-void ApplyFormCustom(db::Connection& cnFormDef, QWidget* window, int docId);
-void ApplyFormCustom(QWidget* window, int docId); // on Globals::cnFormDef
 
 // Days of a month named in English ("January" ...; exact case), 0 for another text.
 qint16 MonthNameDays(const QString& monthName, int year);
@@ -72,9 +48,6 @@ struct TaxSetting {
 };
 // The latest general rate row of the product dated on or before the date with a tax rate.
 std::optional<TaxSetting> TaxFromRate(db::Connection& cn, int newId, qint32 prdId, const QDate& date);
-// Writes TaxFromRate's values into the grid's current row at the two columns.
-void FillTaxFromRate(QTableWidget* grid, const QVariant& unused, qint32 prdId, const QDate& date,
-                     db::Connection& cn, int taxTypeCol, int taxRateCol);
 // Tax type (what 1) or rate (what 2) set for the product, else its group,
 // else its main group, latest on or before the date; 0 when none.
 double GetTaxByLevel(qint32 prdId, const QDate& date, int newId, db::Connection& cn, int what);
@@ -95,14 +68,10 @@ qint16 AddUnit(db::Connection& cn, const QString& unitName);
 qint32 AddProduct(const QString& name, int newId, const QVariant& unused, db::Connection& cn);
 // Chooses the product group for AddProductParts (0 for none).
 using GroupChooser = std::function<qint32(db::Connection& cnMaster, int newId)>;
-// The modal group-choice dialog (combo box CboGroup) over the company's groups.
-qint32 ChooseProductGroup(db::Connection& cnMaster, int newId);
 // Adds a product whose name (up to 200 characters) is kept in five parts
 // of 40; the group comes from `chooseGroup` (none when it is empty).
 qint32 AddProductParts(const QString& name, int newId, const QVariant& unused, db::Connection& cn,
                        const GroupChooser& chooseGroup);
-// The same with the group chosen in the dialog (ChooseProductGroup).
-qint32 AddProductParts(const QString& name, int newId, const QVariant& unused, db::Connection& cn);
 // Writes a company's default settings: NewRes1, and the FormDef, EntFrmDef
 // and PrnFrmt rows (found rows are rewritten, missing ones added) in one
 // transaction that an error rolls back.

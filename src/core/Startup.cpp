@@ -227,6 +227,17 @@ std::optional<Box> companyListProblem(const QString& folder, const QString& list
     return std::nullopt;
 }
 
+// What SQLite's integrity check finds wrong with every page of `cn`'s file,
+// in a few of its lines; empty when it finds nothing.
+QString integrityProblem(db::Connection& cn) {
+    QStringList found;
+    for (db::Recordset rs = cn.query(QStringLiteral("PRAGMA integrity_check(5)")); !rs.eof(); rs.next())
+        found << rs[0].toString();
+    if (found == QStringList{QStringLiteral("ok")}) return {};
+    return QStringLiteral("Its pages do not pass the integrity check: %1")
+        .arg(found.join(QStringLiteral("; ")));
+}
+
 // What is wrong with the template `frFile` (at `from`) that `toFile` of a
 // new installation is copied from: missing, no file, damaged, or not a file
 // of that kind. Nothing when it is sound.
@@ -249,6 +260,9 @@ std::optional<Box> templateProblem(const QString& folder, const QString& frFile,
             else if (!cn.exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table'")))
                 why = QFileInfo(from).size() == 0 ? QStringLiteral("It is empty (0 bytes).")
                                                   : QStringLiteral("It holds no table.");
+            // The schema reads only some pages: a damaged page elsewhere would
+            // be copied into the new file and blamed on it later.
+            if (why.isEmpty()) why = integrityProblem(cn);
         } catch (const db::DbError& e) {
             if (e.number() == kNotADatabase && opensNoOtherFile(folder, QFileInfo(from).fileName(), password))
                 return wrongPasswordBox(folder);

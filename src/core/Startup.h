@@ -7,7 +7,6 @@
 
 #include <thread>
 
-class QWidget;
 namespace db {
 class Connection;
 }

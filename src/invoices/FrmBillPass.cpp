@@ -5,7 +5,7 @@
 #include "core/LibFun01Forms.h"
 #include "core/MDIPur.h"
 #include "core/ModalWindow.h"
-#include "core/QAUtil01.h"
+#include "core/QAUtil01Forms.h"
 #include "core/WindowRegistry.h"
 #include "core/mdlDate.h"
 #include "docservices/Parties.h"

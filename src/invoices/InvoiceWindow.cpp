@@ -7,7 +7,7 @@
 #include "core/Globals.h"
 #include "core/LibFun01.h"
 #include "core/LibFun01Forms.h"
-#include "core/QAUtil01.h"
+#include "core/QAUtil01Forms.h"
 #include "core/mdlDate.h"
 #include "docservices/LnkMdl.h"
 #include "docservices/Parties.h"

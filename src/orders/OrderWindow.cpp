@@ -6,7 +6,7 @@
 #include "core/LibFun01Forms.h"
 #include "core/MDIPur.h"
 #include "core/ModalWindow.h"
-#include "core/QAUtil01.h"
+#include "core/QAUtil01Forms.h"
 #include "core/WindowRegistry.h"
 #include "docservices/GridText.h"
 #include "docservices/LnkMdl.h"

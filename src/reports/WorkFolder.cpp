@@ -3,6 +3,7 @@
 #include "platform/db/Db.h"
 #include "platform/db/ErrorKind.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -91,17 +92,23 @@ bool processAlive(pid_t pid) {
 
 } // namespace
 
-QString MachineTag(const QString& hostName) {
-    QString tag;
-    for (QChar c : hostName)
-        tag += c.unicode() < 128 && (c.isLetterOrNumber() || c == u'.' || c == u'_' || c == u'-')
-                   ? c
-                   : QChar(u'_');
-    return tag.isEmpty() ? QStringLiteral("localhost") : tag;
+QString MachineTag(const QString& hostName, const QByteArray& machineId) {
+    QString readable;
+    for (QChar c : hostName.left(40))
+        readable += c.unicode() < 128 && (c.isLetterOrNumber() || c == u'.' || c == u'_' || c == u'-')
+                        ? c
+                        : QChar(u'_');
+    if (readable.isEmpty()) readable = QStringLiteral("localhost");
+    // The readable part may be shared; the raw name and the machine's id are not.
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(machineId);
+    hash.addData(QByteArrayView("\0", 1));
+    hash.addData(hostName.toUtf8());
+    return readable + QLatin1Char('.') + QString::fromLatin1(hash.result().toHex().left(12));
 }
 
 QString ThisMachineTag() {
-    static const QString tag = MachineTag(QSysInfo::machineHostName());
+    static const QString tag = MachineTag(QSysInfo::machineHostName(), QSysInfo::machineUniqueId());
     return tag;
 }
 

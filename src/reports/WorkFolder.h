@@ -36,10 +36,13 @@ private:
 // name says no machine, stay. Returns how many were removed.
 int RemoveDeadWorkFolders(const QString& temp);
 
-// A host name as it goes into a work folder's name: every character but an
-// ASCII letter or digit, ".", "_" and "-" becomes "_"; no name gives "localhost".
-QString MachineTag(const QString& hostName);
-// This machine's.
+// A machine as it goes into a work folder's name: its host name made safe
+// for a path (every character but an ASCII letter or digit, ".", "_" and "-"
+// becomes "_"; no name gives "localhost"), a ".", and 12 hex digits of a hash
+// of the raw host name and the machine's id, so that two machines whose names
+// read alike, or are alike, get tags of their own.
+QString MachineTag(const QString& hostName, const QByteArray& machineId);
+// This machine's: its host name and its machine id (/etc/machine-id).
 QString ThisMachineTag();
 
 // What to tell of a failed run that wrote work files: for a disk that filled

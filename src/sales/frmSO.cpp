@@ -2,7 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/LibFun01.h"
-#include "core/QAUtil01.h"
+#include "core/QAUtil01Forms.h"
 #include "docservices/Parties.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/FlexGrid.h"

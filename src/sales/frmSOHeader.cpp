@@ -6,7 +6,7 @@
 #include "bills/ExciseGoods.h"
 #include "core/Globals.h"
 #include "core/LibFun01.h"
-#include "core/QAUtil01.h"
+#include "core/QAUtil01Forms.h"
 #include "docservices/Parties.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/FocusBehaviour.h"

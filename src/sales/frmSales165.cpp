@@ -4,7 +4,7 @@
 #include "core/LibFun01.h"
 #include "core/LibFun01Forms.h"
 #include "core/ModalWindow.h"
-#include "core/QAUtil01.h"
+#include "core/QAUtil01Forms.h"
 #include "core/mdlDate.h"
 #include "docservices/Parties.h"
 #include "docservices/SearchDialogs.h"

@@ -13,7 +13,7 @@
 #include "company/VLChkRgt.h"
 #include "core/Globals.h"
 #include "core/MDIPur.h"
-#include "core/QAUtil01.h"
+#include "core/QAUtil01Forms.h"
 #include "core/WindowRegistry.h"
 #include "docservices/DocWindow.h"
 #include "platform/db/Db.h"
@@ -805,8 +805,18 @@ private Q_SLOTS:
     }
 
     // The edit/delete password typed right after Edit's access key, before
-    // its prompt shows, is the password the prompt takes.
+    // its prompt shows, goes into the prompt's own box, and only there: the
+    // right one is taken, a wrong one refused, and no key reaches the window
+    // behind.
+    void passwordTypedAheadOfItsPrompt_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("the password") << testsupport::kSampleEdtDelPass << true;
+        QTest::newRow("a wrong password") << testsupport::kSampleEdtDelPass + QStringLiteral("9") << false;
+    }
     void passwordTypedAheadOfItsPrompt() {
+        QFETCH(QString, typed);
+        QFETCH(bool, taken);
         MDIPur frame;
         frame.resize(1600, 1000);
         QVERIFY(testsupport::showActive(&frame));
@@ -825,6 +835,10 @@ private Q_SLOTS:
         number->setText(rs.value(1).toString());
         press(Qt::Key_Tab);
         QVERIFY(w->lngTrnId > 0);
+        const docservices::DocMode shown = w->mode();
+        QList<QPair<QPointer<QWidget>, QString>> texts;
+        for (QWidget* c : w->findChildren<QWidget*>())
+            texts.append({c, textOf(c)});
 
         VLChkRgt::setEdtDelPassPrompt({});
         // A prompt still up once the keys are handled is ended, so that the test goes on.
@@ -839,13 +853,26 @@ private Q_SLOTS:
         p.answerAll(ui::mb::OK);
         QWindow* keysTo = frame.windowHandle();
         postKey(keysTo, Qt::Key_E, Qt::AltModifier, QStringLiteral("e"));
-        for (QChar c : QString(testsupport::kSampleEdtDelPass))
+        for (QChar c : typed)
             postKey(keysTo, c.unicode(), Qt::NoModifier, QString(c));
         postKey(keysTo, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
         QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
         settle();
-        QVERIFY2(p.shown().isEmpty(), qPrintable(p.lastText()));
-        QCOMPARE(w->mode(), docservices::DocMode::Edit);
+        if (taken) {
+            QVERIFY2(p.shown().isEmpty(), qPrintable(p.lastText()));
+            QCOMPARE(w->mode(), docservices::DocMode::Edit);
+        } else {
+            QCOMPARE(p.count(), 1);
+            QCOMPARE(p.lastText(), QStringLiteral("Sorry your passward for Edit / Delete is not correct!"));
+            QCOMPARE(w->mode(), shown);
+        }
+        // Nothing typed for the prompt went to the window behind it.
+        for (const auto& [control, before] : std::as_const(texts)) {
+            if (!control) continue;
+            const QString now = textOf(control);
+            QVERIFY2(now == before || !now.contains(typed.left(3)),
+                     qPrintable(control->objectName() + QStringLiteral(": ") + now));
+        }
     }
 
     // The same order (a requisition in its window) edited and saved by one

@@ -5,7 +5,7 @@
 
 #include "core/Globals.h"
 #include "core/Paths.h"
-#include "core/QAUtil01.h"
+#include "core/QAUtil01Forms.h"
 #include "core/mdlDate.h"
 
 #include "Prompts.h"

@@ -248,6 +248,51 @@ private Q_SLOTS:
         QCOMPARE(contentsOf(folder.path()), before);
     }
 
+    // One byte changed in a page of a template that the schema does not
+    // read: the whole template is checked before the first copy, so the
+    // start names it and copies nothing, rather than making a new file that
+    // fails later under its own name.
+    void templateWithADamagedPageIsNamed_data() {
+        QTest::addColumn<QString>("tpl");
+        QTest::addColumn<QString>("made");
+        QTest::addColumn<qint64>("offset");
+        // The templates are made in pages of 1 KB, whose bytes 976-1011 hold
+        // the page's vector and check code (the last 12 are not used).
+        for (qint64 at : {1024 + 100, 2048 + 10, 2048 + 600, 3072 + 1000, 4096 + 300, 5120 + 980})
+            QTest::addRow("VLSYSDB.tpl at %lld", at) << "VLSYSDB.tpl"
+                                                     << "VLSYSDB.MDB" << at;
+        for (qint64 at : {1024 + 16, 2048 + 900, 3072 + 512, 5120 + 700, 8192 + 40, 8192 + 1011})
+            QTest::addRow("DataWork.tpl at %lld", at) << "DataWork.tpl"
+                                                      << "DataWork.mdb" << at;
+    }
+    void templateWithADamagedPageIsNamed() {
+        QFETCH(QString, tpl);
+        QFETCH(QString, made);
+        QFETCH(qint64, offset);
+        testsupport::ProgramFolder folder(testsupport::ProgramFolder::TemplatesOnly);
+        {
+            QFile f(folder.file(tpl));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(offset < f.size());
+            QVERIFY(f.seek(offset));
+            char c = 0;
+            QVERIFY(f.getChar(&c));
+            QVERIFY(f.seek(offset));
+            QVERIFY(f.putChar(char(c ^ 0x01)));
+        }
+        const QMap<QString, QByteArray> before = contentsOf(folder.path());
+        startIn(folder.path());
+        Prompts prompts;
+        QVERIFY(!runFileSteps(prompts));
+        const QString said = shownText(prompts);
+        QCOMPARE(prompts.count(), 1);
+        QVERIFY2(said.contains(QStringLiteral("The template \"%1\"").arg(tpl)), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("\"%1\"").arg(made)), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("The database file \"%1\"").arg(made)), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("password in brevix.ini")), qPrintable(said));
+        QCOMPARE(contentsOf(folder.path()), before);
+    }
+
     // A start-up file that is empty, damaged or of another kind is named in
     // one box that says what is wrong, and the start stops there.
     void damagedStartupFileIsNamedOnce_data() {

@@ -8,6 +8,7 @@
 #include "platform/datafiles/DataFiles.h"
 #include "platform/db/Db.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,6 +21,9 @@
 #include <QTest>
 
 #include <sodium.h>
+
+#include <csignal>
+#include <cstdio>
 
 using datafiles::FileKind;
 
@@ -84,6 +88,59 @@ QMap<QString, QByteArray> contentsOf(const QString& folder) {
     return all;
 }
 
+// Every file of `from` but brevix.ini into `to`: the sample's files made in no time.
+void copySampleFiles(const QString& from, const QString& to) {
+    for (const QString& n : QDir(from).entryList(QDir::Files, QDir::Name))
+        if (n != QLatin1String("brevix.ini") && !QFile::copy(QDir(from).filePath(n), QDir(to).filePath(n)))
+            throw db::DbError(-1, QStringLiteral("cannot copy ") + n);
+}
+
+// A copy of a folder's files and links (a link as the link).
+void copyFolder(const QString& from, const QString& to) {
+    for (const QFileInfo& f :
+         QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = QDir(to).filePath(f.fileName());
+        if (f.isSymLink())
+            QVERIFY(QFile::link(f.symLinkTarget(), target));
+        else
+            QVERIFY2(QFile::copy(f.filePath(), target), qPrintable(f.fileName()));
+    }
+}
+
+// The work folders of sample runs left in a folder.
+QStringList runFoldersIn(const QString& folder, const char* prefix) {
+    return QDir(folder).entryList({QLatin1String(prefix) + QLatin1Char('*')},
+                                  QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// Resets the sample run's test hooks when it goes.
+struct SampleHooks {
+    explicit SampleHooks(const QString& sample) {
+        mkdata::setSampleMaker([sample](const QString& staging) { copySampleFiles(sample, staging); });
+    }
+    ~SampleHooks() {
+        mkdata::setSampleStepHook({});
+        mkdata::setSampleMaker({});
+    }
+};
+
+// --stop <step> <sample> <folder>: a forced sample run into <folder>, its
+// files copied from <sample>, killed (as kill -9 would) at that step.
+int killedSampleRun(const QStringList& args) {
+    const int at = args.at(2).toInt();
+    SampleHooks hooks(args.at(3));
+    mkdata::setSampleStepHook([at](int step) {
+        if (step == at) ::raise(SIGKILL);
+    });
+    try {
+        mkdata::buildSample(args.at(4), true);
+    } catch (const db::DbError& e) {
+        std::printf("failed %s\n", qPrintable(e.description()));
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 class TestMkData : public QObject {
@@ -93,6 +150,38 @@ class TestMkData : public QObject {
     db::Key m_key;
 
     QString file(const QString& name) const { return QDir(m_sample).filePath(name); }
+
+    // A folder as an earlier --templates run and a start left it: its own
+    // brevix.ini (with another password), the templates, the installation
+    // files made from them, a file of its user, and a link named as the
+    // staging folder of earlier runs, leading to a folder outside (`outside`).
+    void makeEarlierFolder(const QString& folder, const QString& outside) {
+        datafiles::writeIni(folder, QStringLiteral("another7"));
+        mkdata::buildTemplates(folder);
+        const QDir dir(folder);
+        for (FileKind k : {FileKind::System, FileKind::DataSettings, FileKind::Work})
+            QVERIFY(QFile::copy(dir.filePath(datafiles::templateName(k)),
+                                dir.filePath(datafiles::installedName(k))));
+        QFile notes(dir.filePath(QStringLiteral("notes.txt")));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("the clerk's own notes\n");
+        notes.close();
+        QFile kept(QDir(outside).filePath(QStringLiteral("kept.txt")));
+        QVERIFY(kept.open(QIODevice::WriteOnly));
+        kept.write("not the sample's\n");
+        kept.close();
+        QVERIFY(QFile::link(outside, dir.filePath(QStringLiteral(".mkdata-sample.part"))));
+    }
+
+    // The steps a forced run into such a folder takes: four, one for each
+    // file it moves in, one for each it sets aside.
+    int sampleSteps(const QString& folder) const {
+        int steps = 4;
+        for (const QString& n : QDir(m_sample).entryList(QDir::Files))
+            if (n != QLatin1String("brevix.ini"))
+                steps += QFileInfo(QDir(folder).filePath(n)).exists() ? 2 : 1;
+        return steps;
+    }
     db::Connection open(const QString& name) {
         db::Connection cn;
         cn.open(file(name), m_key);
@@ -640,7 +729,7 @@ private Q_SLOTS:
                          {QStringLiteral("--sample"), dir.path(), QStringLiteral("--force")}),
                  0);
         QCOMPARE(runTool(QStringLiteral("mkdata"), {QStringLiteral("--bogus"), dir.path()}), 2);
-        QVERIFY(!QFileInfo::exists(QDir(dir.path()).filePath(QStringLiteral(".mkdata-sample.part"))));
+        QCOMPARE(runFoldersIn(dir.path(), ".mkdata-"), QStringList());
 
         const QString sys = QDir(dir.path()).filePath(QStringLiteral("VLSYSDB.MDB"));
         QByteArray out;
@@ -720,6 +809,166 @@ private Q_SLOTS:
         }
     }
 
+    // A forced run stopped at any step (an error thrown there) puts the
+    // folder back as it was: its own brevix.ini, every file it had set aside,
+    // the link in its way and what that leads to; no folder of its own stays.
+    void stoppedSampleRunPutsTheFolderBack() {
+        QTemporaryDir base, outside;
+        const QString earlier = QDir(base.path()).filePath(QStringLiteral("earlier"));
+        QVERIFY(QDir().mkdir(earlier));
+        makeEarlierFolder(earlier, outside.path());
+        if (QTest::currentTestFailed()) return;
+        const int steps = sampleSteps(earlier);
+        const QMap<QString, QByteArray> outsideBefore = contentsOf(outside.path());
+        SampleHooks hooks(m_sample);
+        for (int at = 1;; ++at) {
+            QTemporaryDir dir;
+            copyFolder(earlier, dir.path());
+            if (QTest::currentTestFailed()) return;
+            const QMap<QString, QByteArray> before = contentsOf(dir.path());
+            mkdata::setSampleStepHook([at](int step) {
+                if (step == at) throw db::DbError(-1, QStringLiteral("stopped here"));
+            });
+            const QString where = QStringLiteral("stopped at step %1: ").arg(at);
+            bool finished = false;
+            try {
+                mkdata::buildSample(dir.path(), true);
+                finished = true;
+            } catch (const db::DbError& e) {
+                QVERIFY2(e.description() == QLatin1String("stopped here"),
+                         qPrintable(where + e.description()));
+            }
+            QCOMPARE(contentsOf(outside.path()), outsideBefore);
+            if (finished) {
+                QCOMPARE(at, steps + 1);
+                const QMap<QString, QByteArray> after = contentsOf(dir.path());
+                QCOMPARE(after.value(QStringLiteral("brevix.ini")),
+                         before.value(QStringLiteral("brevix.ini")));
+                QCOMPARE(after.value(QStringLiteral("notes.txt")), before.value(QStringLiteral("notes.txt")));
+                QCOMPARE(after.value(QStringLiteral(".mkdata-sample.part")),
+                         before.value(QStringLiteral(".mkdata-sample.part")));
+                QCOMPARE(after.value(QStringLiteral("M1.sdb")),
+                         contentsOf(m_sample).value(QStringLiteral("M1.sdb")));
+                QCOMPARE(runFoldersIn(dir.path(), ".mkdata-sample-") +
+                             runFoldersIn(dir.path(), ".mkdata-replaced-"),
+                         QStringList());
+                break;
+            }
+            const QMap<QString, QByteArray> after = contentsOf(dir.path());
+            if (after != before) {
+                QStringList changed;
+                for (const QString& n : before.keys() + after.keys())
+                    if (before.value(n) != after.value(n) && !changed.contains(n)) changed << n;
+                QFAIL(qPrintable(where + QStringLiteral("changed ") + changed.join(QStringLiteral(", "))));
+            }
+        }
+    }
+
+    // A forced run killed at any step keeps the folder's own brevix.ini and
+    // every file it had set aside (in the folder it set them aside in); the
+    // next run names that folder and changes nothing.
+    void killedSampleRunKeepsWhatItSetAside() {
+        QTemporaryDir base, outside;
+        const QString earlier = QDir(base.path()).filePath(QStringLiteral("earlier"));
+        QVERIFY(QDir().mkdir(earlier));
+        makeEarlierFolder(earlier, outside.path());
+        if (QTest::currentTestFailed()) return;
+        const int steps = sampleSteps(earlier);
+        const QMap<QString, QByteArray> outsideBefore = contentsOf(outside.path());
+        for (int at = 1;; ++at) {
+            QTemporaryDir dir;
+            copyFolder(earlier, dir.path());
+            if (QTest::currentTestFailed()) return;
+            const QMap<QString, QByteArray> before = contentsOf(dir.path());
+            const QString where = QStringLiteral("killed at step %1: ").arg(at);
+            QProcess run;
+            run.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--stop"), QString::number(at), m_sample, dir.path()});
+            QVERIFY(run.waitForFinished(120000));
+            QCOMPARE(contentsOf(outside.path()), outsideBefore);
+            if (run.exitStatus() == QProcess::NormalExit) {
+                QVERIFY2(run.exitCode() == 0, run.readAllStandardOutput().constData());
+                QCOMPARE(at, steps + 1);
+                break;
+            }
+            const QMap<QString, QByteArray> after = contentsOf(dir.path());
+            QMap<QString, QByteArray> setAside;
+            const QStringList asideFolders = runFoldersIn(dir.path(), ".mkdata-replaced-");
+            for (const QString& f : asideFolders)
+                setAside.insert(contentsOf(QDir(dir.path()).filePath(f)));
+            for (const char* own : {"brevix.ini", "notes.txt", ".mkdata-sample.part"})
+                QVERIFY2(after.value(QLatin1String(own)) == before.value(QLatin1String(own)),
+                         qPrintable(where + QLatin1String(own)));
+            for (auto it = before.cbegin(); it != before.cend(); ++it)
+                QVERIFY2(after.value(it.key()) == it.value() || setAside.value(it.key()) == it.value(),
+                         qPrintable(where + QStringLiteral("lost ") + it.key()));
+            if (setAside.isEmpty()) continue;
+            const QMap<QString, QByteArray> left = contentsOf(dir.path());
+            try {
+                mkdata::buildSample(dir.path(), true);
+                QFAIL(qPrintable(where + QStringLiteral("the next run went on")));
+            } catch (const db::DbError& e) {
+                QVERIFY2(e.description().contains(asideFolders.first()) &&
+                             e.description().contains(QStringLiteral("Nothing was changed")),
+                         qPrintable(where + e.description()));
+            }
+            QCOMPARE(contentsOf(dir.path()), left);
+        }
+    }
+
+    // Whatever stands in the folder under a name of a run's work folder, of
+    // this version or an earlier one, is not the run's: it stays as it was.
+    void sampleRunLeavesWhatItDidNotMake_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("what");
+        QTest::newRow("link to a folder outside") << ".mkdata-sample.part"
+                                                  << "outside";
+        QTest::newRow("folder") << ".mkdata-sample.part"
+                                << "folder";
+        QTest::newRow("link to the program folder") << ".mkdata-sample.part"
+                                                    << "itself";
+        QTest::newRow("folder named as a pattern") << ".mkdata-sample-XXXXXX"
+                                                   << "folder";
+    }
+    void sampleRunLeavesWhatItDidNotMake() {
+        QFETCH(QString, name);
+        QFETCH(QString, what);
+        QTemporaryDir tmp, outside;
+        const QDir dir(tmp.path());
+        const QString entry = dir.filePath(name);
+        QString held = outside.path();
+        if (what == QLatin1String("folder")) {
+            QVERIFY(dir.mkdir(name));
+            held = entry;
+        } else {
+            QVERIFY(QFile::link(what == QLatin1String("itself") ? tmp.path() : outside.path(), entry));
+            if (what == QLatin1String("itself")) held.clear();
+        }
+        if (!held.isEmpty()) {
+            QFile f(QDir(held).filePath(QStringLiteral("kept.txt")));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("not the sample's\n");
+        }
+        QFile notes(dir.filePath(QStringLiteral("notes.txt")));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("the clerk's own notes\n");
+        notes.close();
+        const QMap<QString, QByteArray> heldBefore =
+            held.isEmpty() ? QMap<QString, QByteArray>() : contentsOf(held);
+        const QByteArray notesBefore = contentsOf(tmp.path()).value(QStringLiteral("notes.txt"));
+
+        QByteArray said;
+        QCOMPARE(runTool(QStringLiteral("mkdata"), {QStringLiteral("--sample"), tmp.path()}, &said), 0);
+        const QMap<QString, QByteArray> after = contentsOf(tmp.path());
+        QCOMPARE(after.value(QStringLiteral("notes.txt")), notesBefore);
+        QVERIFY(after.contains(QStringLiteral("VLSYSDB.MDB")));
+        QVERIFY(QFileInfo(entry).isSymLink() == (what != QLatin1String("folder")));
+        if (!held.isEmpty()) QCOMPARE(contentsOf(held), heldBefore);
+        QCOMPARE(runFoldersIn(tmp.path(), ".mkdata-replaced-"), QStringList());
+        QCOMPARE(runFoldersIn(tmp.path(), ".mkdata-sample-"),
+                 name.startsWith(QLatin1String(".mkdata-sample-")) ? QStringList{name} : QStringList());
+    }
+
     void fixtureGivesEachTestItsOwnFolderAndTheCompanyConnections() {
         QString first;
         {
@@ -766,5 +1015,12 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMkData)
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() == 5 && args.at(1) == QLatin1String("--stop")) return killedSampleRun(args);
+    TestMkData t;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&t, argc, argv);
+}
 #include "tst_mkdata.moc"

@@ -52,6 +52,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStatusBar>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -875,7 +876,12 @@ private Q_SLOTS:
             QStringLiteral("brevix-print-%1x-%2-eeeeee").arg(ThisMachineTag()).arg(dead);
         const QString otherHost = QStringLiteral("brevix-print-till-2.shop-%1-ffffff").arg(dead);
         const QString noMachine = QStringLiteral("brevix-print-%1-gggggg").arg(dead);
-        for (const QString& n : {gone, held, mine, oldName, elsewhere, otherHost, noMachine})
+        // A machine of the same name, another machine id.
+        const QString namesake =
+            QStringLiteral("brevix-print-%1-%2-hhhhhh")
+                .arg(MachineTag(QSysInfo::machineHostName(), QSysInfo::machineUniqueId() + "x"))
+                .arg(dead);
+        for (const QString& n : {gone, held, mine, oldName, elsewhere, otherHost, noMachine, namesake})
             make(n);
         const int lock = ::open(QFile::encodeName(dir.filePath(held)).constData(), O_RDONLY | O_DIRECTORY);
         QVERIFY(lock >= 0);
@@ -891,7 +897,7 @@ private Q_SLOTS:
         ::close(lock);
         QStringList left = temp.entries();
         left.sort();
-        QStringList kept{held, mine, oldName, elsewhere, otherHost, noMachine, liveName};
+        QStringList kept{held, mine, oldName, elsewhere, otherHost, noMachine, namesake, liveName};
         kept.sort();
         QCOMPARE(left, kept);
         // Let go, the held one goes at the next sweep.
@@ -899,10 +905,10 @@ private Q_SLOTS:
         QVERIFY(!dir.exists(held));
     }
 
-    // A machine's name goes into a folder's name as a safe part of it.
-    void machineTags_data() {
+    // A machine's tag begins with its name, made safe for a path.
+    void machineTagsAreReadable_data() {
         QTest::addColumn<QString>("host");
-        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("readable");
         QTest::newRow("plain") << "till2"
                                << "till2";
         QTest::newRow("domain name with a dash") << "till-2.shop.local"
@@ -913,10 +919,41 @@ private Q_SLOTS:
         QTest::newRow("none") << ""
                               << "localhost";
     }
-    void machineTags() {
+    void machineTagsAreReadable() {
         QFETCH(QString, host);
-        QFETCH(QString, tag);
-        QCOMPARE(MachineTag(host), tag);
+        QFETCH(QString, readable);
+        const QString tag = MachineTag(host, "0123456789abcdef");
+        QVERIFY2(tag.startsWith(readable + QLatin1Char('.')), qPrintable(tag));
+        QVERIFY2(QRegularExpression(QStringLiteral("^[A-Za-z0-9._-]+\\.[0-9a-f]{12}$")).match(tag).hasMatch(),
+                 qPrintable(tag));
+        QCOMPARE(MachineTag(host, "0123456789abcdef"), tag);
+    }
+
+    // Two machines sharing a temporary folder never share a tag, however
+    // alike their names read or are: one never takes the other's folders.
+    void machineTagsOfTwoMachinesDiffer_data() {
+        QTest::addColumn<QString>("host1");
+        QTest::addColumn<QByteArray>("id1");
+        QTest::addColumn<QString>("host2");
+        QTest::addColumn<QByteArray>("id2");
+        const QByteArray a = "4f1c0e2a9d6b4d0f8e7a6b5c4d3e2f10", b = "9a8b7c6d5e4f40312233445566778899";
+        QTest::newRow("letters beyond ASCII")
+            << QStringLiteral("pc-\u00e41") << a << QStringLiteral("pc-\u00f61") << b;
+        QTest::newRow("letters beyond ASCII, no machine id")
+            << QStringLiteral("pc-\u00e41") << QByteArray() << QStringLiteral("pc-\u00f61") << QByteArray();
+        QTest::newRow("blank and underscore") << "pc 1" << a << "pc_1" << b;
+        QTest::newRow("blank and underscore, one machine id") << "pc 1" << a << "pc_1" << a;
+        QTest::newRow("both localhost") << "localhost" << a << "localhost" << b;
+        QTest::newRow("no name and localhost") << "" << a << "localhost" << b;
+        QTest::newRow("names alike in their first 40 characters")
+            << QString(40, u'k') + QStringLiteral("1") << a << QString(40, u'k') + QStringLiteral("2") << a;
+    }
+    void machineTagsOfTwoMachinesDiffer() {
+        QFETCH(QString, host1);
+        QFETCH(QByteArray, id1);
+        QFETCH(QString, host2);
+        QFETCH(QByteArray, id2);
+        QVERIFY(MachineTag(host1, id1) != MachineTag(host2, id2));
     }
 
     // A disk that fills up under a run's work files is told with the folder

@@ -1,8 +1,9 @@
-# Each case is one line planted into an otherwise plain source, or into a side
+# Each case is one line ("@" for ";") planted into an otherwise plain source, or into a side
 # file that source includes. The scan (cmake/WidgetFreeCheck.cmake) must refuse
 # the widget and print spellings and the program's headers outside the plain
-# libraries, and pass what plain code may include; the compiler, given a plain
-# library's include folders, must not find a widget or print header at all.
+# libraries, and widget classes declared ahead, and pass what plain code may
+# include; the compiler, given a plain library's include folders, must not
+# find a widget or print header at all, nor a window routine in a plain header.
 #   CHECK     the scan script
 #   LISTS     the build's list folder (forbidden.txt, windows.txt)
 #   WORK      a scratch folder
@@ -34,12 +35,19 @@ set(refused
   # Through the compiler's own system folders, which no build setting removes.
   "#include <x86_64-linux-gnu/qt6/QtWidgets/QMessageBox>"
   # The start-up's header declares no widget, but calls into every window.
-  "#include \"app/App.h\"")
+  "#include \"app/App.h\""
+  # The window routines of a utility module, apart from its plain ones.
+  "#include \"core/QAUtil01Forms.h\""
+  "#include \"../core/QAUtil01Forms.h\""
+  # A widget class declared ahead, to name a routine that takes one.
+  "class QComboBox@\nvoid fill(QComboBox* box)@"
+  "  class QWidget @")
 # Planted into Side<n>.inl, which the source includes.
 set(refused_in_side_file
   "#include <QtWidgets/QMessageBox>"
   "#include \"app/App.h\""
-  "#include \"../core/ModalWindow.h\"")
+  "#include \"../core/ModalWindow.h\""
+  "class QTableWidget@")
 set(passed
   "#include <QString>"
   "#include <QtCore/QDate>"
@@ -49,7 +57,9 @@ set(passed
   "#include \"DocEntry.h\""
   "#include \"./DocEntry.h\""
   "#include \"../platform/db/Db.h\""
-  "// #include <QMessageBox> in a comment line is no include")
+  "// #include <QMessageBox> in a comment line is no include"
+  "#include \"core/QAUtil01.h\""
+  "class QColor@\nclass QString@")
 set(passed_in_side_file
   "#include <QtCore/QDate>")
 # Compiled with the plain library's include folders.
@@ -60,7 +70,11 @@ set(not_compiled
   "#include <QtCore/../QtWidgets/QMessageBox>")
 set(not_compiled_in_side_file
   "#include <QtWidgets/QMessageBox>")
+# A plain header of a module with window routines names none of them.
+set(not_declared
+  "#include \"core/QAUtil01.h\"\nvoid call() { QAUtil01::AddPrdToCombos(1, QString())@ }")
 set(compiled
+  "#include \"core/QAUtil01.h\"\nvoid call() { QAUtil01::MonthNameDays(QString(), 2026)@ }"
   "#include <QtCore/QDate>"
   "#include <QtGui/QColor>"
   "#include \"platform/db/Db.h\"")
@@ -85,16 +99,18 @@ set(failures)
 # sets `src` to the source and `side`.
 macro(plant line kind)
   math(EXPR n "${n} + 1")
+  # "@" stands for ";", which would split a line of a list.
+  string(REPLACE "@" ";" code "${line}")
   set(src ${dir}/Planted${n}.cpp)
   set(side OFF)
   if(${kind} MATCHES "_in_side_file$")
     set(side ON)
   endif()
   if(side)
-    file(WRITE ${dir}/Side${n}.inl "${line}\n")
+    file(WRITE ${dir}/Side${n}.inl "${code}\n")
     file(WRITE ${src} "#include <QString>\n#include \"Side${n}.inl\"\n\nint planted${n}() { return ${n}; }\n")
   else()
-    file(WRITE ${src} "#include <QString>\n${line}\n\nint planted${n}() { return ${n}; }\n")
+    file(WRITE ${src} "#include <QString>\n${code}\n\nint planted${n}() { return ${n}; }\n")
   endif()
 endmacro()
 
@@ -130,7 +146,7 @@ foreach(kind refused refused_in_side_file passed passed_in_side_file)
   endforeach()
 endforeach()
 
-foreach(kind not_compiled not_compiled_in_side_file compiled)
+foreach(kind not_compiled not_compiled_in_side_file not_declared compiled)
   foreach(line IN LISTS ${kind})
     plant("${line}" kind)
     execute_process(
@@ -142,6 +158,10 @@ foreach(kind not_compiled not_compiled_in_side_file compiled)
       endif()
     elseif(rc EQUAL 0)
       list(APPEND failures "compiles with a plain library's folders (${kind}): ${line}")
+    elseif(kind STREQUAL "not_declared")
+      if(NOT err MATCHES "is not a member of")
+        list(APPEND failures "failed to compile for another reason: ${line}\n${err}")
+      endif()
     elseif(NOT err MATCHES "No such file or directory")
       list(APPEND failures "failed to compile for another reason: ${line}\n${err}")
     endif()

@@ -12,7 +12,11 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
 
 namespace mkdata {
 
@@ -173,17 +177,76 @@ int renameFile(const QString& from, const QString& to) {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData());
 }
 
+const QString kStagingPrefix = QStringLiteral(".mkdata-sample-");
+const QString kAsidePrefix = QStringLiteral(".mkdata-replaced-");
+
+std::function<void(int)>& stepHook() {
+    static std::function<void(int)> hook;
+    return hook;
+}
+
+std::function<void(const QString&)>& sampleMaker() {
+    static std::function<void(const QString&)> maker;
+    return maker;
+}
+
+// A new folder in `folder`, made by this run alone under a name no entry had
+// (never an existing folder or a link of that name); in the same file
+// system, so that what is moved out of it goes in one step.
+QString newFolderIn(const QString& folder, const QString& prefix) {
+    QByteArray name = QFile::encodeName(inFolder(folder, prefix + QStringLiteral("XXXXXX")));
+    if (!::mkdtemp(name.data()))
+        fail(QStringLiteral("A work folder cannot be made in %1: %2")
+                 .arg(folder, QString::fromLocal8Bit(std::strerror(errno))),
+             folder);
+    return QFile::decodeName(name);
+}
+
+// Folders of an earlier run that was stopped while it held a folder's files aside.
+QStringList filesSetAsideIn(const QString& folder) {
+    QStringList found;
+    for (const QFileInfo& f : QDir(folder).entryInfoList({kAsidePrefix + QStringLiteral("*")},
+                                                         QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (f.isSymLink()) continue;
+        const QStringList held =
+            QDir(f.filePath())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        if (!held.isEmpty())
+            found << QStringLiteral("%1 (holding %2)").arg(f.fileName(), held.join(QStringLiteral(", ")));
+    }
+    return found;
+}
+
 } // namespace
+
+void setSampleStepHook(std::function<void(int step)> hook) {
+    stepHook() = std::move(hook);
+}
+
+void setSampleMaker(std::function<void(const QString& staging)> maker) {
+    sampleMaker() = std::move(maker);
+}
 
 void buildSample(const QString& folder, bool replaceInstallationFiles) {
     // Everything is checked before the folder is touched: a refused run
     // leaves every name and every byte of it as they were.
     const QString ini = inFolder(folder, QStringLiteral("brevix.ini"));
     const bool hasIni = present(ini);
+    if (const QStringList aside = filesSetAsideIn(folder); !aside.isEmpty())
+        fail(QStringLiteral("The folder %1 holds files that an earlier sample run set aside and was stopped "
+                            "before it put back: %2.\nMove them back into the folder (or remove them when "
+                            "the files in the folder are to stay), then run again. Nothing was changed.")
+                 .arg(folder, aside.join(QStringLiteral("; "))),
+             folder);
     requireRoomForSample(folder, replaceInstallationFiles, hasIni);
     if (!QDir().mkpath(folder)) fail(QStringLiteral("The folder %1 cannot be made.").arg(folder), folder);
+    int step = 0;
+    auto reached = [&step] {
+        ++step;
+        if (stepHook()) stepHook()(step);
+    };
     if (!hasIni) writeIni(folder, QString::fromLatin1(kShippedPassword));
-    // A run that fails takes back the brevix.ini it wrote.
+    // A run that fails takes back the brevix.ini it wrote, and only that.
     struct TakeBack {
         QString path;
         bool done = false;
@@ -191,19 +254,23 @@ void buildSample(const QString& folder, bool replaceInstallationFiles) {
             if (!done && !path.isEmpty()) QFile::remove(path);
         }
     } newIni{hasIni ? QString() : ini};
+    reached();
 
-    // Made whole in a folder of its own, then moved in: a build that fails or
-    // is killed leaves the folder as it was.
-    const QString staging = inFolder(folder, QStringLiteral(".mkdata-sample.part"));
+    // Made whole in a folder of its own, then moved in: a build that fails
+    // leaves the folder as it was.
+    const QString staging = newFolderIn(folder, kStagingPrefix);
     struct Remove {
         QString path;
         ~Remove() { QDir(path).removeRecursively(); }
     } cleanup{staging};
-    QDir(staging).removeRecursively();
-    if (!QDir().mkpath(staging)) fail(QStringLiteral("The folder %1 cannot be made.").arg(staging), staging);
+    reached();
     if (!QFile::copy(ini, inFolder(staging, QStringLiteral("brevix.ini"))))
         fail(QStringLiteral("The file brevix.ini cannot be copied to %1.").arg(staging), staging);
-    makeSampleFiles(staging);
+    if (sampleMaker())
+        sampleMaker()(staging);
+    else
+        makeSampleFiles(staging);
+    reached();
 
     // The company list comes last, so that it never names a company whose files are not in place.
     QStringList names = QDir(staging).entryList(QDir::Files, QDir::Name);
@@ -220,43 +287,58 @@ void buildSample(const QString& folder, bool replaceInstallationFiles) {
                      .arg(to),
                  to);
     }
-    // A file the sample replaces is kept aside until every file is in place,
-    // so that a move that fails puts the folder back as it was.
-    const QString aside = inFolder(staging, QStringLiteral(".replaced"));
-    if (!QDir().mkpath(aside)) fail(QStringLiteral("The folder %1 cannot be made.").arg(aside), aside);
+    // A file the sample replaces is kept aside, outside the staging folder,
+    // until every file is in place: a move that fails puts the folder back as
+    // it was, and a run that is killed leaves the file there, which the next
+    // run names.
+    const QString aside = newFolderIn(folder, kAsidePrefix);
+    struct Aside {
+        QString path;
+        // Goes only when empty: what it still holds was not put back.
+        ~Aside() { QDir().rmdir(path); }
+    } asideFolder{aside};
+    reached();
     struct Moved {
         QString name;
-        bool replaced;
+        bool replaced = false, placed = false;
     };
     QList<Moved> moved;
     auto undo = [&] {
         for (auto it = moved.crbegin(); it != moved.crend(); ++it) {
-            renameFile(inFolder(folder, it->name), inFolder(staging, it->name));
+            if (it->placed) renameFile(inFolder(folder, it->name), inFolder(staging, it->name));
             if (it->replaced) renameFile(inFolder(aside, it->name), inFolder(folder, it->name));
         }
+        moved.clear();
     };
-    for (const QString& n : std::as_const(names)) {
-        const QString to = inFolder(folder, n);
-        // Only a file is replaced: a folder of that name is not the sample's to take.
-        if (const QFileInfo there(to); there.isDir() && !there.isSymLink()) {
-            undo();
-            fail(QStringLiteral("The file %1 cannot be put in place: a folder of that name is there. "
-                                "Nothing was changed.")
-                     .arg(to),
-                 to);
+    try {
+        for (const QString& n : std::as_const(names)) {
+            const QString to = inFolder(folder, n);
+            // Only a file is replaced: a folder of that name is not the sample's to take.
+            if (const QFileInfo there(to); there.isDir() && !there.isSymLink())
+                fail(QStringLiteral("The file %1 cannot be put in place: a folder of that name is there. "
+                                    "Nothing was changed.")
+                         .arg(to),
+                     to);
+            moved.append({n});
+            if (present(to)) {
+                // A link is moved aside as the link, never what it leads to.
+                if (renameFile(to, inFolder(aside, n)) != 0)
+                    fail(QStringLiteral("The file %1 cannot be replaced; nothing was changed.").arg(to), to);
+                moved.last().replaced = true;
+                reached();
+            }
+            if (renameFile(inFolder(staging, n), to) != 0)
+                fail(QStringLiteral("The file %1 cannot be put in place; nothing was changed.").arg(to), to);
+            moved.last().placed = true;
+            reached();
         }
-        const bool replaced = present(to);
-        if (replaced && renameFile(to, inFolder(aside, n)) != 0) {
-            undo();
-            fail(QStringLiteral("The file %1 cannot be replaced; nothing was changed.").arg(to), to);
-        }
-        if (renameFile(inFolder(staging, n), to) != 0) {
-            if (replaced) renameFile(inFolder(aside, n), to);
-            undo();
-            fail(QStringLiteral("The file %1 cannot be put in place; nothing was changed.").arg(to), to);
-        }
-        moved.append({n, replaced});
+    } catch (...) {
+        undo();
+        throw;
     }
     newIni.done = true;
+    // Whole: the files it replaced go.
+    for (const Moved& m : std::as_const(moved))
+        if (m.replaced) QFile::remove(inFolder(aside, m.name));
 }
 } // namespace mkdata

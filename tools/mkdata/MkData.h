@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace mkdata {
 
 // Writes the template files into a folder (datafiles::buildTemplates); a new
@@ -23,6 +25,19 @@ void buildTemplates(const QString& folder);
 // the folder (a company list naming no company, VLDATSet1.mdb, DataWork.mdb)
 // are replaced only when `replaceInstallationFiles` is set, refused otherwise.
 // The sample is made apart and moved in when whole.
+// The sample is made in a new folder of its own inside `folder`, then moved
+// in file by file; a file it replaces is set aside in another new folder until
+// every file is in place. A run that fails puts the folder back as it was
+// (the brevix.ini it wrote goes too); a run that is killed leaves what it set
+// aside there, and a later run refuses the folder, naming it, until it has
+// been put back.
 void buildSample(const QString& folder, bool replaceInstallationFiles = true);
+
+// Tests: called after each step of buildSample that changes the folder, with
+// its number from 1 (a step may throw, or end the process); none when empty.
+void setSampleStepHook(std::function<void(int step)> hook);
+// Tests: fills the staging folder (which holds brevix.ini) in place of the
+// sample build; the sample build when empty.
+void setSampleMaker(std::function<void(const QString& staging)> maker);
 
 } // namespace mkdata

@@ -1,7 +1,7 @@
 // The widget side of the utility module: combo boxes, date pickers, grids
 // and window customisation.
 
-#include "core/QAUtil01.h"
+#include "core/QAUtil01Forms.h"
 
 #include "core/Globals.h"
 #include "core/LibFun01.h"
