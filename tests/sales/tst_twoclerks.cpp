@@ -7,23 +7,30 @@
 // hindered.
 
 #include "Figures.h"
+#include "Keys.h"
 #include "Links.h"
+#include "Prompts.h"
 #include "Session.h"
 
 #include "bills/InvoiceEntry.h"
 #include "bills/InvoiceStore.h"
+#include "company/VLChkRgt.h"
 #include "core/Globals.h"
+#include "docservices/DocWindow.h"
 #include "docservices/LnkMdl.h"
 #include "docservices/PendingLines.h"
 #include "docservices/StoreChecks.h"
 #include "orders/OrderDocEntry.h"
 #include "orders/OrderStore.h"
 #include "orders/SchStore.h"
+#include "orders/frmPO.h"
 #include "platform/db/Values.h"
 #include "requisitions/RequisitionStore.h"
 #include "sales/SalesBill.h"
 #include "sales/SalesOrderStore.h"
+#include "sales/frmDC164.h"
 
+#include <QLineEdit>
 #include <QTest>
 
 #include <memory>
@@ -638,6 +645,8 @@ private Q_SLOTS:
     void oneLineTakenByTwoClerks();
     void usedSourceKeepsItsDateAndParty_data();
     void usedSourceKeepsItsDateAndParty();
+    void windowEditedBeforeATakeKeepsItsDate_data();
+    void windowEditedBeforeATakeKeepsItsDate();
 
 private:
     std::unique_ptr<SampleSession> m_session;
@@ -894,6 +903,94 @@ void TestTwoClerks::usedSourceKeepsItsDateAndParty() {
         QCOMPARE(after.value(it.key()).pending(), it.value().pending());
     }
     QCOMPARE(taken, C("10"));
+}
+
+void TestTwoClerks::windowEditedBeforeATakeKeepsItsDate_data() {
+    QTest::addColumn<Source>("source");
+    QTest::newRow("order window") << Source::Order;
+    QTest::newRow("challan window") << Source::Challan;
+}
+
+// The same race driven through A's window: A shows the source by its number
+// and presses Alt+E; B's document of 5 May takes from it; A types 8 May into
+// the date box, still open, and presses Alt+S: refused, naming B's document,
+// and nothing written. A types 5 May and saves.
+void TestTwoClerks::windowEditedBeforeATakeKeepsItsDate() {
+    QFETCH(Source, source);
+    Globals::cnMaster.execute(QStringLiteral("UPDATE AgQDef SET BaseEdit = '0'"));
+    // The source saved by the store fills no extra fields: none must be filled.
+    Globals::cnMaster.execute(QStringLiteral("UPDATE SpFldMst SET SpFldValid = '0'"));
+    VLChkRgt::setEdtDelPassPrompt([] { return kSampleEdtDelPass; });
+    Clerk a{Globals::cnYear, Globals::cnMaster, Globals::cnFormDef};
+    db::Connection year2, master2, formDef2;
+    year2.open(Globals::cnYear.path(), Globals::dbKey());
+    master2.open(Globals::cnMaster.path(), Globals::dbKey());
+    formDef2.open(Globals::cnFormDef.path(), Globals::dbKey());
+    Clerk b{year2, master2, formDef2};
+    const SourceKind k = kindOf(source);
+    const auto [key, error] = saveSource(source, a, 0, kSourceDay, kParty);
+    QVERIFY2(key > 0, qPrintable(error));
+    const qint32 offer = offerOf(a.year, k, key);
+    const std::optional<docservices::DocNumber> stored = docservices::ReadStamp(a.year, *k.table, key);
+    QVERIFY(offer > 0 && stored);
+    const char* dateBox = source == Source::Order ? "DTPOrder" : "DTPDate";
+    // Each box takes the separator it shows.
+    auto day = [source](int d) {
+        return QDate(2026, 5, d)
+            .toString(source == Source::Order ? QStringLiteral("dd-MM-yyyy") : QStringLiteral("dd/MM/yyyy"));
+    };
+
+    std::unique_ptr<docservices::DocWindow> w;
+    if (source == Source::Order)
+        w = std::make_unique<frmPO>();
+    else
+        w = std::make_unique<frmDC164>();
+    QVERIFY(showActive(w.get()));
+    Prompts prompts;
+    QCOMPARE(focusName(), QStringLiteral("TxtDocPrefix"));
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(stored->prefix);
+    enter();
+    QCOMPARE(focusName(), QStringLiteral("TxtDocNo"));
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QString::number(stored->no));
+    enter();
+    QTRY_COMPARE(w->lngTrnId, key);
+    press(Qt::Key_E, Qt::AltModifier);
+    QTRY_COMPARE(w->mode(), docservices::DocMode::Edit);
+    QCOMPARE(focusName(), QString::fromLatin1(dateBox));
+
+    takeTen(b, k, offer, kTakeDay);
+    const QString rows = rowsOf(b.year, *k.table, key);
+    const LnkMdl::PendingByProduct pending = LnkMdl::PendingForOffer(1, 2, offer);
+
+    type(day(8));
+    enter();
+    // The order window's next box drops its list; Esc closes it as it was.
+    if (source == Source::Order) press(Qt::Key_Escape);
+    prompts.expect(QStringLiteral("This document can not be dated 08/05/2026: %1 of 05/05/2026 took from it. "
+                                  "Date it on or before 05/05/2026.")
+                       .arg(QString::fromLatin1(k.taker)));
+    press(Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY(prompts.allConsumed());
+    QVERIFY(!w->bSaved());
+    QCOMPARE(rowsOf(b.year, *k.table, key), rows);
+    for (auto it = pending.cbegin(); it != pending.cend(); ++it)
+        QCOMPARE(LnkMdl::PendingForOffer(1, 2, offer).value(it.key()).pending(), it.value().pending());
+
+    // Back to the date box, and the take's own day.
+    for (int i = 0; i < 30 && focusName() != QLatin1String(dateBox); ++i)
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(focusName(), QString::fromLatin1(dateBox));
+    type(day(5));
+    enter();
+    if (source == Source::Order) press(Qt::Key_Escape);
+    press(Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY2(w->bSaved(), qPrintable(prompts.lastText()));
+    QCOMPARE(docservices::ReadStamp(b.year, *k.table, key)->date, kTakeDay);
+    for (auto it = pending.cbegin(); it != pending.cend(); ++it)
+        QCOMPARE(LnkMdl::PendingForOffer(1, 2, offer).value(it.key()).pending(), it.value().pending());
+    VLChkRgt::setEdtDelPassPrompt({});
 }
 
 QTEST_MAIN(TestTwoClerks)
