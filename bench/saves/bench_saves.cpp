@@ -10,7 +10,10 @@
 // plain statements in one transaction). Edits and deletes hand the store the document as
 // a window notes it when showing it, so that they include the store's check
 // of its rows against their mark.
-// Also the choice of the grown year (what choosing it writes and checks).
+// Also the choice of the grown year (what choosing it writes and checks), and
+// the edit of a source one line of which 10,000 later documents took: the
+// check that the edit keeps what they took, with the line kept in place and
+// moved (every take then follows it).
 // Prints "<document>_save_1m_year ratio: N" and "<document>_save_empty_year
 // ratio: N" (and _edit_, _delete_) lines, and the same for
 // "<document>_1000_lines_...".
@@ -28,6 +31,7 @@
 #include "bills/InvoiceStore.h"
 #include "company/Selection.h"
 #include "core/Globals.h"
+#include "docservices/LnkMdl.h"
 #include "docservices/StoreChecks.h"
 #include "invoices/ChargesStore.h"
 #include "invoices/InvoiceCalc.h"
@@ -502,6 +506,77 @@ void reportKind(const QString& n, const Figures& e, const Figures& f) {
     ratioLine("_delete_1m_year", median(f.remove), median(f.bareDelete));
 }
 
+// An order offering two lines, the first taken by `takes` purchase invoices
+// of their own; what an edit's check of them costs, kept in place and moved.
+void takesOfOneLine(int takes) {
+    db::Connection& y = Globals::cnYear;
+    constexpr qint32 kOrder = 900000, kStep = 2, kPrd1 = 1, kPrd2 = 2;
+    {
+        db::Transaction tx(y);
+        LnkMdl::LinkDoc order;
+        order.docType = QStringLiteral("2");
+        order.trnId = kOrder;
+        order.docId = 2;
+        order.newId = Globals::intNewId;
+        order.oldId = Globals::intOldId;
+        order.docPref = QStringLiteral("TO/");
+        order.docNo = 1;
+        order.docDate = QDate(2026, 4, 10);
+        order.actId = kParty;
+        QList<LnkMdl::LinkLine> lines(2);
+        for (int i = 0; i < 2; ++i) {
+            lines[i].srNo = i + 1;
+            lines[i].prdId = i ? kPrd2 : kPrd1;
+            lines[i].qty = Currency(takes * 2);
+            lines[i].rate = Currency(10);
+        }
+        LnkMdl::SaveOptions options;
+        LnkMdl::SaveLinks(y, Globals::cnMaster, order, lines, options);
+        const qint64 t1 = db::nextKey(y, QStringLiteral("LnkTrn1"), QStringLiteral("LnkTrn1Id"));
+        const qint64 t2 = db::nextKey(y, QStringLiteral("LnkTrn2"), QStringLiteral("LnkTrn2Id"));
+        const qint64 t3 = db::nextKey(y, QStringLiteral("LnkTrn3"), QStringLiteral("LnkTrn3Id"));
+        for (int i = 0; i < takes; ++i) {
+            y.execute(
+                QStringLiteral("INSERT INTO LnkTrn1 (LnkTrn1Id, NewId, OldId, AgQDefId, DocType, TrnId, "
+                               "DocId, DocPref, DocNo, DocDate, ActId) "
+                               "VALUES (?, ?, ?, ?, '1', ?, 170, 'TI/', ?, '2026-04-20', ?)"),
+                {t1 + i, Globals::intNewId, Globals::intOldId, kStep, 900000 + i, i + 1, kParty});
+            y.execute(QStringLiteral("INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, NewId, OldId, AgQDefId, "
+                                     "DocType, TrnId, DocId, DocPref, DocNo, DocDate, ActId) "
+                                     "VALUES (?, ?, ?, ?, ?, '2', ?, 2, 'TO/', 1, '2026-04-10', ?)"),
+                      {t2 + i, t1 + i, Globals::intNewId, Globals::intOldId, kStep, kOrder, kParty});
+            y.execute(
+                QStringLiteral("INSERT INTO LnkTrn3 (LnkTrn3Id, LnkTrn2Id, LnkTrn1Id, SrNo, PrdId, Qty, "
+                               "Rate, Amt, SrcSrNo) VALUES (?, ?, ?, 1, ?, 1, 10, 10, 1)"),
+                {t3 + i, t2 + i, t1 + i, kPrd1});
+        }
+        tx.commit();
+    }
+    for (const bool moved : {false, true}) {
+        QList<LnkMdl::EditedLine> edited{{1, 1, kPrd1, Currency(takes * 2), {}},
+                                         {2, 2, kPrd2, Currency(takes * 2), {}}};
+        if (moved) {
+            std::swap(edited[0], edited[1]);
+            edited[0].srNo = 1;
+            edited[1].srNo = 2;
+        }
+        std::vector<double> runs;
+        for (int run = 0; run < 5; ++run) {
+            db::Transaction tx(y); // rolled back: every run finds the takes as they were
+            std::optional<QString> refused;
+            runs.push_back(ms([&] {
+                refused = LnkMdl::CarryTakes(y, Globals::cnMaster, Globals::intNewId, Globals::intOldId,
+                                             QStringLiteral("2"), kOrder, edited);
+            }));
+            if (refused) fail(QStringLiteral("the edit was refused: ") + *refused);
+        }
+        line(QStringLiteral("carry_takes_%1_of_one_line%2")
+                 .arg(takes)
+                 .arg(moved ? QLatin1String("_moved") : QLatin1String("")),
+             median(runs), "ms");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -523,6 +598,7 @@ int main(int argc, char** argv) {
             for (const Kind& k : kinds(kLargeLines))
                 if (wanted(k)) empty[i++].second = measure(k, kLargeRuns);
         }
+        takesOfOneLine(10000);
         closeCompany();
 
         const QString folder = grownFolder(big);

@@ -808,6 +808,13 @@ bool challanBilledElsewhere(db::Connection& cnYear, const InvoiceContext& ctx, c
 void refuseBelowTaken(db::Connection& cnYear, db::Connection& cnMaster, const InvoiceContext& ctx,
                       const SaveState& s) {
     if (!LnkMdl::IsUsed(cnYear, kBillFamily, s.spId)) return;
+    // A window whose Edit was pressed before the take still has the date and the party open.
+    if (const std::optional<docservices::DocNumber> was =
+            docservices::ReadStamp(cnYear, docservices::kBillTable, s.spId))
+        if (const std::optional<QString> moved =
+                LnkMdl::KeepTakers(cnYear, kBillFamily, s.spId, {was->date, was->partyId},
+                                   {s.req.doc.header.docDate, s.req.doc.header.actId}))
+            throw refusal(*moved, kValidation, docservices::Tone::Information);
     QList<LnkMdl::KeptQty> kept;
     QList<LnkMdl::EditedLine> edited;
     const QList<InvoiceLine>& lines = s.req.doc.lines;

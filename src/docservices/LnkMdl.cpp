@@ -827,6 +827,46 @@ QString takerAt(const db::Recordset& rs, int at) {
 
 } // namespace
 
+std::optional<QString> KeepTakers(db::Connection& cnYear, const QString& docType, qint32 trnId,
+                                  const SourceStamp& stored, const SourceStamp& edited) {
+    const bool later = edited.date.isValid() && stored.date.isValid() && edited.date > stored.date;
+    const bool otherParty = edited.actId != stored.actId;
+    if (!later && !otherParty) return std::nullopt;
+    const QString dateFormat = QStringLiteral("dd/MM/yyyy");
+    QStringList takers, before;
+    QDate first;
+    QSet<qint32> seen;
+    for (db::Recordset rs = cnYear.query(
+             QStringLiteral("SELECT t1.LnkTrn1Id, t1.DocId, t1.DocPref, t1.DocNo, substr(t1.DocDate, 1, 10) "
+                            "FROM LnkTrn2 t2 JOIN LnkTrn1 t1 ON t1.LnkTrn1Id = t2.LnkTrn1Id "
+                            "WHERE t2.TrnId = ? AND upper(trim(ifnull(t2.DocType, ''))) = ? "
+                            "ORDER BY substr(t1.DocDate, 1, 10), t1.LnkTrn1Id"),
+             {trnId, fam(docType)});
+         !rs.eof(); rs.next()) {
+        const qint32 use = rs.value(0).toInt();
+        if (seen.contains(use)) continue; // named once, however many of its rows name the source
+        seen.insert(use);
+        const QDate date = QDate::fromString(rs.value(4).toString(), QStringLiteral("yyyy-MM-dd"));
+        const QString taker =
+            takerAt(rs, 1) +
+            (date.isValid() ? QStringLiteral(" of ") + date.toString(dateFormat) : QString());
+        takers << taker;
+        if (later && date.isValid() && date < edited.date) {
+            before << taker;
+            if (!first.isValid()) first = date;
+        }
+    }
+    if (takers.isEmpty()) return std::nullopt;
+    if (otherParty)
+        return QStringLiteral("The party of this document can not be changed: %1 took from it.")
+            .arg(takers.join(QStringLiteral(", ")));
+    if (!before.isEmpty())
+        return QStringLiteral("This document can not be dated %1: %2 took from it. Date it on or before %3.")
+            .arg(edited.date.toString(dateFormat), before.join(QStringLiteral(", ")),
+                 first.toString(dateFormat));
+    return std::nullopt;
+}
+
 std::optional<QString> CarryTakes(db::Connection& cnYear, db::Connection& cnMaster, int newId, int oldId,
                                   const QString& docType, qint32 trnId, const QList<EditedLine>& lines) {
     // The document's offers as stored, before this save rewrites them.
@@ -935,17 +975,25 @@ std::optional<QString> CarryTakes(db::Connection& cnYear, db::Connection& cnMast
         const auto s = stored.constFind(t.srcSrNo);
         return s != stored.constEnd() && *s == t.prdId;
     };
+    // The takes binding each stored line, in the order they were read.
+    QHash<int, QList<const LineTake*>> byLine;
+    for (const LineTake& t : std::as_const(takes))
+        if (binds(t)) byLine[t.srcSrNo].append(&t);
     for (auto s = stored.cbegin(); s != stored.cend(); ++s) {
+        const auto lineTakes = byLine.constFind(s.key());
+        if (lineTakes == byLine.constEnd()) continue;
         QHash<qint32, Currency> byOffer;
-        QStringList takers;
+        QStringList takers; // each once, in the order first read
+        QSet<QString> named;
         bool elsewhere = false;
-        for (const LineTake& t : takes) {
-            if (t.srcSrNo != s.key() || !binds(t)) continue;
-            byOffer[t.offer] += t.qty;
-            if (!takers.contains(t.taker)) takers << t.taker;
-            elsewhere = elsewhere || t.lnkTrn3Id == 0;
+        for (const LineTake* t : *lineTakes) {
+            byOffer[t->offer] += t->qty;
+            if (!named.contains(t->taker)) {
+                named.insert(t->taker);
+                takers << t->taker;
+            }
+            elsewhere = elsewhere || t->lnkTrn3Id == 0;
         }
-        if (takers.isEmpty()) continue;
         Currency most;
         for (const Currency& q : std::as_const(byOffer))
             most = qMax(most, q);

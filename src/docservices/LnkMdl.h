@@ -277,6 +277,21 @@ struct EditedLine {
 std::optional<QString> CarryTakes(db::Connection& cnYear, db::Connection& cnMaster, int newId, int oldId,
                                   const QString& docType, qint32 trnId, const QList<EditedLine>& lines);
 
+// A source's date and party, as stored or as an edit saves them.
+struct SourceStamp {
+    QDate date;
+    qint32 actId = 0;
+};
+// An edit of source `trnId` of family `docType` that later documents took
+// from keeps their takes counted: it may not date the source after any of
+// them (pending quantities count only the takes dated on or after their
+// source, so the lines taken would be offered again), nor give it another
+// party. The refusal names the taking documents; none when the edit keeps
+// both. `stored` is read inside the save's transaction; a schedule's party is
+// its order's. Runs on cnYear inside that transaction.
+std::optional<QString> KeepTakers(db::Connection& cnYear, const QString& docType, qint32 trnId,
+                                  const SourceStamp& stored, const SourceStamp& edited);
+
 // ---- stock quantities kept with the pending-quantity routines
 // Each sums Qty of the movement lines exactly; a kind word other than the
 // two it knows gives 0. Dates are compared by calendar day.

@@ -464,9 +464,14 @@ SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const Ord
                 return refused(ScheduledMeanwhileText(), validation, docservices::Tone::Warning);
             if (use.forbidEdit)
                 return refused(LnkMdl::EditForbiddenText(), validation, docservices::Tone::Information);
-            if (use.used)
+            if (use.used) {
+                // Clerks who pressed Edit before the take still see the date and the party open.
+                if (const std::optional<QString> moved = LnkMdl::KeepTakers(
+                        cnYear, kOrderFamily, id, {stored->docDate, stored->actId}, {h.docDate, h.actId}))
+                    return refused(*moved, validation, docservices::Tone::Information);
                 if (const std::optional<QString> cut = keepTakes(cnYear, cnMaster, ctx, id, req.doc.lines))
                     return refused(*cut, validation, docservices::Tone::Information);
+            }
         }
         if (takesLinks && req.agQDefId <= 0)
             throw LnkMdl::LinkRefused(QStringLiteral("No link step was chosen."));

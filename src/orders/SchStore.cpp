@@ -319,6 +319,18 @@ SchResult SaveSchedule(db::Connection& cnYear, db::Connection& cnMaster, const O
             // away, nor a row they took from deleted, given another product
             // or cut; their takes follow their rows.
             if (ScheduleUsed(cnYear, id)) {
+                LnkMdl::SourceStamp stored;
+                {
+                    db::Recordset row =
+                        cnYear.query(QStringLiteral("SELECT s.SchDate, o.ActId FROM SPOrdSch s JOIN SPOrd o "
+                                                    "ON o.SPOrdId = s.SPOrdId WHERE s.SPOrdSchId = ?"),
+                                     {id});
+                    if (!row.eof()) stored = {db::readDate(row, 0), qint32(db::readId(row, 1))};
+                }
+                if (const std::optional<QString> moved =
+                        LnkMdl::KeepTakers(cnYear, LnkMdl::kSchedule, id, stored, {h.schDate, order->actId}))
+                    return refuse(*moved, QStringLiteral("Validation Message"),
+                                  docservices::Tone::Information);
                 QList<LnkMdl::KeptQty> planned;
                 QList<LnkMdl::EditedLine> edited;
                 for (int i = 0; i < doc.lines.size(); ++i) {

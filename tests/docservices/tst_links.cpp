@@ -26,6 +26,17 @@ const QDate d(int y, int m, int day) {
 constexpr qint32 kStepReqToPo = 1; // requisition (2, 5) -> purchase order (2, 2)
 constexpr qint32 kVendor = 33;
 constexpr qint32 kBolt = 13, kNut = 14, kScrew = 15;
+
+// Makes the year file one of those made before link uses named the offered
+// line they took: its LnkTrn3 without SrcSrNo, its rows kept.
+void dropLineColumn(db::Connection& year) {
+    year.executeScript(QStringLiteral(
+        "ALTER TABLE LnkTrn3 RENAME TO Before; "
+        "CREATE TABLE LnkTrn3 (LnkTrn3Id INTEGER PRIMARY KEY, LnkTrn2Id INTEGER, LnkTrn1Id INTEGER, "
+        "SrNo INTEGER, PrdId INTEGER, Qty REAL, Rate REAL, Amt REAL, LnkTrn3Ext TEXT); "
+        "INSERT INTO LnkTrn3 SELECT LnkTrn3Id, LnkTrn2Id, LnkTrn1Id, SrNo, PrdId, Qty, Rate, Amt, "
+        "LnkTrn3Ext FROM Before; DROP TABLE Before;"));
+}
 } // namespace
 
 class TestLinks : public QObject {
@@ -282,12 +293,7 @@ private Q_SLOTS:
         const qint32 offer1 = offerOf(y1, kStepReqToPo, QStringLiteral("2"), 101);
         save(y1, doc(QStringLiteral("2"), 2, 201, QStringLiteral("PO/"), 50, d(2026, 3, 1), kVendor, 1),
              {line(1, kBolt, 30, "10", offer1)}, kStepReqToPo);
-        y1.executeScript(QStringLiteral(
-            "ALTER TABLE LnkTrn3 RENAME TO Before; "
-            "CREATE TABLE LnkTrn3 (LnkTrn3Id INTEGER PRIMARY KEY, LnkTrn2Id INTEGER, LnkTrn1Id INTEGER, "
-            "SrNo INTEGER, PrdId INTEGER, Qty REAL, Rate REAL, Amt REAL, LnkTrn3Ext TEXT); "
-            "INSERT INTO LnkTrn3 SELECT LnkTrn3Id, LnkTrn2Id, LnkTrn1Id, SrNo, PrdId, Qty, Rate, Amt, "
-            "LnkTrn3Ext FROM Before; DROP TABLE Before;"));
+        dropLineColumn(y1);
         QVERIFY(!datafiles::hasColumn(y1, QStringLiteral("main"), QStringLiteral("LnkTrn3"),
                                       QStringLiteral("SrcSrNo")));
         const qint32 offer2 = carry(y1, offer1, y2);
@@ -774,28 +780,35 @@ private Q_SLOTS:
     // new line), "place:quantity" each.
     void editOfASourceCarriesItsTakes_data() {
         QTest::addColumn<bool>("laterYear"); // the order that took line 3 is of the next year
+        QTest::addColumn<bool>("oldFile");   // that year's file was made before takes named their lines
         QTest::addColumn<QString>("edit");
         QTest::addColumn<QString>("refusal"); // empty: accepted
-        QTest::addColumn<int>("takenLine");   // where the take points afterwards
+        QTest::addColumn<int>("takenLine");   // where the take points afterwards; 0: it names none
         const QString moved = QStringLiteral(
             "The line of HEX BOLT M12 X 50 GR 8.8 that was line 3 can not be moved to line %1: purchase "
             "order PO/51 of another financial year took 30.00 of it.");
-        QTest::newRow("same year, line above deleted") << false << "1:100 3:50" << QString() << 2;
-        QTest::newRow("same year, line added above") << false << "1:100 2:40 0:5 3:50" << QString() << 4;
-        QTest::newRow("same year, rows swapped") << false << "3:50 2:40 1:100" << QString() << 1;
-        QTest::newRow("later year, line above deleted") << true << "1:100 3:50" << moved.arg(2) << 3;
-        QTest::newRow("later year, rows swapped") << true << "3:50 2:40 1:100" << moved.arg(1) << 3;
+        QTest::newRow("same year, line above deleted") << false << false << "1:100 3:50" << QString() << 2;
+        QTest::newRow("same year, line added above")
+            << false << false << "1:100 2:40 0:5 3:50" << QString() << 4;
+        QTest::newRow("same year, rows swapped") << false << false << "3:50 2:40 1:100" << QString() << 1;
+        QTest::newRow("later year, line above deleted") << true << false << "1:100 3:50" << moved.arg(2) << 3;
+        QTest::newRow("later year, rows swapped") << true << false << "3:50 2:40 1:100" << moved.arg(1) << 3;
         QTest::newRow("later year, line kept in place and raised")
-            << true << "2:40 1:100 3:80" << QString() << 3;
+            << true << false << "2:40 1:100 3:80" << QString() << 3;
         QTest::newRow("later year, taken line cut")
-            << true << "1:100 2:40 3:20"
+            << true << false << "1:100 2:40 3:20"
             << QStringLiteral(
                    "Quantity of line 3 (HEX BOLT M12 X 50 GR 8.8) can not be less than 30.00, which "
                    "purchase order PO/51 took of it.")
             << 3;
+        // The later year's file holds the take in a table without the line
+        // column: the take names no line, so only its quantity binds.
+        QTest::newRow("later year's file older than the line column, rows swapped")
+            << true << true << "3:50 2:40 1:100" << QString() << 0;
     }
     void editOfASourceCarriesItsTakes() {
         QFETCH(bool, laterYear);
+        QFETCH(bool, oldFile);
         QFETCH(QString, edit);
         QFETCH(QString, refusal);
         QFETCH(int, takenLine);
@@ -816,6 +829,10 @@ private Q_SLOTS:
                 .toInt();
         save(y2, doc(QStringLiteral("2"), 2, 301, QStringLiteral("PO/"), 51, d(2026, 4, 20), kVendor, 2),
              {take}, kStepReqToPo);
+        if (oldFile) {
+            dropLineColumn(y2);
+            docservices::YearFiles::reset();
+        }
 
         QList<LnkMdl::EditedLine> lines;
         for (const QString& l : edit.split(QLatin1Char(' '))) {
@@ -832,10 +849,62 @@ private Q_SLOTS:
             LnkMdl::CarryTakes(source, Globals::cnMaster, 1, sourceYear, QStringLiteral("2"), 101, lines);
         QCOMPARE(r.value_or(QString()), refusal);
         tx.commit();
+        if (takenLine == 0) return;
         QCOMPARE(y2.scalar(QStringLiteral("SELECT t3.SrcSrNo FROM LnkTrn3 t3 JOIN LnkTrn1 t1 ON "
                                           "t1.LnkTrn1Id = t3.LnkTrn1Id WHERE t1.TrnId = 301"))
                      .toInt(),
                  takenLine);
+    }
+
+    // One line taken by many later documents, some taking it on two lines
+    // and some under a number another one has: a cut names each taking
+    // document once, in the order their takes were recorded, with what they
+    // took together; a move carries every take to the line's new place.
+    void manyTakesOfOneLine() {
+        db::Connection& y2 = Globals::cnYear;
+        save(y2, doc(QStringLiteral("2"), 5, 101, QStringLiteral("BR/"), 7, d(2026, 4, 10), kVendor, 2),
+             {line(1, kBolt, 100000, "10"), line(2, kNut, 40, "2.5")});
+        const qint32 offer = offerOf(y2, kStepReqToPo, QStringLiteral("2"), 101);
+        const qint32 offered =
+            y2.scalar(QStringLiteral("SELECT LnkNew2Id FROM LnkNew2 WHERE LnkNew1Id = ? AND SrNo = 1"),
+                      {offer})
+                .toInt();
+        constexpr int kOrders = 400;
+        QStringList takers;
+        int takes = 0;
+        for (int i = 0; i < kOrders; ++i) {
+            // Numbers out of order, and from the 301st order on used again.
+            const int no = (i * 37) % 300 + 1;
+            QList<LnkMdl::LinkLine> lines{line(1, kBolt, 1, "10", offer)};
+            if (i % 50 == 0) lines.append(line(2, kBolt, 2, "10", offer));
+            for (LnkMdl::LinkLine& l : lines)
+                l.lnkNew2Id = offered;
+            save(y2,
+                 doc(QStringLiteral("2"), 2, 1000 + i, QStringLiteral("PO/"), no, d(2026, 4, 20), kVendor, 2),
+                 lines, kStepReqToPo, false);
+            takes += int(lines.size());
+            const QString taker = QStringLiteral("purchase order PO/%1").arg(no);
+            if (!takers.contains(taker)) takers << taker;
+        }
+        const Currency took(kOrders + 2 * (kOrders / 50));
+        auto carry = [&](const QList<LnkMdl::EditedLine>& lines) {
+            db::Transaction tx(y2);
+            const std::optional<QString> r =
+                LnkMdl::CarryTakes(y2, Globals::cnMaster, 1, 2, QStringLiteral("2"), 101, lines);
+            tx.commit();
+            return r.value_or(QString());
+        };
+        QCOMPARE(
+            carry({{1, 1, kBolt, Currency(5), {}}, {2, 2, kNut, Currency(40), {}}}),
+            QStringLiteral("Quantity of line 1 (HEX BOLT M12 X 50 GR 8.8) can not be less than %1, which "
+                           "%2 took of it.")
+                .arg(took.toString(2), takers.join(QStringLiteral(", "))));
+        QCOMPARE(carry({{1, 2, kNut, Currency(40), {}}, {2, 1, kBolt, Currency(100000), {}}}), QString());
+        const QString ours =
+            QStringLiteral("SELECT count(*) FROM LnkTrn3 t3 JOIN LnkTrn1 t1 ON t1.LnkTrn1Id = t3.LnkTrn1Id "
+                           "WHERE t1.TrnId >= 1000 AND t1.DocType = '2'");
+        QCOMPARE(y2.scalar(ours).toInt(), takes);
+        QCOMPARE(y2.scalar(ours + QStringLiteral(" AND t3.SrcSrNo = 2")).toInt(), takes);
     }
 
     void editRules_data() {

@@ -78,6 +78,9 @@ const Src kSources[] = {
     // an open-quantity order, scheduled
     {"O1", 9, "open", "1.50", "4", "2", "0", "LST", "O1 as scheduled", "12"},
     {"O2", 10, "open", "5.00", "0", "1", "0", "CST", "O2 monthly", "10"},
+    // an open-quantity order of two products at one rate
+    {"G1", 9, "open", "3.00", "4", "2", "0", "LST", "G1 as scheduled", "12"},
+    {"G2", 10, "open", "3.00", "7", "1", "10", "CST", "G2 as scheduled", "10"},
     // orders of one product on two lines
     {"C1", 9, "5000", "1.00", "0", "0", "0", "LST", "C1 first lot", "12.5"},
     {"C2", 9, "5000", "1.01", "10", "1", "30", "CST", "C2 second lot", "10"},
@@ -108,7 +111,8 @@ const Src& src(const QString& key) {
 }
 
 // A document of the fixture: its prefix ("R" a requisition, "SCH" a
-// schedule of the order before it) and its lines.
+// schedule of the order before it, "SCH-" one of that order's lines but its
+// first, so that its line numbers are not the order's) and its lines.
 struct SourceDoc {
     QString prefix;
     QStringList lines;
@@ -142,7 +146,7 @@ private:
     // the invoice, in their order.
     QList<qint32> saveSources(const QList<SourceDoc>& docs);
     qint32 saveOrder(const QString& prefix, const QStringList& lines, const orders::OrderContext& ctx);
-    qint32 saveSchedule(qint32 spOrdId);
+    qint32 saveSchedule(qint32 spOrdId, bool butFirst = false);
     // The offer of a document (family "2" order, "3" schedule) under a step.
     static qint32 offerOf(qint32 trnId, const QString& docType, int step);
 
@@ -229,7 +233,7 @@ qint32 TestLinkedSources::saveOrder(const QString& prefix, const QStringList& ke
     return saved.spOrdId;
 }
 
-qint32 TestLinkedSources::saveSchedule(qint32 spOrdId) {
+qint32 TestLinkedSources::saveSchedule(qint32 spOrdId, bool butFirst) {
     using namespace orders::sch;
     const OrderPick p = PickOrder(Globals::cnYear, Globals::cnMaster, kOrders, spOrdId);
     if (!p.ok) qWarning("order not scheduled: %s", qPrintable(p.message));
@@ -240,6 +244,11 @@ qint32 TestLinkedSources::saveSchedule(qint32 spOrdId) {
     d.header.frDt = QDate(2026, 5, 1);
     d.header.toDt = QDate(2026, 5, 31);
     d.lines = p.lines;
+    if (butFirst) {
+        d.lines.removeFirst();
+        for (int i = 0; i < d.lines.size(); ++i)
+            d.lines[i].srNo = i + 1;
+    }
     const char* quantities[] = {"300", "200"};
     for (int i = 0; i < d.lines.size(); ++i) {
         d.lines[i].schType = QStringLiteral("Monthly");
@@ -258,8 +267,9 @@ QList<qint32> TestLinkedSources::saveSources(const QList<SourceDoc>& docs) {
     QList<qint32> offers;
     qint32 last = 0;
     for (const SourceDoc& d : docs) {
-        if (d.prefix == QLatin1String("SCH")) {
-            offers.append(offerOf(saveSchedule(last), QStringLiteral("3"), kInvoiceStep));
+        if (d.prefix.startsWith(QLatin1String("SCH"))) {
+            offers.append(offerOf(saveSchedule(last, d.prefix.endsWith(QLatin1Char('-'))),
+                                  QStringLiteral("3"), kInvoiceStep));
             continue;
         }
         // Requisitions and open-quantity orders offer nothing to the invoice.
@@ -298,6 +308,13 @@ void TestLinkedSources::everyLineTakesItsOwnSourceLine_data() {
           {QStringLiteral("LA/"), keys({"A1", "A2"})}},
          {{0, {0, 1}}, {1, {0, 1}}},
          keys({"O1", "O2", "A1", "A2"})},
+        // The schedule's line 1 is the order's line 2; the order's line 1
+        // is another product at the same rate.
+        {"a schedule of one of two products at one rate",
+         1,
+         {{QStringLiteral("LG/"), keys({"G1", "G2"})}, {QStringLiteral("SCH-"), keys({})}},
+         {{0, {0}}},
+         keys({"G2"})},
         {"two orders each of one product on two lines",
          1,
          {{QStringLiteral("LC/"), keys({"C1", "C2"})}, {QStringLiteral("LD/"), keys({"D1", "D2"})}},

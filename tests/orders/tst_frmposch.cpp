@@ -751,10 +751,14 @@ void TestFrmPOSch::deleteAndPrint() {
     prompts.expect(QStringLiteral("Are you sure to delete this order schedule?"), ui::mb::No);
     m_w->cmdDelete_Click();
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdSch")), 1);
+    const QString schNo =
+        testsupport::one(QStringLiteral("SELECT SchNo FROM SPOrdSch WHERE SPOrdSchId = ?"), {id}).toString();
     prompts.expect(QStringLiteral("Are you sure to delete this order schedule?"), ui::mb::Yes);
     m_w->cmdDelete_Click();
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdSch")), 0);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkNew1 WHERE DocType = '3'")), 0);
+    // The status line says what happened: deleted, not saved.
+    QCOMPARE(m_w->statusText(), QStringLiteral("Purchase Order Schedule No. %1 deleted.").arg(schNo));
     QVERIFY(!child<QPushButton>("cmdEdit")->isEnabled());
     QVERIFY(prompts.allConsumed());
 }

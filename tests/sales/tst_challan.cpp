@@ -379,6 +379,13 @@ private Q_SLOTS:
                 << copied << "1.005" << int(ChColRate) << "1.005" << false;
             QTest::addRow("%s 1.005, an amount at 1.01", how)
                 << copied << "1.005" << int(ChColAmount) << "1010" << true;
+            // Four places: shown as 12.35, kept when its own figure is typed again.
+            QTest::addRow("%s 12.3456, 12.3456 typed", how)
+                << copied << "12.3456" << int(ChColRate) << "12.3456" << false;
+            QTest::addRow("%s 12.3456, 12.346 typed", how)
+                << copied << "12.3456" << int(ChColRate) << "12.346" << true;
+            QTest::addRow("%s 12.3456, 12.35 typed", how)
+                << copied << "12.3456" << int(ChColRate) << "12.35" << true;
             QTest::addRow("%s 10, 10 typed", how) << copied << "10" << int(ChColRate) << "10" << false;
             QTest::addRow("%s 10, 11 typed", how) << copied << "10" << int(ChColRate) << "11" << true;
         }

@@ -53,7 +53,8 @@ private Q_SLOTS:
     }
     void entersAChallanWithTheKeyboard();
     void showsEditsAndRefusesToDeleteABilledChallan();
-    void storedQuantityShownAndKeptAsStored();
+    void storedFigureShownAndKeptAsStored_data();
+    void storedFigureShownAndKeptAsStored();
     void copiesFromTheSecondCompanyOnlyWhenComplete();
     void copiesFromItsOwnPickWhateverAnotherWindowPicks_data();
     void copiesFromItsOwnPickWhateverAnotherWindowPicks();
@@ -280,8 +281,24 @@ void TestFrmDC164::showsEditsAndRefusesToDeleteABilledChallan() {
 }
 
 // A stored quantity of four places shows with them, and a clerk who passes
-// its cell in Edit with Enter saves it as it was.
-void TestFrmDC164::storedQuantityShownAndKeptAsStored() {
+// its cell in Edit with Enter, or types the same figure over it, saves it as
+// it was.
+void TestFrmDC164::storedFigureShownAndKeptAsStored_data() {
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("qty");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<bool>("typed"); // the figure typed again, else its cell passed with Enter
+    QTest::newRow("four-place quantity passed") << int(ChColQty) << "7777.7777"
+                                                << "2" << false;
+    QTest::newRow("four-place quantity typed again") << int(ChColQty) << "7777.7777"
+                                                     << "2" << true;
+}
+
+void TestFrmDC164::storedFigureShownAndKeptAsStored() {
+    QFETCH(int, col);
+    QFETCH(QString, qty);
+    QFETCH(QString, rate);
+    QFETCH(bool, typed);
     ChallanSaveRequest req;
     req.doc.header.docPref = QStringLiteral("DC/");
     req.doc.header.docNo = 3;
@@ -290,38 +307,47 @@ void TestFrmDC164::storedQuantityShownAndKeptAsStored() {
     req.doc.header.custId = 33;
     ChallanLine l;
     l.prdId = 9;
-    l.qty = *Currency::fromString(QStringLiteral("7777.7777"));
-    l.rate = Currency(2);
-    l.amount = *Currency::fromString(QStringLiteral("15555.56"));
+    l.qty = *Currency::fromString(qty);
+    l.rate = *Currency::fromString(rate);
+    l.amount = Currency::mulDiv(l.qty, l.rate, Currency(1), 2);
     l.unitId = 1;
     req.doc.lines << l;
     const ChallanSaveResult saved =
         SaveChallan(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, kCtx, req);
     QVERIFY(saved.ok);
-    auto storedQty = [&] {
-        return Globals::cnYear.scalar(QStringLiteral("SELECT Qty FROM SPDet WHERE SPId = ?"), {saved.spId})
+    const QString figure = col == ChColQty ? qty : rate;
+    auto stored = [&] {
+        return Globals::cnYear
+            .scalar(QStringLiteral("SELECT %1 FROM SPDet WHERE SPId = ?")
+                        .arg(col == ChColQty ? QLatin1String("Qty") : QLatin1String("Rate")),
+                    {saved.spId})
             .toString();
     };
-    QCOMPARE(storedQty(), QStringLiteral("7777.7777"));
+    QCOMPARE(stored(), figure);
 
     testsupport::Prompts prompts;
     QVERIFY(openByName());
     showNumber3();
-    QCOMPARE(fg()->TextMatrix(1, ChColQty), QStringLiteral("7777.7777"));
+    QCOMPARE(fg()->TextMatrix(1, col), figure);
     QCOMPARE(fg()->TextMatrix(1, ChColAmount), ChFmt(l.amount));
 
     press(Qt::Key_E, Qt::AltModifier);
     QTRY_COMPARE(m_w->mode(), docservices::DocMode::Edit);
     enterTo("Fg");
-    while (fg()->Col() != ChColQty)
+    while (fg()->Col() != col)
         enter();
-    press(Qt::Key_F2);
-    QVERIFY(fg()->isEditing());
+    if (typed) {
+        type(figure);
+    } else {
+        press(Qt::Key_F2);
+        QVERIFY(fg()->isEditing());
+    }
     enter();
-    QCOMPARE(fg()->TextMatrix(1, ChColQty), QStringLiteral("7777.7777"));
+    QCOMPARE(fg()->TextMatrix(1, col), figure);
+    QCOMPARE(fg()->TextMatrix(1, ChColAmount), ChFmt(l.amount));
     press(Qt::Key_S, Qt::AltModifier);
     QTRY_VERIFY2(m_w->bSaved(), qPrintable(prompts.lastText()));
-    QCOMPARE(storedQty(), QStringLiteral("7777.7777"));
+    QCOMPARE(stored(), figure);
 }
 
 // The challan's company is the one its own picker chose: the import window's

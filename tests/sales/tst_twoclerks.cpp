@@ -7,18 +7,30 @@
 // hindered.
 
 #include "Figures.h"
+#include "Keys.h"
+#include "Links.h"
+#include "Prompts.h"
 #include "Session.h"
 
 #include "bills/InvoiceEntry.h"
 #include "bills/InvoiceStore.h"
+#include "company/VLChkRgt.h"
 #include "core/Globals.h"
+#include "docservices/DocWindow.h"
+#include "docservices/LnkMdl.h"
 #include "docservices/PendingLines.h"
 #include "docservices/StoreChecks.h"
 #include "orders/OrderDocEntry.h"
 #include "orders/OrderStore.h"
 #include "orders/SchStore.h"
+#include "orders/frmPO.h"
+#include "platform/db/Values.h"
+#include "requisitions/RequisitionStore.h"
 #include "sales/SalesBill.h"
+#include "sales/SalesOrderStore.h"
+#include "sales/frmDC164.h"
 
+#include <QLineEdit>
 #include <QTest>
 
 #include <memory>
@@ -521,6 +533,105 @@ QString rowsOf(db::Connection& year, const docservices::DocTable& t, qint32 key)
     return out.join(QLatin1Char('|'));
 }
 
+// ---- a used source edited by a clerk who pressed Edit before the take
+
+// Every kind of document that later documents take from.
+enum class Source { Order, OrderLineTax, Requisition, SalesOrder, Schedule, Challan };
+// What A's edit changes: the date past the take, the date to the take's own
+// day, or the party.
+enum class Change { DateAfterTake, DateOfTake, Party };
+
+const QDate kSourceDay(2026, 5, 1), kTakeDay(2026, 5, 5), kAfterTake(2026, 5, 8);
+constexpr qint32 kOtherParty = 32;
+
+struct SourceKind {
+    const docservices::DocTable* table;
+    const char* family; // of the source's link rows
+    qint32 step;        // the step the later document took through
+    const char* takerFamily;
+    int takerKind;
+    const char* taker; // how a refusal names the later document
+};
+SourceKind kindOf(Source s) {
+    switch (s) {
+    case Source::Order:
+    case Source::OrderLineTax:
+        return {&docservices::kOrderTable, "2", kOrderStep, "1", 170, "purchase invoice TK/7"};
+    case Source::Requisition:
+        return {&docservices::kOrderTable, "2", 1, "2", 2, "purchase order TK/7"};
+    case Source::SalesOrder:
+        return {&docservices::kOrderTable, "2", 4, "1", 164, "delivery challan TK/7"};
+    case Source::Schedule:
+        return {&docservices::kScheduleTable, "3", kOrderStep, "1", 170, "purchase invoice TK/7"};
+    case Source::Challan:
+        break;
+    }
+    return {&docservices::kBillTable, "1", kChallanStep, "1", 165, "sales bill TK/7"};
+}
+
+orders::OrderContext orderContextOf(Source s) {
+    orders::OrderContext ctx = kOrderCtx;
+    if (s == Source::Requisition) ctx.kinds = requisitions::br::kRequisitions;
+    if (s == Source::SalesOrder) ctx.kinds = sales::kSalesOrders;
+    return ctx;
+}
+
+// Saves the source dated `date` for `party` (new when `key` is 0, else as an
+// edit of what `shown` showed); its key, or the refusal.
+std::pair<qint32, QString> saveSource(Source s, Clerk& c, qint32 key, const QDate& date, qint32 party,
+                                      const std::optional<docservices::DocNumber>& shown = {}) {
+    if (s == Source::Schedule) {
+        orders::sch::SchDoc d = schedule(c, Content::First, key);
+        d.header.schDate = date;
+        const orders::sch::SchResult r =
+            orders::sch::SaveSchedule(c.year, c.master, kOrderCtx, d, key == 0, shown);
+        return {r.spOrdSchId, r.ok ? QString() : r.message};
+    }
+    if (s == Source::Challan) {
+        bills::SaveRequest req;
+        req.doc = challan(Content::First);
+        req.doc.header.spId = key;
+        req.doc.header.docDate = date;
+        req.doc.header.actId = party;
+        req.layout = bills::InvoiceLayout::Challan;
+        req.isNew = key == 0;
+        req.shown = shown;
+        const bills::SaveResult r = bills::SaveInvoice(c.year, c.master, c.formDef, kSalesCtx, req);
+        return {r.spId, r.ok ? QString() : r.message};
+    }
+    orders::SaveRequest req = order(c, Content::First, key);
+    req.doc.header.docDate = date;
+    req.doc.header.actId = party;
+    req.perLineTax = s == Source::OrderLineTax;
+    if (s != Source::Order && s != Source::OrderLineTax) req.doc.header.ordType.clear();
+    req.shown = shown;
+    const orders::SaveResult r = orders::SaveOrder(c.year, c.master, orderContextOf(s), req);
+    return {r.spOrdId, r.ok ? QString() : r.message};
+}
+
+qint32 offerOf(db::Connection& year, const SourceKind& k, qint32 key) {
+    return year
+        .scalar(
+            QStringLiteral("SELECT LnkNew1Id FROM LnkNew1 WHERE TrnId = ? AND DocType = ? AND AgQDefId = ?"),
+            {key, QString::fromLatin1(k.family), k.step})
+        .toInt();
+}
+
+// Clerk `c` saves a later document dated `date` taking 10 of line 1 of the offer.
+void takeTen(Clerk& c, const SourceKind& k, qint32 offer, const QDate& date) {
+    // The later document is the source's party's (a schedule's is its order's).
+    const qint32 party =
+        c.year.scalar(QStringLiteral("SELECT ActId FROM LnkNew1 WHERE LnkNew1Id = ?"), {offer}).toInt();
+    LnkMdl::LinkDoc taker = takingDocument(k.takerKind, 9000, QStringLiteral("TK/"), 7, date, party);
+    taker.docType = QString::fromLatin1(k.takerFamily);
+    db::Recordset rs = c.year.query(
+        QStringLiteral("SELECT PrdId, Rate FROM LnkNew2 WHERE LnkNew1Id = ? AND SrNo = 1"), {offer});
+    QVERIFY(!rs.eof());
+    const qint32 prd = rs.value(0).toInt();
+    const Currency rate = db::readMoney(rs, 1);
+    rs = db::Recordset();
+    recordTake(c.year, c.master, taker, offer, 1, prd, C("10"), rate, k.step);
+}
 } // namespace
 
 class TestTwoClerks : public QObject {
@@ -532,6 +643,10 @@ private Q_SLOTS:
     void whatWasShownIsWhatIsWritten();
     void oneLineTakenByTwoClerks_data();
     void oneLineTakenByTwoClerks();
+    void usedSourceKeepsItsDateAndParty_data();
+    void usedSourceKeepsItsDateAndParty();
+    void windowEditedBeforeATakeKeepsItsDate_data();
+    void windowEditedBeforeATakeKeepsItsDate();
 
 private:
     std::unique_ptr<SampleSession> m_session;
@@ -705,6 +820,177 @@ void TestTwoClerks::oneLineTakenByTwoClerks() {
                     {first.ids.lnkTrn1Id, rest.ids.lnkTrn1Id})
             .toString(),
         QStringLiteral("5000.0@1.0#1 5000.0@1.01#2"));
+}
+
+void TestTwoClerks::usedSourceKeepsItsDateAndParty_data() {
+    QTest::addColumn<Source>("source");
+    QTest::addColumn<Change>("change");
+    const struct {
+        const char* name;
+        Source source;
+    } sources[] = {{"order", Source::Order},
+                   {"order with taxes per line", Source::OrderLineTax},
+                   {"requisition", Source::Requisition},
+                   {"sales order", Source::SalesOrder},
+                   {"schedule", Source::Schedule},
+                   {"challan", Source::Challan}};
+    for (const auto& s : sources) {
+        QTest::addRow("%s re-dated after the take", s.name) << s.source << Change::DateAfterTake;
+        QTest::addRow("%s re-dated to the take's day", s.name) << s.source << Change::DateOfTake;
+        // A schedule's party is its order's.
+        if (s.source != Source::Schedule)
+            QTest::addRow("%s given another party", s.name) << s.source << Change::Party;
+    }
+}
+
+// A shows a source dated 1 May and presses Edit; B's later document of 5 May
+// takes 10 of its first line; A then saves it dated 8 May, or for another
+// party. Pending quantities count only takes dated on or after their
+// source, and a take binds its party: the save is refused, naming B's
+// document, and nothing of A's is written. Dated 5 May it saves.
+void TestTwoClerks::usedSourceKeepsItsDateAndParty() {
+    QFETCH(Source, source);
+    QFETCH(Change, change);
+    // The steps let a used source be edited.
+    Globals::cnMaster.execute(QStringLiteral("UPDATE AgQDef SET BaseEdit = '0'"));
+    Clerk a{Globals::cnYear, Globals::cnMaster, Globals::cnFormDef};
+    db::Connection year2, master2, formDef2;
+    year2.open(Globals::cnYear.path(), Globals::dbKey());
+    master2.open(Globals::cnMaster.path(), Globals::dbKey());
+    formDef2.open(Globals::cnFormDef.path(), Globals::dbKey());
+    Clerk b{year2, master2, formDef2};
+    const SourceKind k = kindOf(source);
+
+    const auto [key, error] = saveSource(source, a, 0, kSourceDay, kParty);
+    QVERIFY2(key > 0, qPrintable(error));
+    const qint32 offer = offerOf(a.year, k, key);
+    QVERIFY(offer > 0);
+    const std::optional<docservices::DocNumber> shown = docservices::ReadShown(a.year, *k.table, key);
+    QVERIFY(shown);
+
+    takeTen(b, k, offer, kTakeDay);
+    const LnkMdl::PendingByProduct before = LnkMdl::PendingForOffer(1, 2, offer);
+    const QString rows = rowsOf(b.year, *k.table, key);
+    const QString offerRows = rowsOf(b.year, docservices::kOfferTable, offer);
+
+    const QDate date = change == Change::DateAfterTake ? kAfterTake
+                       : change == Change::DateOfTake  ? kTakeDay
+                                                       : kSourceDay;
+    const qint32 party = change == Change::Party ? kOtherParty : kParty;
+    const QString refusal = saveSource(source, a, key, date, party, shown).second;
+    QVERIFY(!a.year.inTransaction());
+    const QString taker = QString::fromLatin1(k.taker) + QStringLiteral(" of 05/05/2026");
+    if (change == Change::DateOfTake) {
+        QCOMPARE(refusal, QString());
+        QCOMPARE(docservices::ReadStamp(b.year, *k.table, key)->date, kTakeDay);
+    } else {
+        QCOMPARE(
+            refusal,
+            change == Change::Party
+                ? QStringLiteral("The party of this document can not be changed: %1 took from it.").arg(taker)
+                : QStringLiteral("This document can not be dated 08/05/2026: %1 took from it. "
+                                 "Date it on or before 05/05/2026.")
+                      .arg(taker));
+        QCOMPARE(rowsOf(b.year, *k.table, key), rows);
+        QCOMPARE(rowsOf(b.year, docservices::kOfferTable, offer), offerRows);
+    }
+    // What B took still counts against the source.
+    const LnkMdl::PendingByProduct after = LnkMdl::PendingForOffer(1, 2, offer);
+    Currency taken;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        taken += it.value().taken;
+        QCOMPARE(after.value(it.key()).taken, it.value().taken);
+        QCOMPARE(after.value(it.key()).pending(), it.value().pending());
+    }
+    QCOMPARE(taken, C("10"));
+}
+
+void TestTwoClerks::windowEditedBeforeATakeKeepsItsDate_data() {
+    QTest::addColumn<Source>("source");
+    QTest::newRow("order window") << Source::Order;
+    QTest::newRow("challan window") << Source::Challan;
+}
+
+// The same race driven through A's window: A shows the source by its number
+// and presses Alt+E; B's document of 5 May takes from it; A types 8 May into
+// the date box, still open, and presses Alt+S: refused, naming B's document,
+// and nothing written. A types 5 May and saves.
+void TestTwoClerks::windowEditedBeforeATakeKeepsItsDate() {
+    QFETCH(Source, source);
+    Globals::cnMaster.execute(QStringLiteral("UPDATE AgQDef SET BaseEdit = '0'"));
+    // The source saved by the store fills no extra fields: none must be filled.
+    Globals::cnMaster.execute(QStringLiteral("UPDATE SpFldMst SET SpFldValid = '0'"));
+    VLChkRgt::setEdtDelPassPrompt([] { return kSampleEdtDelPass; });
+    Clerk a{Globals::cnYear, Globals::cnMaster, Globals::cnFormDef};
+    db::Connection year2, master2, formDef2;
+    year2.open(Globals::cnYear.path(), Globals::dbKey());
+    master2.open(Globals::cnMaster.path(), Globals::dbKey());
+    formDef2.open(Globals::cnFormDef.path(), Globals::dbKey());
+    Clerk b{year2, master2, formDef2};
+    const SourceKind k = kindOf(source);
+    const auto [key, error] = saveSource(source, a, 0, kSourceDay, kParty);
+    QVERIFY2(key > 0, qPrintable(error));
+    const qint32 offer = offerOf(a.year, k, key);
+    const std::optional<docservices::DocNumber> stored = docservices::ReadStamp(a.year, *k.table, key);
+    QVERIFY(offer > 0 && stored);
+    const char* dateBox = source == Source::Order ? "DTPOrder" : "DTPDate";
+    // Each box takes the separator it shows.
+    auto day = [source](int d) {
+        return QDate(2026, 5, d)
+            .toString(source == Source::Order ? QStringLiteral("dd-MM-yyyy") : QStringLiteral("dd/MM/yyyy"));
+    };
+
+    std::unique_ptr<docservices::DocWindow> w;
+    if (source == Source::Order)
+        w = std::make_unique<frmPO>();
+    else
+        w = std::make_unique<frmDC164>();
+    QVERIFY(showActive(w.get()));
+    Prompts prompts;
+    QCOMPARE(focusName(), QStringLiteral("TxtDocPrefix"));
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(stored->prefix);
+    enter();
+    QCOMPARE(focusName(), QStringLiteral("TxtDocNo"));
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QString::number(stored->no));
+    enter();
+    QTRY_COMPARE(w->lngTrnId, key);
+    press(Qt::Key_E, Qt::AltModifier);
+    QTRY_COMPARE(w->mode(), docservices::DocMode::Edit);
+    QCOMPARE(focusName(), QString::fromLatin1(dateBox));
+
+    takeTen(b, k, offer, kTakeDay);
+    const QString rows = rowsOf(b.year, *k.table, key);
+    const LnkMdl::PendingByProduct pending = LnkMdl::PendingForOffer(1, 2, offer);
+
+    type(day(8));
+    enter();
+    // The order window's next box drops its list; Esc closes it as it was.
+    if (source == Source::Order) press(Qt::Key_Escape);
+    prompts.expect(QStringLiteral("This document can not be dated 08/05/2026: %1 of 05/05/2026 took from it. "
+                                  "Date it on or before 05/05/2026.")
+                       .arg(QString::fromLatin1(k.taker)));
+    press(Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY(prompts.allConsumed());
+    QVERIFY(!w->bSaved());
+    QCOMPARE(rowsOf(b.year, *k.table, key), rows);
+    for (auto it = pending.cbegin(); it != pending.cend(); ++it)
+        QCOMPARE(LnkMdl::PendingForOffer(1, 2, offer).value(it.key()).pending(), it.value().pending());
+
+    // Back to the date box, and the take's own day.
+    for (int i = 0; i < 30 && focusName() != QLatin1String(dateBox); ++i)
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(focusName(), QString::fromLatin1(dateBox));
+    type(day(5));
+    enter();
+    if (source == Source::Order) press(Qt::Key_Escape);
+    press(Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY2(w->bSaved(), qPrintable(prompts.lastText()));
+    QCOMPARE(docservices::ReadStamp(b.year, *k.table, key)->date, kTakeDay);
+    for (auto it = pending.cbegin(); it != pending.cend(); ++it)
+        QCOMPARE(LnkMdl::PendingForOffer(1, 2, offer).value(it.key()).pending(), it.value().pending());
+    VLChkRgt::setEdtDelPassPrompt({});
 }
 
 QTEST_MAIN(TestTwoClerks)
