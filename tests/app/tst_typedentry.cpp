@@ -769,7 +769,9 @@ void TestTypedEntry::extraFieldsTakeWhatIsTyped_data() {
     QTest::addColumn<QString>("steps");  // a document that saves once its extra fields are typed
     QTest::addColumn<QString>("values"); // typed into the extra fields, each finished with Enter
     QTest::addColumn<int>("firstField"); // SPFldId of the first extra field
-    QTest::addColumn<bool>("onName");    // Left first: the cursor on the first field's name
+    // How the cursor reaches the first field: 0 Tab into the grid, 1 then
+    // Left onto its name, 2 Left onto its name, out with Shift+Tab and in again with Tab.
+    QTest::addColumn<int>("approach");
 
     const QString lines = QStringLiteral(" cell:fg:1:1:BR-6205 cell:fg:1:4:4 cell:fg:1:5:10");
     const QString term = QStringLiteral(" cell:fgTerm:1:1:PAYMENT cell:fgTerm:1:2:30");
@@ -786,22 +788,24 @@ void TestTypedEntry::extraFieldsTakeWhatIsTyped_data() {
         {"frmSO", QStringLiteral("new box:TxtParty:GBH01 box:TxtCustomer:DST01") + lines + term,
          "IND/25/9|GB-150", 8},
     };
+    const char* approaches[] = {"", ", typed on the name", ", entered again from the name"};
     for (const auto& r : rows)
-        for (const bool onName : {false, true})
-            QTest::addRow("%s%s", r.window, onName ? ", typed on the name" : "")
+        for (int approach = 0; approach < 3; ++approach)
+            QTest::addRow("%s%s", r.window, approaches[approach])
                 << QString::fromLatin1(r.window) << QStringLiteral("prints ") + r.steps
-                << QString::fromLatin1(r.values) << r.firstField << onName;
+                << QString::fromLatin1(r.values) << r.firstField << approach;
 }
 
-// Tab into the extra-field grid puts the cursor on the first field's value:
-// the values typed there, each with Enter, go to the fields one after the
-// other, and so does a value typed on a field's name; all are saved.
+// Tab into the extra-field grid puts the cursor on the first field's value,
+// and so does Tab back into it after the cursor was left on a name: the
+// values typed there, each with Enter, go to the fields one after the other,
+// and so does a value typed on a field's name; all are saved.
 void TestTypedEntry::extraFieldsTakeWhatIsTyped() {
     QFETCH(QString, window);
     QFETCH(QString, steps);
     QFETCH(QString, values);
     QFETCH(int, firstField);
-    QFETCH(bool, onName);
+    QFETCH(int, approach);
 
     Prompts prompts;
     prompts.answerAll(ui::mb::Yes);
@@ -816,9 +820,17 @@ void TestTypedEntry::extraFieldsTakeWhatIsTyped() {
     QVERIFY(g);
     QCOMPARE(g->Row(), 1);
     QCOMPARE(g->Col(), 2);
-    if (onName) {
+    if (approach > 0) {
         press(Qt::Key_Left);
         QCOMPARE(g->Col(), 1);
+    }
+    if (approach == 2) {
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        QVERIFY(focusName() != QLatin1String("fgExtra"));
+        press(Qt::Key_Tab);
+        QCOMPARE(focusName(), QStringLiteral("fgExtra"));
+        QCOMPARE(g->Row(), 1);
+        QCOMPARE(g->Col(), 2);
     }
     prompts.clear();
     const QStringList typed = values.split(QLatin1Char('|'));
