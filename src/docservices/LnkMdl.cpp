@@ -982,7 +982,8 @@ std::optional<TakeRefusal> CutBelowTaken(db::Connection& cnYear, db::Connection&
                                 "JOIN LnkTrn1 t1 ON t1.LnkTrn1Id = t2.LnkTrn1Id "
                                 "JOIN LnkTrn3 t3 ON t3.LnkTrn2Id = t2.LnkTrn2Id "
                                 "WHERE t2.TrnId = ? AND upper(trim(ifnull(t2.DocType, ''))) = ? "
-                                "AND t2.NewId = ? AND t2.OldId = ? AND t3.PrdId = ? ORDER BY t3.LnkTrn3Id"),
+                                "AND t2.NewId = ? AND t2.OldId = ? AND t3.PrdId = ? AND t1.DocNo > 0 "
+                                "ORDER BY t3.LnkTrn3Id"),
                  {trnId, fam(docType), newId, oldId, prdId});
              !rs.eof(); rs.next())
             if (const QString t = takerAt(rs, 0); !takers.contains(t)) takers << t;
