@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -632,6 +633,19 @@ private Q_SLOTS:
         QCOMPARE(firstLines, QStringList{first + QStringLiteral("@1.00")});
 
         const QString question = docservices::ReplaceLinesQuestion();
+        // A chooser that opens although the lines were kept is noted and closed.
+        QObject guard;
+        QTimer chooserWatch(&guard);
+        bool chooserOpened = false;
+        if (answer != QLatin1String("Yes")) {
+            QObject::connect(&chooserWatch, &QTimer::timeout, &guard, [&chooserOpened] {
+                if (auto* c = qobject_cast<frmSearchLink*>(QApplication::activeModalWidget())) {
+                    chooserOpened = true;
+                    c->close();
+                }
+            });
+            chooserWatch.start(10);
+        }
         if (answer == QLatin1String("Enter")) {
             testsupport::RealBoxes boxes;
             pressLoadFromLink(w.get());
@@ -652,6 +666,7 @@ private Q_SLOTS:
             prompts.expect(question, yes ? ui::mb::Yes : ui::mb::No);
             if (yes) armLinkByKey(t.step, offerB);
             pressLoadFromLink(w.get());
+            QCOMPARE(prompts.count(), 1);
             QCOMPARE(prompts.shown().first().flags & ui::mb::DefaultButton2, ui::mb::DefaultButton2);
             if (yes) {
                 QCOMPARE(gridLines(w.get(), t),
@@ -659,6 +674,7 @@ private Q_SLOTS:
                 return;
             }
         }
+        QVERIFY(!chooserOpened);
         QCOMPARE(gridLines(w.get(), t), firstLines);
     }
 };
