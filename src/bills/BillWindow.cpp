@@ -319,3 +319,13 @@ bool BillWindow::printDocument(bool justSaved) {
     const DocHandOver doc = printHandOver(docKind(), justSaved ? lastSavedId() : lngTrnId, words);
     return ModalWindow::show(QStringLiteral("RptWIPSales"), doc) != nullptr;
 }
+
+docservices::DocWindow::GridCell BillWindow::lineQuantityCell(int line) const {
+    return {Fg, Fg->FixedRows() + line - 1, quantityColumn()};
+}
+
+bool BillWindow::holdsLines() const {
+    for (int r = Fg->FixedRows(); r < Fg->Rows(); ++r)
+        if (Fg->TextMatrix(r, productColumn()).toInt() > 0) return true;
+    return false;
+}

@@ -53,8 +53,11 @@ protected:
     // ---- hooks
     // The kind of document (DocIdDef) the window enters.
     virtual int docKind() const = 0;
-    // The grid column holding a line's product id.
+    // The grid column holding a line's product id, and the one of its quantity.
     virtual int productColumn() const = 0;
+    virtual int quantityColumn() const = 0;
+    GridCell lineQuantityCell(int line) const override;
+    bool holdsLines() const override;
     // The bill just saved, for the print hand-over.
     virtual qint32 lastSavedId() const = 0;
     // Its net amount in words, as the save wrote it.

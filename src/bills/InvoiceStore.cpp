@@ -823,12 +823,12 @@ void refuseBelowTaken(db::Connection& cnYear, db::Connection& cnMaster, const In
         // Sr. as the offer lines store it.
         edited.append({i + 1, lines[i].storedSrNo, lines[i].prdId, lines[i].qty, QString()});
     }
-    if (const std::optional<QString> cut = LnkMdl::CutBelowTaken(
-            cnMaster, LnkMdl::TakenByProduct(cnYear, ctx.newId, ctx.oldId, kBillFamily, s.spId), kept))
-        throw refusal(*cut, kValidation, docservices::Tone::Information);
-    if (const std::optional<QString> moved =
-            LnkMdl::CarryTakes(cnYear, cnMaster, ctx.newId, ctx.oldId, kBillFamily, s.spId, edited))
-        throw refusal(*moved, kValidation, docservices::Tone::Information);
+    if (std::optional<LnkMdl::TakeRefusal> cut = LnkMdl::RefuseCutTakes(
+            cnYear, cnMaster, ctx.newId, ctx.oldId, kBillFamily, s.spId, kept, edited)) {
+        Refused r = refusal(cut->text, kValidation, docservices::Tone::Information);
+        r.result.line = cut->line;
+        throw r;
+    }
 }
 
 // Why a linked save was refused, with the short product named as the

@@ -59,6 +59,7 @@ struct StoreResult {
     QString title; // empty: the application's title
     docservices::Tone tone = docservices::Tone::Plain;
     QString detail; // what the window adds below the message (which product, how much)
+    int line = 0;   // the line of the bill the refusal names, from 1; 0 for none
 };
 
 struct SaveRequest {

@@ -61,6 +61,7 @@ struct DocOutcome {
     bool busy = false; // another user held the file past the wait
     qint32 id = 0;     // the document written
     QString number;    // its number as the user reads it ("PO/12")
+    int line = 0;      // the line a refusal names, from 1 (the window's cursor goes there); 0 for none
     QString notice;    // shown after a save that went through (renumbered ...)
     QString noticeTitle;
     Tone noticeTone = Tone::Plain;
@@ -148,6 +149,7 @@ template <typename Result> DocOutcome StoreOutcome(const Result& r) {
             if (!r.detail.isEmpty()) o.message = r.detail + QLatin1Char('\n') + r.message;
         o.title = r.title;
         o.tone = r.tone;
+        if constexpr (requires { r.line; }) o.line = r.line;
     }
     return o;
 }

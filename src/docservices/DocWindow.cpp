@@ -752,6 +752,14 @@ void DocWindow::showSaveRefusal(const DocOutcome& r) {
         ui::MsgBox(r.message, ToneIcon(r.tone), r.title);
 }
 
+void DocWindow::focusRefusedLine(int line) {
+    const GridCell c = lineQuantityCell(line);
+    if (!c.grid || c.row < c.grid->FixedRows() || c.row >= c.grid->Rows() || c.col < 0) return;
+    c.grid->closeEditor();
+    c.grid->moveTo(c.row, c.col);
+    c.grid->setFocus();
+}
+
 bool DocWindow::prepareSave() {
     if (!m_bAddNew && lngTrnId <= 0) return false;
     // A figure still in a cell's editor is part of what is saved, once its column takes it.
@@ -774,6 +782,8 @@ bool DocWindow::SaveDocument() {
     const DocOutcome r = writeWaiting();
     if (!r.ok) {
         showSaveRefusal(r);
+        // What the clerk types next corrects the line the refusal names.
+        if (r.line > 0) focusRefusedLine(r.line);
         return false;
     }
     m_savedId = r.id > 0 ? r.id : lngTrnId;

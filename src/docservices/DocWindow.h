@@ -130,6 +130,19 @@ protected:
     virtual void readControls() {}
     // After a save went through, before the window goes idle.
     virtual void saved(const DocOutcome& r) { Q_UNUSED(r); }
+    // The cell of the quantity of line `line` (from 1), where the cursor goes
+    // when a refused save names that line; no grid when the window has none.
+    struct GridCell {
+        ui::FlexGrid* grid = nullptr;
+        int row = -1;
+        int col = -1;
+    };
+    virtual GridCell lineQuantityCell(int line) const {
+        Q_UNUSED(line);
+        return {};
+    }
+    // The cursor and the keys on that cell, its editor closed.
+    virtual void focusRefusedLine(int line);
     // The window after a save (cmdSave): idle again, focus where the user starts.
     virtual void afterSave();
     // After a delete went through and the window is idle.

@@ -50,6 +50,9 @@ public:
     // Replaces the window's item lines by the ticked rows of `lines`
     // (rows whose `selected` is false are skipped) and marks the window linked.
     virtual void ShowGrid(const ArrSelPrd& lines) = 0;
+    // Whether the item grid holds a line with a product, typed or loaded,
+    // which a new pick would replace.
+    virtual bool holdsLines() const = 0;
 };
 
 } // namespace docservices

@@ -751,41 +751,6 @@ QHash<qint32, Currency> TakenByProduct(db::Connection& cnYear, int newId, int ol
     return taken;
 }
 
-QString BelowTakenText(const QString& product, const Currency& taken) {
-    return QStringLiteral(
-               "Quantity of product %1 can not be less than %2, which later documents have already "
-               "taken.")
-        .arg(product, taken.toString(2));
-}
-
-std::optional<QString> CutBelowTaken(db::Connection& cnMaster, const QHash<qint32, Currency>& taken,
-                                     const QList<KeptQty>& lines) {
-    if (taken.isEmpty()) return std::nullopt;
-    QHash<qint32, Currency> kept;
-    QHash<qint32, QString> names;
-    QList<qint32> order; // products in line order, then those no line keeps
-    for (const KeptQty& l : lines) {
-        if (!kept.contains(l.prdId)) order.append(l.prdId);
-        kept[l.prdId] += l.qty;
-        if (names.value(l.prdId).isEmpty()) names.insert(l.prdId, l.name.trimmed());
-    }
-    QList<qint32> dropped;
-    for (auto it = taken.cbegin(); it != taken.cend(); ++it)
-        if (!kept.contains(it.key())) dropped.append(it.key());
-    std::sort(dropped.begin(), dropped.end());
-    for (qint32 prdId : order + dropped) {
-        const Currency took = taken.value(prdId);
-        if (!(took > Currency()) || kept.value(prdId) >= took) continue;
-        QString name = names.value(prdId);
-        if (name.isEmpty())
-            name = cnMaster.scalar(QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"), {prdId})
-                       .toString()
-                       .trimmed();
-        return BelowTakenText(name.isEmpty() ? QString::number(prdId) : name, took);
-    }
-    return std::nullopt;
-}
-
 namespace {
 
 // The kind of a taking document as a refusal names it.
@@ -868,7 +833,8 @@ std::optional<QString> KeepTakers(db::Connection& cnYear, const QString& docType
 }
 
 std::optional<QString> CarryTakes(db::Connection& cnYear, db::Connection& cnMaster, int newId, int oldId,
-                                  const QString& docType, qint32 trnId, const QList<EditedLine>& lines) {
+                                  const QString& docType, qint32 trnId, const QList<EditedLine>& lines,
+                                  int* refusedLine) {
     // The document's offers as stored, before this save rewrites them.
     struct Offer {
         qint32 id;
@@ -999,6 +965,7 @@ std::optional<QString> CarryTakes(db::Connection& cnYear, db::Connection& cnMast
             most = qMax(most, q);
         const QString by = takers.join(QStringLiteral(", "));
         const EditedLine* now = became.value(s.key());
+        if (refusedLine) *refusedLine = now ? now->srNo : 0;
         const QString name = nameOf(s.value(), now && now->prdId == s.value() ? now->name : QString());
         if (!now)
             return QStringLiteral("The line of %1 that was line %2 can not be deleted: %3 took %4 of it.")
@@ -1015,6 +982,7 @@ std::optional<QString> CarryTakes(db::Connection& cnYear, db::Connection& cnMast
                 .arg(name, QString::number(s.key()), QString::number(now->srNo), by, most.toString(2));
     }
 
+    if (refusedLine) *refusedLine = 0;
     // Every take follows its line.
     for (const LineTake& t : std::as_const(takes)) {
         if (t.lnkTrn3Id <= 0 || !binds(t)) continue;
@@ -1023,6 +991,84 @@ std::optional<QString> CarryTakes(db::Connection& cnYear, db::Connection& cnMast
             cnYear.execute(QStringLiteral("UPDATE LnkTrn3 SET SrcSrNo = ? WHERE LnkTrn3Id = ?"),
                            {to, t.lnkTrn3Id});
     }
+    return std::nullopt;
+}
+
+std::optional<TakeRefusal> CutBelowTaken(db::Connection& cnYear, db::Connection& cnMaster, int newId,
+                                         int oldId, const QString& docType, qint32 trnId,
+                                         const QList<KeptQty>& lines) {
+    const QHash<qint32, Currency> taken = TakenByProduct(cnYear, newId, oldId, docType, trnId);
+    if (taken.isEmpty()) return std::nullopt;
+    QHash<qint32, Currency> kept;
+    QHash<qint32, QString> names;
+    QHash<qint32, QList<int>> linesOf; // from 1
+    QList<qint32> order;               // products in line order, then those no line keeps
+    for (int i = 0; i < lines.size(); ++i) {
+        const KeptQty& l = lines[i];
+        if (!kept.contains(l.prdId)) order.append(l.prdId);
+        kept[l.prdId] += l.qty;
+        linesOf[l.prdId].append(i + 1);
+        if (names.value(l.prdId).isEmpty()) names.insert(l.prdId, l.name.trimmed());
+    }
+    QList<qint32> dropped;
+    for (auto it = taken.cbegin(); it != taken.cend(); ++it)
+        if (!kept.contains(it.key())) dropped.append(it.key());
+    std::sort(dropped.begin(), dropped.end());
+    for (qint32 prdId : order + dropped) {
+        const Currency took = taken.value(prdId);
+        if (!(took > Currency()) || kept.value(prdId) >= took) continue;
+        QString name = names.value(prdId);
+        if (name.isEmpty())
+            name = cnMaster.scalar(QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"), {prdId})
+                       .toString()
+                       .trimmed();
+        if (name.isEmpty()) name = QString::number(prdId);
+        // The documents this year's file holds that took the product, in the order they took it.
+        QStringList takers;
+        for (db::Recordset rs = cnYear.query(
+                 QStringLiteral("SELECT t1.DocId, t1.DocPref, t1.DocNo FROM LnkTrn2 t2 "
+                                "JOIN LnkTrn1 t1 ON t1.LnkTrn1Id = t2.LnkTrn1Id "
+                                "JOIN LnkTrn3 t3 ON t3.LnkTrn2Id = t2.LnkTrn2Id "
+                                "WHERE t2.TrnId = ? AND upper(trim(ifnull(t2.DocType, ''))) = ? "
+                                "AND t2.NewId = ? AND t2.OldId = ? AND t3.PrdId = ? AND t1.DocNo > 0 "
+                                "ORDER BY t3.LnkTrn3Id"),
+                 {trnId, fam(docType), newId, oldId, prdId});
+             !rs.eof(); rs.next())
+            if (const QString t = takerAt(rs, 0); !takers.contains(t)) takers << t;
+        const QString by =
+            takers.isEmpty() ? QStringLiteral("later documents") : takers.join(QStringLiteral(", "));
+        const QList<int> at = linesOf.value(prdId);
+        if (at.isEmpty())
+            return TakeRefusal{QStringLiteral("The lines of %1 can not be deleted: %2 took %3 of it.")
+                                   .arg(name, by, took.toString(2)),
+                               0};
+        if (at.size() == 1)
+            return TakeRefusal{
+                QStringLiteral("Quantity of line %1 (%2) can not be less than %3, which %4 took of it.")
+                    .arg(QString::number(at.first()), name, took.toString(2), by),
+                at.first()};
+        QStringList numbers;
+        for (int n : at)
+            numbers << QString::number(n);
+        const QString last = numbers.takeLast();
+        return TakeRefusal{
+            QStringLiteral(
+                "Quantity of lines %1 and %2 (%3) together can not be less than %4, which %5 took of it.")
+                .arg(numbers.join(QStringLiteral(", ")), last, name, took.toString(2), by),
+            at.first()};
+    }
+    return std::nullopt;
+}
+
+std::optional<TakeRefusal> RefuseCutTakes(db::Connection& cnYear, db::Connection& cnMaster, int newId,
+                                          int oldId, const QString& docType, qint32 trnId,
+                                          const QList<KeptQty>& kept, const QList<EditedLine>& edited) {
+    if (std::optional<TakeRefusal> cut = CutBelowTaken(cnYear, cnMaster, newId, oldId, docType, trnId, kept))
+        return cut;
+    int line = 0;
+    if (std::optional<QString> moved =
+            CarryTakes(cnYear, cnMaster, newId, oldId, docType, trnId, edited, &line))
+        return TakeRefusal{*moved, line};
     return std::nullopt;
 }
 

@@ -239,8 +239,6 @@ PendingByProduct PendingForOffer(int newId, int currentOldId, qint32 lnkNew1Id);
 // `trnId` of family `docType` (the most through any one of its offers).
 QHash<qint32, Currency> TakenByProduct(db::Connection& cnYear, int newId, int oldId, const QString& docType,
                                        qint32 trnId);
-// What a save says that keeps a product below what later documents took of it.
-QString BelowTakenText(const QString& product, const Currency& taken);
 // A product's quantity on one line of the edited document, and the name its
 // refusal gives it (the product master's name when empty).
 struct KeptQty {
@@ -248,11 +246,21 @@ struct KeptQty {
     Currency qty;
     QString name;
 };
-// The refusal for the first product that the edited lines keep below what
-// later documents took of it: in line order, then the products no line keeps
-// by id. None when every product keeps enough.
-std::optional<QString> CutBelowTaken(db::Connection& cnMaster, const QHash<qint32, Currency>& taken,
-                                     const QList<KeptQty>& lines);
+// Why an edit is refused, and the line of the edited document it names
+// (from 1; 0 when it names none), where the window puts the cursor.
+struct TakeRefusal {
+    QString text;
+    int line = 0;
+};
+// The refusal for the first product that the edited lines (`lines`, in line
+// order) keep below what later documents took of it through the offers of
+// document `trnId` of family `docType` (TakenByProduct): in line order, then
+// the products no line keeps by id. It names the product's first line, and
+// the taking documents this year's file holds. None when every product keeps
+// enough.
+std::optional<TakeRefusal> CutBelowTaken(db::Connection& cnYear, db::Connection& cnMaster, int newId,
+                                         int oldId, const QString& docType, qint32 trnId,
+                                         const QList<KeptQty>& lines);
 
 // A line of an edited document: where it now stands, and which stored line it
 // is (its position when last saved; 0 for a line the edit added).
@@ -274,8 +282,15 @@ struct EditedLine {
 // position. Takes naming no line (files made before they did) are left to
 // CutBelowTaken. A take recorded in another year's file can not follow its
 // line: an edit that moves such a line is refused as well.
+// A refusal that names a line of the edit gives its srNo in `refusedLine`.
 std::optional<QString> CarryTakes(db::Connection& cnYear, db::Connection& cnMaster, int newId, int oldId,
-                                  const QString& docType, qint32 trnId, const QList<EditedLine>& lines);
+                                  const QString& docType, qint32 trnId, const QList<EditedLine>& lines,
+                                  int* refusedLine = nullptr);
+// An edit of document `trnId` that later documents took from: CutBelowTaken,
+// then CarryTakes (which carries the takes when neither refuses).
+std::optional<TakeRefusal> RefuseCutTakes(db::Connection& cnYear, db::Connection& cnMaster, int newId,
+                                          int oldId, const QString& docType, qint32 trnId,
+                                          const QList<KeptQty>& kept, const QList<EditedLine>& edited);
 
 // A source's date and party, as stored or as an edit saves them.
 struct SourceStamp {

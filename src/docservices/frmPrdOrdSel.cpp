@@ -266,8 +266,17 @@ void frmPrdOrdSel::CmdClose_Click() {
 
 namespace docservices {
 
+QString ReplaceLinesQuestion() {
+    return QStringLiteral("The grid already holds lines. The lines picked now will replace all of them.\n"
+                          "Do you want to pick lines again?");
+}
+
 qint32 LoadFromLink(ILinkTarget* caller, DocEntry& entry, int docType, int docId, qint32 actId,
                     const QDate& date, QWidget* parent) {
+    if (caller && caller->holdsLines() &&
+        ui::MsgBox(ReplaceLinesQuestion(), ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2,
+                   QStringLiteral("Load from Link")) != ui::mb::Yes)
+        return -1;
     const qint32 step = ChooseLink(docType, docId, parent);
     if (step <= 0) return 0;
     frmPrdOrdSel picker(parent);

@@ -79,6 +79,10 @@ namespace docservices {
 // being made, then the picker for the party and date. Returns the chosen step
 // (0 when the user cancelled the chooser); the caller's ShowGrid has run when
 // the user pressed "&Done", and `entry` then holds the offers picked from.
+// When the caller's grid holds lines, the user is asked first whether the
+// pick may replace them (No is the default): -1 when he keeps them, and
+// then nothing else happened.
+QString ReplaceLinesQuestion();
 qint32 LoadFromLink(ILinkTarget* caller, DocEntry& entry, int docType, int docId, qint32 actId,
                     const QDate& date, QWidget* parent = nullptr);
 } // namespace docservices

@@ -34,6 +34,7 @@ protected:
     void wireControls() override;
     invoices::InvoiceEntry& invoiceEntry() override { return m_entry; }
     int productColumn() const override { return invoices::excise::ColPrdId; }
+    int quantityColumn() const override { return invoices::excise::ColQty; }
     void newOwn() override;
     void newFigures() override { CalcTotals(); }
     void settingsRead() override;

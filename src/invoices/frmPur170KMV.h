@@ -29,6 +29,7 @@ protected:
     void wireControls() override;
     invoices::InvoiceEntry& invoiceEntry() override { return m_entry; }
     int productColumn() const override { return invoices::KColPrdId; }
+    int quantityColumn() const override { return invoices::KColQty; }
     void newOwn() override;
     void newFigures() override { renderFooter(); }
     QList<QWidget*> lockedWhenLinked() const override;

@@ -131,21 +131,19 @@ QString refusalText(const OrderContext& ctx, const std::optional<StoredNumber>& 
 // order through its offers (an "Open" line offers nothing), nor delete, give
 // another product or cut a line they took from; their takes follow their
 // lines. The refusal, or nothing. Inside the save's transaction.
-std::optional<QString> keepTakes(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx,
-                                 qint32 spOrdId, const QList<OrderLine>& lines) {
+std::optional<LnkMdl::TakeRefusal> keepTakes(db::Connection& cnYear, db::Connection& cnMaster,
+                                             const OrderContext& ctx, qint32 spOrdId,
+                                             const QList<OrderLine>& lines) {
     QList<LnkMdl::KeptQty> kept;
-    for (const OrderLine& l : lines)
-        kept.append({l.prdId, l.open ? Currency() : l.qty, l.prdName});
-    if (std::optional<QString> cut = LnkMdl::CutBelowTaken(
-            cnMaster, LnkMdl::TakenByProduct(cnYear, ctx.newId, ctx.oldId, kOrderFamily, spOrdId), kept))
-        return cut;
-    // Line by line: each take follows the line it drew on.
     QList<LnkMdl::EditedLine> edited;
     for (int i = 0; i < lines.size(); ++i) {
         const OrderLine& l = lines[i];
+        kept.append({l.prdId, l.open ? Currency() : l.qty, l.prdName});
+        // Line by line: each take follows the line it drew on.
         edited.append({i + 1, l.storedSrNo, l.prdId, l.open ? Currency() : l.qty, l.prdName});
     }
-    return LnkMdl::CarryTakes(cnYear, cnMaster, ctx.newId, ctx.oldId, kOrderFamily, spOrdId, edited);
+    return LnkMdl::RefuseCutTakes(cnYear, cnMaster, ctx.newId, ctx.oldId, kOrderFamily, spOrdId, kept,
+                                  edited);
 }
 
 } // namespace
@@ -469,8 +467,12 @@ SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const Ord
                 if (const std::optional<QString> moved = LnkMdl::KeepTakers(
                         cnYear, kOrderFamily, id, {stored->docDate, stored->actId}, {h.docDate, h.actId}))
                     return refused(*moved, validation, docservices::Tone::Information);
-                if (const std::optional<QString> cut = keepTakes(cnYear, cnMaster, ctx, id, req.doc.lines))
-                    return refused(*cut, validation, docservices::Tone::Information);
+                if (const std::optional<LnkMdl::TakeRefusal> cut =
+                        keepTakes(cnYear, cnMaster, ctx, id, req.doc.lines)) {
+                    refused(cut->text, validation, docservices::Tone::Information);
+                    r.line = cut->line;
+                    return r;
+                }
             }
         }
         if (takesLinks && req.agQDefId <= 0)

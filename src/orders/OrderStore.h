@@ -103,6 +103,7 @@ struct StoreResult {
     docservices::Tone tone = docservices::Tone::Plain;
     bool busy = false; // another user held the file past the wait
     QString detail;    // what the window adds below the message (which product, how much)
+    int line = 0;      // the line of the document the refusal names, from 1; 0 for none
 };
 
 struct SaveRequest {

@@ -41,6 +41,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <stdexcept>
 
 using namespace orders;
@@ -942,4 +943,13 @@ ui::GridCell OrderWindow::nextCell(ui::FlexGrid& grid, int row, int col, ui::Gri
 
 QList<QWidget*> OrderWindow::lockedInEdit() const {
     return {CmdLink};
+}
+
+docservices::DocWindow::GridCell OrderWindow::lineQuantityCell(int line) const {
+    return {fg, fg->FixedRows() + line - 1, orderEntry().columns().qty};
+}
+
+bool OrderWindow::holdsLines() const {
+    const QList<OrderLine>& rows = orderEntry().rows;
+    return std::any_of(rows.begin(), rows.end(), [](const OrderLine& l) { return l.prdId > 0; });
 }

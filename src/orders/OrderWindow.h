@@ -60,6 +60,7 @@ public:
 
     // Lines picked in the pending-line picker.
     void ShowGrid(const docservices::ArrSelPrd& lines) override;
+    bool holdsLines() const override;
 
     bool bNewParty() const { return m_bNewParty; }
     qint32 lngAgQDefId() const { return m_lngAgQDefId; }
@@ -95,6 +96,7 @@ protected:
     void clearDocument() override;
     void readControls() override;
     void saved(const docservices::DocOutcome& r) override;
+    GridCell lineQuantityCell(int line) const override;
     bool printDocument(bool justSaved) override;
     qint32 searchDocument() override;
     bool mayEdit() override;

@@ -339,14 +339,12 @@ SchResult SaveSchedule(db::Connection& cnYear, db::Connection& cnMaster, const O
                     // Sr. as the offer lines store it.
                     edited.append({i + 1, l.storedSrNo, l.prdId, l.qty, l.prdName});
                 }
-                std::optional<QString> cut = LnkMdl::CutBelowTaken(
-                    cnMaster, LnkMdl::TakenByProduct(cnYear, ctx.newId, ctx.oldId, LnkMdl::kSchedule, id),
-                    planned);
-                if (!cut)
-                    cut = LnkMdl::CarryTakes(cnYear, cnMaster, ctx.newId, ctx.oldId, LnkMdl::kSchedule, id,
-                                             edited);
-                if (cut)
-                    return refuse(*cut, QStringLiteral("Validation Message"), docservices::Tone::Information);
+                if (const std::optional<LnkMdl::TakeRefusal> cut = LnkMdl::RefuseCutTakes(
+                        cnYear, cnMaster, ctx.newId, ctx.oldId, LnkMdl::kSchedule, id, planned, edited)) {
+                    refuse(cut->text, QStringLiteral("Validation Message"), docservices::Tone::Information);
+                    r.line = cut->line;
+                    return r;
+                }
             }
             cnYear.execute(
                 QStringLiteral(

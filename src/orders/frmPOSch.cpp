@@ -738,3 +738,13 @@ bool frmPOSch::printDocument(bool justSaved) {
     return ModalWindow::show(QStringLiteral("RptSOSch"),
                              printHandOver(kPurchaseOrder, justSaved ? savedId() : lngTrnId)) != nullptr;
 }
+
+// A line's quantity is the sum of its months: the cursor goes to its first month's quantity.
+void frmPOSch::focusRefusedLine(int line) {
+    if (!rowHasProduct(line)) return;
+    fg->closeEditor();
+    fg->moveTo(line, FgQty);
+    showRowSchedule(line);
+    fgSch->moveTo(1, fgSch->Rows() > 2 ? SchQty : SchMonthCol);
+    fgSch->setFocus();
+}

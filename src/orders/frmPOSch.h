@@ -50,6 +50,7 @@ protected:
     void readControls() override;
     void saved(const docservices::DocOutcome& r) override;
     void afterSave() override {}
+    void focusRefusedLine(int line) override;
     void afterDelete() override;
     QWidget* startFocus() const override;
     bool printDocument(bool justSaved) override;

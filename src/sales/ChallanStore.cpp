@@ -257,6 +257,7 @@ ChallanSaveResult SaveChallan(db::Connection& cnYear, db::Connection& cnMaster, 
     out.docPref = r.docPref;
     out.docNo = r.docNo;
     out.renumbered = r.renumbered;
+    out.line = r.line;
     return out;
 }
 

@@ -97,6 +97,7 @@ struct ChallanSaveResult : ChallanResult {
     QString docPref;
     qint64 docNo = 0;
     bool renumbered = false; // the typed number was taken meanwhile
+    int line = 0;            // the line a refusal names, from 1; 0 for none
 };
 
 // Writes the challan in one transaction: header, lines, stock entry, posting

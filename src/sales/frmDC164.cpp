@@ -37,6 +37,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 using namespace sales;
 using docservices::gridHeading;
 using docservices::idText;
@@ -841,4 +843,13 @@ bool frmDC164::printDocument(bool justSaved) {
                                                       mdlTextPrint::GetAmtInWords(orders::Num(LblNet->text()),
                                                                                   mdlTextPrint::ModeIndian));
     return ModalWindow::show(QStringLiteral("RptWIPBill"), doc) != nullptr;
+}
+
+docservices::DocWindow::GridCell frmDC164::lineQuantityCell(int line) const {
+    return {Fg, Fg->FixedRows() + line - 1, ChColQty};
+}
+
+bool frmDC164::holdsLines() const {
+    const QList<ChallanLine>& rows = m_grid->rows();
+    return std::any_of(rows.begin(), rows.end(), [](const ChallanLine& l) { return l.hasProduct(); });
 }

@@ -38,6 +38,7 @@ public:
     void CmdSelComp_Click();
     bool ShowDocument(qint32 spId) override;
     void ShowGrid(const docservices::ArrSelPrd& lines) override;
+    bool holdsLines() const override;
 
 protected:
     // docservices::DocWindow
@@ -47,6 +48,7 @@ protected:
     bool ChkBeforeSave() override;
     void readControls() override;
     void saved(const docservices::DocOutcome& r) override;
+    GridCell lineQuantityCell(int line) const override;
     bool printDocument(bool justSaved) override;
     qint32 searchDocument() override;
     void editStarted(const docservices::DocUse& use) override;

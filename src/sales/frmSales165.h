@@ -68,6 +68,7 @@ protected:
     // BillWindow
     int docKind() const override { return bills::kSalesBill; }
     int productColumn() const override { return ColPrdId; }
+    int quantityColumn() const override { return ColQty; }
     qint32 lastSavedId() const override { return m_entry.lastSave().spId; }
     QString lastSavedWords() const override { return m_entry.lastSave().amountInWords; }
     Currency printedNet() const override { return m_bill.footer.net; }

@@ -36,7 +36,8 @@ void frmSales165::CmdLink_Click() {
     }
     const qint32 step = docservices::LoadFromLink(this, docEntry(), kBillFamily.toInt(), kSalesBill, party,
                                                   DTPDate->date(), this);
-    if (step <= 0) {
+    if (step < 0) return; // the lines on the grid were kept
+    if (step == 0) {
         ui::MsgBox(QStringLiteral("Please select the link to load data."), ui::mb::Information, kValidation);
         TxtCnge->setFocus();
         return;

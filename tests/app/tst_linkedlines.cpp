@@ -7,6 +7,7 @@
 #include "Keys.h"
 #include "Modal.h"
 #include "Prompts.h"
+#include "RealBoxes.h"
 #include "Session.h"
 
 #include "App.h"
@@ -36,6 +37,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -320,6 +322,77 @@ Currency valueOf(const QStringList& rows) {
     return total;
 }
 
+// The quantities and rates on the grid, row by row.
+QStringList gridLines(QWidget* w, const Taker& t) {
+    auto* grid = w->findChild<ui::FlexGrid*>(QString::fromLatin1(t.grid));
+    QStringList out;
+    if (!grid) return {QStringLiteral("<no grid>")};
+    for (int r = grid->FixedRows(); r < grid->Rows(); ++r) {
+        const QString qty = grid->TextMatrix(r, t.qty).trimmed();
+        if (!qty.isEmpty())
+            out << QStringLiteral("%1@%2").arg(C(qty).toString(), C(grid->TextMatrix(r, t.rate)).toString(2));
+    }
+    return out;
+}
+
+// A new document of the taker's window with its party and boxes filled.
+std::unique_ptr<QWidget> newDocument(const Taker& t) {
+    std::unique_ptr<QWidget> w(WindowRegistry::create(QString::fromLatin1(t.window)));
+    auto* doc = qobject_cast<docservices::DocWindow*>(w.get());
+    if (!doc || !testsupport::showActive(w.get())) return nullptr;
+    testsupport::Prompts prompts;
+    prompts.answerAll(ui::mb::Yes);
+    doc->cmdNew_Click();
+    testsupport::settle();
+    auto* party = w->findChild<QLineEdit*>(QStringLiteral("TxtParty"));
+    if (!party) return nullptr;
+    party->setFocus();
+    QTest::keyClicks(
+        party,
+        Globals::cnMaster.scalar(QStringLiteral("SELECT ActUsrCode1 FROM ActMst WHERE ActId = ?"), {kParty})
+            .toString());
+    testsupport::press(Qt::Key_Tab);
+    if (QApplication::activePopupWidget()) testsupport::press(Qt::Key_Escape);
+    fillBoxes(w.get(), t.window);
+    return w;
+}
+
+// Arms Load from Link pressed by its access key, as armLink.
+void armLinkByKey(qint32 step, qint32 offer) {
+    testsupport::whenModalUp([step, offer](QWidget* w) {
+        auto* chooser = qobject_cast<frmSearchLink*>(w);
+        QVERIFY(chooser);
+        testsupport::whenModalUp(
+            [offer](QWidget* w2) {
+                auto* picker = qobject_cast<frmPrdOrdSel*>(w2);
+                QVERIFY(picker);
+                docservices::ReportList* docs = picker->LvwLnkNew1();
+                for (int r = 0; r < docs->rowCount(); ++r)
+                    if (docs->text(r, 3) == QString::number(offer)) docs->setCurrentRow(r);
+                picker->ChooseDocument();
+                picker->ChSelAll()->setChecked(true);
+                picker->ChSelAll_Click();
+                picker->CmdDone_Click();
+            },
+            chooser);
+        for (int r = 0; r < chooser->lvwDoc()->rowCount(); ++r)
+            if (chooser->lvwDoc()->text(r, 2) == QString::number(step)) chooser->lvwDoc()->setCurrentRow(r);
+        chooser->cmdDoc(0)->click();
+    });
+}
+
+// Load from Link by its access key; waits until what it opened has closed.
+void pressLoadFromLink(QWidget* w) {
+    QApplication::setActiveWindow(w);
+    testsupport::settle();
+    if (QApplication::activePopupWidget()) testsupport::press(Qt::Key_Escape);
+    testsupport::press(Qt::Key_K, Qt::AltModifier);
+    QVERIFY(testsupport::waitForAnimatedClicks());
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QApplication::setActiveWindow(w);
+    testsupport::settle();
+}
+
 } // namespace
 
 class TestLinkedLines : public QObject {
@@ -517,6 +590,92 @@ private Q_SLOTS:
         docservices::PendingLines after;
         after.load(Globals::cnMaster, 1, 2, t.step, kParty, QDate(2026, 5, 4));
         QVERIFY(after.lines(offer).isEmpty());
+    }
+
+    // Load from Link on a grid that holds lines asks first, No being the
+    // default: Yes puts the lines of the second pick in place of the first,
+    // No, Esc and Enter on the default keep the first pick's lines as they
+    // were and open no chooser.
+    void loadAgainAsksFirst_data() {
+        QTest::addColumn<int>("taker");
+        QTest::addColumn<QString>("answer");
+        QStringList seen;
+        for (int i = 0; i < int(std::size(kTakers)); ++i) {
+            if (seen.contains(QLatin1String(kTakers[i].window))) continue;
+            seen << QLatin1String(kTakers[i].window);
+            for (const char* answer : {"Yes", "No", "Esc", "Enter"})
+                QTest::addRow("%s, %s", kTakers[i].window, answer) << i << QString::fromLatin1(answer);
+        }
+    }
+    void loadAgainAsksFirst() {
+        QFETCH(int, taker);
+        QFETCH(QString, answer);
+        const Taker& t = kTakers[taker];
+        Globals::cnMaster.execute(QStringLiteral("UPDATE SpFldMst SET SpFldValid = '0'"));
+        const QString first = QString::number(t.source->firstQty);
+        const qint32 a = writeSource(*t.source, sourceLines({first + QStringLiteral("@1.00")}));
+        const qint32 b =
+            writeSource(*t.source, sourceLines({QStringLiteral("300@1.05"), QStringLiteral("200@1.06")}));
+        const qint32 offerA = offerOf(t.step, t.source->docType, a);
+        const qint32 offerB = offerOf(t.step, t.source->docType, b);
+        QVERIFY(offerA > 0 && offerB > 0);
+
+        std::unique_ptr<QWidget> w = newDocument(t);
+        QVERIFY(w);
+        // The first pick asks nothing.
+        {
+            testsupport::Prompts prompts;
+            armLinkByKey(t.step, offerA);
+            pressLoadFromLink(w.get());
+            QVERIFY2(prompts.shown().isEmpty(), qPrintable(prompts.lastText()));
+        }
+        const QStringList firstLines = gridLines(w.get(), t);
+        QCOMPARE(firstLines, QStringList{first + QStringLiteral("@1.00")});
+
+        const QString question = docservices::ReplaceLinesQuestion();
+        // A chooser that opens although the lines were kept is noted and closed.
+        QObject guard;
+        QTimer chooserWatch(&guard);
+        bool chooserOpened = false;
+        if (answer != QLatin1String("Yes")) {
+            QObject::connect(&chooserWatch, &QTimer::timeout, &guard, [&chooserOpened] {
+                if (auto* c = qobject_cast<frmSearchLink*>(QApplication::activeModalWidget())) {
+                    chooserOpened = true;
+                    c->close();
+                }
+            });
+            chooserWatch.start(10);
+        }
+        if (answer == QLatin1String("Enter")) {
+            testsupport::RealBoxes boxes;
+            pressLoadFromLink(w.get());
+            QCOMPARE(boxes.asked(), QStringList{question});
+            QCOMPARE(boxes.focused(), QStringList{QStringLiteral("No")});
+        } else if (answer == QLatin1String("Esc")) {
+            QStringList asked;
+            ui::setPromptHandler([&asked](const ui::Prompt& p) {
+                asked << p.text;
+                return ui::escapeAnswer(p.flags);
+            });
+            pressLoadFromLink(w.get());
+            testsupport::failUnansweredPrompts();
+            QCOMPARE(asked, QStringList{question});
+        } else {
+            testsupport::Prompts prompts;
+            const bool yes = answer == QLatin1String("Yes");
+            prompts.expect(question, yes ? ui::mb::Yes : ui::mb::No);
+            if (yes) armLinkByKey(t.step, offerB);
+            pressLoadFromLink(w.get());
+            QCOMPARE(prompts.count(), 1);
+            QCOMPARE(prompts.shown().first().flags & ui::mb::DefaultButton2, ui::mb::DefaultButton2);
+            if (yes) {
+                QCOMPARE(gridLines(w.get(), t),
+                         (QStringList{QStringLiteral("300@1.05"), QStringLiteral("200@1.06")}));
+                return;
+            }
+        }
+        QVERIFY(!chooserOpened);
+        QCOMPARE(gridLines(w.get(), t), firstLines);
     }
 };
 

@@ -3,6 +3,7 @@
 // a figure still open in a cell's editor is saved by Save and by Save & Print.
 
 #include "Keys.h"
+#include "Links.h"
 #include "Prompts.h"
 #include "Session.h"
 #include "StoredBills.h"
@@ -114,6 +115,8 @@ private Q_SLOTS:
     void extraFieldsTakeWhatIsTyped_data();
     void extraFieldsTakeWhatIsTyped();
     void extraFieldWithoutValueSaysSo();
+    void refusalPutsCursorOnItsLine_data();
+    void refusalPutsCursorOnItsLine();
 
 private:
     bool open(const QString& window);
@@ -769,7 +772,9 @@ void TestTypedEntry::extraFieldsTakeWhatIsTyped_data() {
     QTest::addColumn<QString>("steps");  // a document that saves once its extra fields are typed
     QTest::addColumn<QString>("values"); // typed into the extra fields, each finished with Enter
     QTest::addColumn<int>("firstField"); // SPFldId of the first extra field
-    QTest::addColumn<bool>("onName");    // Left first: the cursor on the first field's name
+    // How the cursor reaches the first field: 0 Tab into the grid, 1 then
+    // Left onto its name, 2 Left onto its name, out with Shift+Tab and in again with Tab.
+    QTest::addColumn<int>("approach");
 
     const QString lines = QStringLiteral(" cell:fg:1:1:BR-6205 cell:fg:1:4:4 cell:fg:1:5:10");
     const QString term = QStringLiteral(" cell:fgTerm:1:1:PAYMENT cell:fgTerm:1:2:30");
@@ -786,22 +791,24 @@ void TestTypedEntry::extraFieldsTakeWhatIsTyped_data() {
         {"frmSO", QStringLiteral("new box:TxtParty:GBH01 box:TxtCustomer:DST01") + lines + term,
          "IND/25/9|GB-150", 8},
     };
+    const char* approaches[] = {"", ", typed on the name", ", entered again from the name"};
     for (const auto& r : rows)
-        for (const bool onName : {false, true})
-            QTest::addRow("%s%s", r.window, onName ? ", typed on the name" : "")
+        for (int approach = 0; approach < 3; ++approach)
+            QTest::addRow("%s%s", r.window, approaches[approach])
                 << QString::fromLatin1(r.window) << QStringLiteral("prints ") + r.steps
-                << QString::fromLatin1(r.values) << r.firstField << onName;
+                << QString::fromLatin1(r.values) << r.firstField << approach;
 }
 
-// Tab into the extra-field grid puts the cursor on the first field's value:
-// the values typed there, each with Enter, go to the fields one after the
-// other, and so does a value typed on a field's name; all are saved.
+// Tab into the extra-field grid puts the cursor on the first field's value,
+// and so does Tab back into it after the cursor was left on a name: the
+// values typed there, each with Enter, go to the fields one after the other,
+// and so does a value typed on a field's name; all are saved.
 void TestTypedEntry::extraFieldsTakeWhatIsTyped() {
     QFETCH(QString, window);
     QFETCH(QString, steps);
     QFETCH(QString, values);
     QFETCH(int, firstField);
-    QFETCH(bool, onName);
+    QFETCH(int, approach);
 
     Prompts prompts;
     prompts.answerAll(ui::mb::Yes);
@@ -816,9 +823,17 @@ void TestTypedEntry::extraFieldsTakeWhatIsTyped() {
     QVERIFY(g);
     QCOMPARE(g->Row(), 1);
     QCOMPARE(g->Col(), 2);
-    if (onName) {
+    if (approach > 0) {
         press(Qt::Key_Left);
         QCOMPARE(g->Col(), 1);
+    }
+    if (approach == 2) {
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        QVERIFY(focusName() != QLatin1String("fgExtra"));
+        press(Qt::Key_Tab);
+        QCOMPARE(focusName(), QStringLiteral("fgExtra"));
+        QCOMPARE(g->Row(), 1);
+        QCOMPARE(g->Col(), 2);
     }
     prompts.clear();
     const QStringList typed = values.split(QLatin1Char('|'));
@@ -867,6 +882,148 @@ void TestTypedEntry::extraFieldWithoutValueSaysSo() {
     QVERIFY(!g->isEditing());
     QCOMPARE(g->TextMatrix(row, 2), QString());
     QCOMPARE(ui::lastStatusNote(), QStringLiteral("This field takes no value."));
+}
+
+void TestTypedEntry::refusalPutsCursorOnItsLine_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("steps"); // a document of one line, 4 of BR-6205 @ 10, that saves
+    QTest::addColumn<int>("qtyCol");
+    QTest::addColumn<int>("rateCol");
+    QTest::addColumn<QString>("family"); // of the document's offers
+    QTest::addColumn<int>("step");       // the link step a later document takes it by
+    QTest::addColumn<int>("takerKind");
+    QTest::addColumn<QString>("taker"); // as the refusal names it
+
+    const QString lines = QStringLiteral(" cell:fg:1:1:BR-6205 cell:fg:1:4:4 cell:fg:1:5:10");
+    const QString term = QStringLiteral(" cell:fgTerm:1:1:PAYMENT cell:fgTerm:1:2:30");
+    const QString extras =
+        QStringLiteral(" cell:fgExtra:1:2:5 cell:fgExtra:2:2:5 cell:fgExtra:3:2:5 cell:fgExtra:4:2:5");
+    const QString purchaseOrder =
+        QStringLiteral("new box:TxtParty:DST01 pick:CboType:0") + lines + extras + term;
+    const QString order = QStringLiteral("new box:TxtParty:DST01") + lines;
+    const struct {
+        const char* window;
+        QString steps;
+        int qtyCol, rateCol;
+        const char* family;
+        int step, takerKind;
+        const char* taker;
+    } rows[] = {
+        {"frmPO", purchaseOrder, 4, 5, "2", 2, 170, "purchase invoice T/5"},
+        {"frmPOKMV", purchaseOrder, 4, 5, "2", 2, 170, "purchase invoice T/5"},
+        {"frmBR", order + extras.left(extras.indexOf(QLatin1String(" cell:fgExtra:4"))) + term, 4, 5, "2", 1,
+         2, "purchase order T/5"},
+        {"frmSO",
+         QStringLiteral("new box:TxtParty:GBH01 box:TxtCustomer:DST01") + lines +
+             QStringLiteral(" cell:fgExtra:1:2:5 cell:fgExtra:2:2:5"),
+         4, 5, "2", 4, 164, "delivery challan T/5"},
+        {"frmDC164",
+         QStringLiteral("new box:TxtParty:GBH01 box:TxtCustomer:SGF01 cell:Fg:1:1:BR-6205 cell:Fg:1:5:4 "
+                        "cell:Fg:1:7:10"),
+         5, 7, "1", 3, 170, "purchase invoice T/5"},
+    };
+    for (const auto& r : rows)
+        QTest::addRow("%s", r.window)
+            << QString::fromLatin1(r.window) << QStringLiteral("prints ") + r.steps << r.qtyCol << r.rateCol
+            << QString::fromLatin1(r.family) << r.step << r.takerKind << QString::fromLatin1(r.taker);
+}
+
+// A later document took 3 of the 4 of line 1. The clerk edits the document,
+// cuts the line to 2 (Enter takes the cursor on to the next cell) and saves
+// with Alt+S: the refusal names the line and the taking document, and the
+// cursor is back on the line's quantity, so the figure typed next (5) is the
+// quantity, not the rate, and saves.
+void TestTypedEntry::refusalPutsCursorOnItsLine() {
+    QFETCH(QString, window);
+    QFETCH(QString, steps);
+    QFETCH(int, qtyCol);
+    QFETCH(int, rateCol);
+    QFETCH(QString, family);
+    QFETCH(int, step);
+    QFETCH(int, takerKind);
+    QFETCH(QString, taker);
+
+    // Every step lets a used source be edited.
+    Globals::cnMaster.execute(QStringLiteral("UPDATE AgQDef SET BaseEdit = '0'"));
+    docservices::DocWindow* doc = nullptr;
+    {
+        Prompts prompts;
+        prompts.answerAll(ui::mb::Yes);
+        const QString failed = setUp(window, steps);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed + QStringLiteral(": ") + prompts.lastText()));
+        doc = qobject_cast<docservices::DocWindow*>(m_w.data());
+        QVERIFY(doc);
+        press(Qt::Key_S, Qt::AltModifier);
+        QVERIFY(waitForAnimatedClicks());
+        settle();
+        QVERIFY2(doc->bSaved(), qPrintable(prompts.lastText()));
+    }
+    const qint32 id = doc->savedId();
+    const QString stored = family == QLatin1String("1")
+                               ? QStringLiteral("SELECT Qty FROM SPDet WHERE SPId = ? AND SrNo = 1")
+                               : QStringLiteral("SELECT Qty FROM SPOrdDet WHERE SPOrdId = ? AND SrNo = 1");
+    const qint32 offer =
+        one(QStringLiteral("SELECT LnkNew1Id FROM LnkNew1 WHERE TrnId = ? AND DocType = ? AND AgQDefId = ?"),
+            {id, family, step})
+            .toInt();
+    QVERIFY(offer > 0);
+    const qint32 party =
+        one(QStringLiteral("SELECT ActId FROM LnkNew1 WHERE LnkNew1Id = ?"), {offer}).toInt();
+    LnkMdl::LinkDoc later = takingDocument(takerKind, 900, QStringLiteral("T/"), 5, QDate(2026, 5, 6), party);
+    if (takerKind <= 5) later.docType = QStringLiteral("2");
+    recordTake(Globals::cnYear, Globals::cnMaster, later, offer, 1, 9, Currency(3), Currency(10), step);
+
+    // The clerk calls the document up by its number and presses Edit.
+    const QString number =
+        one(family == QLatin1String("1") ? QStringLiteral("SELECT DocNo FROM SP WHERE SPId = ?")
+                                         : QStringLiteral("SELECT DocNo FROM SPOrd WHERE SPOrdId = ?"),
+            {id})
+            .toString();
+    Prompts prompts;
+    QVERIFY(run(QStringLiteral("box:TxtDocNo:") + number));
+    settle();
+    QCOMPARE(doc->lngTrnId, id);
+    press(Qt::Key_E, Qt::AltModifier);
+    QVERIFY(waitForAnimatedClicks());
+    settle();
+    QVERIFY2(doc->mode() == docservices::DocMode::Edit,
+             qPrintable(focusName() + QLatin1Char(' ') + prompts.lastText() + QLatin1Char(' ') +
+                        QString::number(childOf<QPushButton>(m_w, QStringLiteral("CmdEdit"))->isEnabled())));
+    const QString gridName = family == QLatin1String("1") ? QStringLiteral("Fg") : QStringLiteral("fg");
+    auto* g = childOf<ui::FlexGrid>(m_w, gridName);
+    QVERIFY(g);
+    const QString rate = g->TextMatrix(1, rateCol);
+    g->setFocus();
+    settle();
+    g->moveTo(1, qtyCol);
+    type(QStringLiteral("2"));
+    enter();
+    closePopup();
+    QVERIFY(g->Col() != qtyCol);
+
+    prompts.expect(QStringLiteral("can not be less than"));
+    press(Qt::Key_S, Qt::AltModifier);
+    QVERIFY(waitForAnimatedClicks());
+    settle();
+    QVERIFY(prompts.allConsumed());
+    QVERIFY(!doc->bSaved());
+    const QString said = prompts.lastText();
+    QVERIFY2(said.contains(QStringLiteral("line 1 ")), qPrintable(said));
+    QVERIFY2(said.contains(taker), qPrintable(said));
+    QCOMPARE(focusName(), gridName);
+    QCOMPARE(g->Row(), 1);
+    QCOMPARE(g->Col(), qtyCol);
+
+    type(QStringLiteral("5"));
+    enter();
+    closePopup();
+    QCOMPARE(Currency::fromString(g->TextMatrix(1, qtyCol).trimmed()).value_or(Currency()), Currency(5));
+    QCOMPARE(g->TextMatrix(1, rateCol), rate);
+    press(Qt::Key_S, Qt::AltModifier);
+    QVERIFY(waitForAnimatedClicks());
+    settle();
+    QVERIFY2(doc->bSaved(), qPrintable(prompts.lastText()));
+    QCOMPARE(one(stored, {id}).toDouble(), 5.0);
 }
 
 QTEST_MAIN(TestTypedEntry)

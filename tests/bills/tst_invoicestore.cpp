@@ -1306,8 +1306,13 @@ void TestInvoiceStore::editKeepsWhatLaterDocumentsTook() {
     const SaveResult edit = save(d, false);
     QCOMPARE(edit.ok, ok);
     if (ok) return;
-    QCOMPARE(edit.message, QStringLiteral("Quantity of product EN8 BRIGHT BAR 32 MM DIA can not be less than "
-                                          "4.00, which later documents have already taken."));
+    QCOMPARE(edit.message,
+             dropLine
+                 ? QStringLiteral("The lines of EN8 BRIGHT BAR 32 MM DIA can not be deleted: document PR/1 "
+                                  "took 4.00 of it.")
+                 : QStringLiteral("Quantity of line 1 (EN8 BRIGHT BAR 32 MM DIA) can not be less than 4.00, "
+                                  "which document PR/1 took of it."));
+    QCOMPARE(edit.line, dropLine ? 0 : 1);
     QCOMPARE(edit.title, QStringLiteral("Validation Message"));
     QCOMPARE(invoiceRows(), before);
     QCOMPARE(one(QStringLiteral("SELECT Qty FROM SPDet WHERE SPId = ? AND PrdId = 1"), {r.spId}).toDouble(),

@@ -35,6 +35,7 @@ public:
         picked = lines.picked();
         bLinked = !picked.isEmpty();
     }
+    bool holdsLines() const override { return false; }
     int calls = 0;
     bool bLinked = false;
     QList<docservices::SelPrd> all;

@@ -720,8 +720,20 @@ void TestFrmPOSch::editOfAUsedScheduleKeepsItsDate() {
     child<QComboBox>("CboMonth")->setEditText(QString());
     enter();
     QCOMPARE(fg->TextMatrix(1, 4), QStringLiteral("60"));
-    prompts.expect(QStringLiteral("which later documents have already taken"));
+    // The refusal names the line, and the cursor goes to its first month's quantity.
+    prompts.expect(QStringLiteral("Quantity of line 1 (BR-6205) can not be less than 70.00, which later "
+                                  "documents took of it."));
     QVERIFY(!m_w->SaveDocument());
+    QCOMPARE(fg->Row(), 1);
+    QCOMPARE(focusName(), QStringLiteral("fgSch"));
+    QCOMPARE(sch->Row(), 1);
+    QCOMPARE(sch->Col(), 4);
+    // What the clerk types next is that month's quantity.
+    const QString month = sch->TextMatrix(1, 1);
+    type(QStringLiteral("55"));
+    enter();
+    QCOMPARE(sch->TextMatrix(1, 1), month);
+    QCOMPARE(Currency::fromString(sch->TextMatrix(1, 4).trimmed()).value_or(Currency()), Currency(55));
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM PrdSch WHERE SPOrdSchId = ?"), {id}), 3);
     // Refused delete of the used schedule.
     m_w->cmdCancel_Click();

@@ -948,25 +948,36 @@ void TestOrderStore::editKeepsWhatLaterDocumentsTook_data() {
     QTest::addColumn<QString>("takes");
     QTest::addColumn<QString>(
         "kept"); // EN8 32 mm quantities after the edit, "+" between lines; empty: no line
-    // What was taken of the product, or the whole refusal; empty when the save goes through.
+    // The refusal; empty when the save goes through.
     QTest::addColumn<QString>("taken");
-    const QString t500 = QStringLiteral("500.00");
+    // The refusal names the product's line and the documents that took it.
+    const auto cut = [](const char* by) {
+        return QStringLiteral("Quantity of line 1 (EN8 BRIGHT BAR 32 MM DIA) can not be less than 500.00, "
+                              "which %1 took of it.")
+            .arg(QLatin1String(by));
+    };
     QTest::newRow("sample requisition BR/1 cut to 100") << 5 << false << ""
-                                                        << "100" << t500;
+                                                        << "100" << cut("purchase order PO/1");
     QTest::newRow("requisition cut to 100") << 5 << false << "1:500"
-                                            << "100" << t500;
+                                            << "100" << cut("purchase order L/900");
     QTest::newRow("per-line-tax order cut to 100") << 2 << true << "2:500"
-                                                   << "100" << t500;
+                                                   << "100" << cut("purchase invoice L/900");
     QTest::newRow("charges-layout order cut to 100") << 2 << false << "2:500"
-                                                     << "100" << t500;
+                                                     << "100" << cut("purchase invoice L/900");
     QTest::newRow("sales order cut to 100") << 1 << true << "4:500"
-                                            << "100" << t500;
-    QTest::newRow("line of the product removed") << 2 << false << "2:500"
-                                                 << "" << t500;
+                                            << "100" << cut("delivery challan L/900");
+    QTest::newRow("line of the product removed")
+        << 2 << false << "2:500"
+        << ""
+        << "The lines of EN8 BRIGHT BAR 32 MM DIA can not be deleted: purchase invoice L/900 took 500.00 of "
+           "it.";
     QTest::newRow("line turned to an Open quantity") << 2 << false << "2:500"
-                                                     << "Open" << t500;
-    QTest::newRow("two lines short of it together") << 2 << false << "2:500"
-                                                    << "300+100" << t500;
+                                                     << "Open" << cut("purchase invoice L/900");
+    QTest::newRow("two lines short of it together")
+        << 2 << false << "2:500"
+        << "300+100"
+        << "Quantity of lines 1 and 2 (EN8 BRIGHT BAR 32 MM DIA) together can not be less than 500.00, which "
+           "purchase invoice L/900 took of it.";
     // The taken line itself keeps only 300 of the 500 taken from it.
     QTest::newRow("two lines giving it together, the taken one cut")
         << 2 << false << "2:500"
@@ -980,9 +991,12 @@ void TestOrderStore::editKeepsWhatLaterDocumentsTook_data() {
     // Each step offers the whole order: what binds is the larger take, not their sum.
     QTest::newRow("two steps partly taken, cut to the larger take") << 1 << true << "4:300 5:200"
                                                                     << "300" << QString();
-    QTest::newRow("two steps partly taken, cut below the larger take") << 1 << true << "4:200 5:300"
-                                                                       << "250"
-                                                                       << "300.00";
+    QTest::newRow("two steps partly taken, cut below the larger take")
+        << 1 << true << "4:200 5:300"
+        << "250"
+        << "Quantity of line 1 (EN8 BRIGHT BAR 32 MM DIA) can not be less than 300.00, which delivery "
+           "challan "
+           "L/900, sales bill L/901 took of it.";
 }
 
 void TestOrderStore::editKeepsWhatLaterDocumentsTook() {
@@ -1105,12 +1119,8 @@ void TestOrderStore::editKeepsWhatLaterDocumentsTook() {
         return;
     }
     QVERIFY(!r.ok);
-    QCOMPARE(r.message,
-             taken.contains(QLatin1Char(' '))
-                 ? taken
-                 : QStringLiteral("Quantity of product EN8 BRIGHT BAR 32 MM DIA can not be less than "
-                                  "%1, which later documents have already taken.")
-                       .arg(taken));
+    QCOMPARE(r.message, taken);
+    QCOMPARE(r.line, kept.isEmpty() ? 0 : 1);
     QCOMPARE(r.title, QStringLiteral("Validation Message"));
     // Nothing written: the stored lines and the offers are as they were.
     QCOMPARE(one(QStringLiteral("SELECT sum(Qty) FROM SPOrdDet WHERE SPOrdId = ? AND PrdId = 1"), {spOrdId})
