@@ -19,10 +19,7 @@ ErrorInfo errorInfo(const std::exception& e) {
 }
 
 QString BusyWaitText(qint64 waitedMs) {
-    const QString lead = QStringLiteral("The company's files stayed busy");
-    return waitedMs < 0 ? lead + QStringLiteral(" while other users were working on them")
-                        : lead + QStringLiteral(" for %1 seconds while other users were working on them")
-                                     .arg(QString::number(double(waitedMs) / 1000.0, 'f', 1));
+    return db::BusyWaitText(waitedMs);
 }
 
 QString BusyReadText(qint64 waitedMs) {

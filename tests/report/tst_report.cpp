@@ -930,6 +930,9 @@ private Q_SLOTS:
             << 10 << report::err::Definition
             << QStringLiteral("The report definition uses no field of its tables (SP), so it has no rows to "
                               "print. Name a field of one of them");
+        // Said as busy with its wait, never the database's own words.
+        QTest::newRow("year file held by another user")
+            << 11 << report::err::DataFile << QStringLiteral("The company's files stayed busy for");
     }
     void faultsLeaveNoFile() {
         QFETCH(int, fault);
@@ -995,6 +998,21 @@ private Q_SLOTS:
                 R"({"tables":[{"name":"SP","file":0}],"reportHeader":{"height":20,"elements":[{"type":"text","text":"Only a heading","x":0,"y":0,"w":200,"h":14}]}})");
             f.close();
             runOther(def, {fx.year}, QString());
+            return;
+        }
+        case 11: {
+            db::Connection holder;
+            holder.open(fx.year, db::Key::fromPassword(kPassword));
+            holder.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+            db::setBusyTimeoutMs(200);
+            const int rc = cr.run();
+            db::setBusyTimeoutMs(db::kBusyTimeoutMs);
+            holder.execute(QStringLiteral("ROLLBACK"));
+            QCOMPARE(rc, code);
+            QVERIFY2(cr.lastError().contains(why), qPrintable(cr.lastError()));
+            QVERIFY2(!cr.lastError().contains(QLatin1String("locked")), qPrintable(cr.lastError()));
+            QVERIFY(!QFile::exists(out));
+            QCOMPARE(cr.run(), report::err::None);
             return;
         }
         }

@@ -34,4 +34,13 @@ inline bool IsBusy(const std::exception& e) {
     return primary == 5 || primary == 6;
 }
 
+// What a clerk reads of a busy file: how long the call waited, never the
+// database's own words.
+inline QString BusyWaitText(qint64 waitedMs) {
+    const QString lead = QStringLiteral("The company's files stayed busy");
+    return waitedMs < 0 ? lead + QStringLiteral(" while other users were working on them")
+                        : lead + QStringLiteral(" for %1 seconds while other users were working on them")
+                                     .arg(QString::number(double(waitedMs) / 1000.0, 'f', 1));
+}
+
 } // namespace db

@@ -1,5 +1,6 @@
 #include "platform/report/Data.h"
 
+#include "platform/db/BusyError.h"
 #include "platform/report/MessageText.h"
 
 #include <QDir>
@@ -175,7 +176,7 @@ QString ReportData::schemaFor(const QString& given, QString* error) {
         m_schemas.insert(canonical, schema);
         return schema;
     } catch (const db::DbError& e) {
-        *error = QStringLiteral("The data file %1 cannot be opened: %2").arg(given, e.description());
+        *error = QStringLiteral("The data file %1 cannot be opened: %2").arg(given, ReadFaultText(e, {}));
         return {};
     }
 }
@@ -520,7 +521,7 @@ private:
                 m_read.put(std::move(raw));
             }
         } catch (const db::DbError& e) {
-            error = e.description();
+            error = db::IsBusy(e) ? ReadFaultText(e, {}) : e.description();
         } catch (const std::exception& e) {
             error = QString::fromLocal8Bit(e.what());
         }
@@ -584,8 +585,8 @@ bool ReportData::beginRead(QString* error) {
         m_reading = true;
         return true;
     } catch (const db::DbError& e) {
-        *error = QStringLiteral("The report data cannot be read: %1")
-                     .arg(DataErrorText(e.description(), tableNames(*m_def)));
+        *error =
+            QStringLiteral("The report data cannot be read: %1").arg(ReadFaultText(e, tableNames(*m_def)));
         return false;
     }
 }
@@ -669,7 +670,7 @@ bool ReportData::loadSubreports(QString* error) {
             }
         } catch (const db::DbError& e) {
             *error = QStringLiteral("The data of the subreport \"%1\" cannot be read: %2")
-                         .arg(CutText(sub.name, 40), DataErrorText(e.description(), tableNames(sub)));
+                         .arg(CutText(sub.name, 40), ReadFaultText(e, tableNames(sub)));
             return false;
         }
         std::vector<int> own;

@@ -168,9 +168,7 @@ int Engine::run() {
     try {
         rc = runUnguarded();
     } catch (const db::DbError& e) {
-        rc = fail(
-            err::Data,
-            QStringLiteral("The report data cannot be read: %1").arg(DataErrorText(e.description(), {})));
+        rc = fail(err::Data, QStringLiteral("The report data cannot be read: %1").arg(ReadFaultText(e, {})));
     } catch (const std::exception& e) {
         rc = fail(err::Data,
                   QStringLiteral("The report could not be made: %1").arg(QString::fromLocal8Bit(e.what())));

@@ -1,5 +1,7 @@
 #include "platform/report/MessageText.h"
 
+#include "platform/db/BusyError.h"
+
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
 
@@ -62,6 +64,12 @@ QString DataErrorText(const QString& description, const QStringList& tables) {
     }
     out += description.mid(from);
     return CutText(CutWords(out, kNameChars * 2), kDataErrorChars);
+}
+
+QString ReadFaultText(const db::DbError& e, const QStringList& tables) {
+    if (db::IsBusy(e))
+        return db::BusyWaitText(db::BusyWaitMs(e)) + QStringLiteral(". Try again and it will go through.");
+    return DataErrorText(e.description(), tables);
 }
 
 } // namespace report

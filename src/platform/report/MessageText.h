@@ -5,6 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace db {
+class DbError;
+}
+
 namespace report {
 
 // `text` as a message quotes it: at most `most` UTF-16 units, a longer text
@@ -20,5 +24,8 @@ QString FewNames(const QStringList& names, int shown = 5);
 // table aliases ("t0.") read as the names of `tables` (t0 the first), long
 // words cut, the whole kept short.
 QString DataErrorText(const QString& description, const QStringList& tables);
+// A failed read as a report message gives it: a busy file said as busy, with
+// its wait and no database words; any other error as DataErrorText.
+QString ReadFaultText(const db::DbError& e, const QStringList& tables);
 
 } // namespace report
