@@ -1,5 +1,6 @@
 #include "GuardedApplication.h"
 
+#include "platform/db/BusyError.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QMdiSubWindow>
@@ -28,6 +29,10 @@ QString describe(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
+        // A busy file is said as busy, never in the database's own words.
+        if (db::IsBusy(e))
+            return db::BusyWaitText(db::BusyWaitMs(e)) +
+                   QStringLiteral(". Try again and it will go through.");
         const QString what = QString::fromLocal8Bit(e.what()).trimmed();
         if (!what.isEmpty()) return what;
     } catch (...) {
@@ -63,7 +68,17 @@ void GuardedApplication::reportEscapedError(const QObject* receiver, const std::
     QString text;
     try {
         text = escapedErrorText(receiver, error);
-        ui::MsgBox(text, ui::mb::Critical, QStringLiteral("Error"));
+        bool busy = false;
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            busy = db::IsBusy(e);
+        } catch (...) {
+        }
+        if (busy)
+            ui::MsgBox(text, ui::mb::Information, QStringLiteral("Information message"));
+        else
+            ui::MsgBox(text, ui::mb::Critical, QStringLiteral("Error"));
     } catch (...) {
         qCritical("Unhandled error: %s", qPrintable(text));
     }

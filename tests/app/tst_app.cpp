@@ -13,6 +13,7 @@
 #include "core/VLFrmChk.h"
 #include "core/WindowRegistry.h"
 #include "platform/datafiles/DataFiles.h"
+#include "platform/db/BusyError.h"
 
 #include <QAction>
 #include <QApplication>
@@ -199,13 +200,17 @@ private Q_SLOTS:
     void escapedExceptionIsShownAndWindowStays_data() {
         QTest::addColumn<int>("way");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("slot of a click") << 0 << "Overflow";
-        QTest::newRow("key handler, not a std::exception") << 1 << "Unknown error";
-        QTest::newRow("timer slot, database error") << 2 << "database is locked";
+        QTest::addColumn<bool>("critical");
+        QTest::newRow("slot of a click") << 0 << "Overflow" << true;
+        QTest::newRow("key handler, not a std::exception") << 1 << "Unknown error" << true;
+        QTest::newRow("timer slot, database error") << 2 << "no such table: SPOrd" << true;
+        // A busy file is said as busy with its wait, not in the database's words.
+        QTest::newRow("timer slot, busy file") << 3 << "stayed busy for 15.0 seconds" << false;
     }
     void escapedExceptionIsShownAndWindowStays() {
         QFETCH(int, way);
         QFETCH(QString, shown);
+        QFETCH(bool, critical);
         QVERIFY(qobject_cast<app::GuardedApplication*>(QCoreApplication::instance()));
         QMdiArea frame;
         auto* entry = new FailingEntry;
@@ -222,15 +227,23 @@ private Q_SLOTS:
         case 1:
             QTest::keyClick(entry->txtKeys, Qt::Key_F3);
             break;
+        case 2:
+            QTimer::singleShot(0, entry,
+                               [] { throw db::DbError(1, QStringLiteral("no such table: SPOrd")); });
+            break;
         default:
-            QTimer::singleShot(0, entry, [] { throw db::DbError(5, QStringLiteral("database is locked")); });
+            QTimer::singleShot(0, entry, [] {
+                throw db::BusyError(5, QStringLiteral("database is locked"), QStringLiteral("SELECT 1"),
+                                    15000);
+            });
             break;
         }
         QTRY_VERIFY(prompts.allConsumed());
         const ui::Prompt& box = prompts.shown().first();
         QVERIFY2(box.text.contains(QStringLiteral("\"Purchase Order\"")), qPrintable(box.text));
         QVERIFY(box.text.contains(QStringLiteral("stays open")));
-        QVERIFY(box.flags & ui::mb::Critical);
+        QCOMPARE(bool(box.flags & ui::mb::Critical), critical);
+        QVERIFY2(!box.text.contains(QLatin1String("locked")), qPrintable(box.text));
 
         QVERIFY(sub->isVisible());
         QCOMPARE(frame.subWindowList().size(), 1);
