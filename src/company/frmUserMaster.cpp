@@ -3,6 +3,7 @@
 #include "company/FormKit.h"
 #include "company/Users.h"
 #include "core/Globals.h"
+#include "core/LibFun01.h"
 #include "core/MDIPur.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/FocusBehaviour.h"
@@ -79,8 +80,9 @@ frmUserMaster::frmUserMaster(QWidget* parent) : QWidget(parent) {
     try {
         cnSecure.open(Globals::strSecDbPath, Globals::dbKey());
     } catch (const db::DbError& e) {
-        ui::MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()), ui::mb::Critical,
-                   QStringLiteral("User Master"));
+        if (!LibFun01::ShowIfBusy(e))
+            ui::MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()), ui::mb::Critical,
+                       QStringLiteral("User Master"));
     }
     PopUserList();
 }
@@ -110,8 +112,9 @@ void frmUserMaster::PopUserList() {
         try {
             users = company::ListUsers(cnSecure, Globals::intNewId);
         } catch (const db::DbError& e) {
-            ui::MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()), ui::mb::Critical,
-                       QStringLiteral("User Master"));
+            if (!LibFun01::ShowIfBusy(e))
+                ui::MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()), ui::mb::Critical,
+                           QStringLiteral("User Master"));
         }
     }
     if (users.isEmpty()) {
@@ -165,8 +168,9 @@ void frmUserMaster::DeleteUser() {
     try {
         company::DeleteUser(cnSecure, id);
     } catch (const db::DbError& e) {
-        ui::MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()), ui::mb::OKOnly,
-                   QStringLiteral("Delete Error"));
+        if (!LibFun01::ShowIfBusy(e))
+            ui::MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()), ui::mb::OKOnly,
+                       QStringLiteral("Delete Error"));
     }
     PopUserList();
     lvwTermMst->setFocus();

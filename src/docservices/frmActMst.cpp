@@ -400,8 +400,9 @@ void frmActMst::cmdDel_Click() {
                                   QStringLiteral("Please search again.")}));
     } catch (const db::DbError& e) {
         // Nothing is deleted when a year file cannot be read or the delete fails.
-        ui::MsgBox(ui::lines({QStringLiteral("The account could not be deleted."), e.description()}),
-                   ui::mb::Critical, QStringLiteral("Delete Error"));
+        if (!LibFun01::ShowIfBusy(e))
+            ui::MsgBox(ui::lines({QStringLiteral("The account could not be deleted."), e.description()}),
+                       ui::mb::Critical, QStringLiteral("Delete Error"));
         return;
     }
     ClearForm();

@@ -1,6 +1,7 @@
 #include "docservices/frmPrdOrdSel.h"
 
 #include "core/Globals.h"
+#include "core/LibFun01.h"
 #include "core/LibFun01Forms.h"
 #include "docservices/ReportList.h"
 #include "docservices/frmSearchLink.h"
@@ -139,8 +140,10 @@ void frmPrdOrdSel::PopListView(qint32 VLAgQDefId, int VLNewId, int VLOldId, cons
     try {
         m_pending.load(Globals::cnMaster, VLNewId, VLOldId, VLAgQDefId, m_partyId, VLDate);
     } catch (const db::DbError& e) {
-        ui::MsgBox(ui::lines({QStringLiteral("The pending quantities could not be read."), e.description()}),
-                   ui::mb::Critical, QStringLiteral("Validation Message"));
+        if (!LibFun01::ShowIfBusy(e))
+            ui::MsgBox(
+                ui::lines({QStringLiteral("The pending quantities could not be read."), e.description()}),
+                ui::mb::Critical, QStringLiteral("Validation Message"));
         lockAll();
         return;
     }
@@ -177,8 +180,10 @@ void frmPrdOrdSel::fillLines(qint32 lnkNew1Id) {
         offered = m_pending.hasOfferedLines(lnkNew1Id);
         lines = m_pending.lines(lnkNew1Id);
     } catch (const db::DbError& e) {
-        ui::MsgBox(ui::lines({QStringLiteral("The pending quantities could not be read."), e.description()}),
-                   ui::mb::Critical, QStringLiteral("Validation Message"));
+        if (!LibFun01::ShowIfBusy(e))
+            ui::MsgBox(
+                ui::lines({QStringLiteral("The pending quantities could not be read."), e.description()}),
+                ui::mb::Critical, QStringLiteral("Validation Message"));
         offered = false;
     }
     if (!offered) {

@@ -1,6 +1,7 @@
 #include "utilities/TextPrint.h"
 
 #include "core/Globals.h"
+#include "core/LibFun01.h"
 #include "core/Paths.h"
 #include "docservices/mdlRptFun.h"
 #include "platform/db/Values.h"
@@ -25,8 +26,9 @@ QString fieldText(db::Connection& cn, const QString& sql, const QVariantList& pa
 }
 
 void tellDbError(const db::DbError& e) {
-    ui::MsgBox(ui::lines({QString::number(e.number()), e.description()}), ui::mb::Critical,
-               QStringLiteral("Error"));
+    if (!LibFun01::ShowIfBusy(e))
+        ui::MsgBox(ui::lines({QString::number(e.number()), e.description()}), ui::mb::Critical,
+                   QStringLiteral("Error"));
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes) {

@@ -1,6 +1,7 @@
 #include "utilities/frmPrnFrmt.h"
 
 #include "core/Globals.h"
+#include "core/LibFun01.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/FocusBehaviour.h"
 #include "platform/ui/KeyFilter.h"
@@ -86,7 +87,8 @@ frmPrnFrmt::frmPrnFrmt() {
     try {
         m_cn.open(Globals::strFmtDbPath, Globals::dbKey());
     } catch (const db::DbError& e) {
-        ui::MsgBox(ui::lines({QString::number(e.number()), e.description()}), ui::mb::Critical, kCaption);
+        if (!LibFun01::ShowIfBusy(e))
+            ui::MsgBox(ui::lines({QString::number(e.number()), e.description()}), ui::mb::Critical, kCaption);
     }
     FillDocList();
     cmbDocName->setCurrentIndex(-1);
@@ -123,7 +125,8 @@ void frmPrnFrmt::cmbDocName_Validate() {
             txtBottom->setText(QString::number(row->bottom));
         }
     } catch (const db::DbError& e) {
-        ui::MsgBox(ui::lines({QString::number(e.number()), e.description()}), ui::mb::Critical, kCaption);
+        if (!LibFun01::ShowIfBusy(e))
+            ui::MsgBox(ui::lines({QString::number(e.number()), e.description()}), ui::mb::Critical, kCaption);
     }
     cmdSave->setEnabled(true);
 }

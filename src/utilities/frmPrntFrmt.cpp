@@ -1,6 +1,7 @@
 #include "utilities/frmPrntFrmt.h"
 
 #include "core/Globals.h"
+#include "core/LibFun01.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/FocusBehaviour.h"
 #include "platform/ui/MsgBox.h"
@@ -22,7 +23,8 @@ namespace {
 const QString kTitle = QStringLiteral("Print Format");
 
 void dbErrorBox(const db::DbError& e, const QString& title) {
-    ui::MsgBox(ui::lines({QString::number(e.number()), e.description()}), ui::mb::Critical, title);
+    if (!LibFun01::ShowIfBusy(e))
+        ui::MsgBox(ui::lines({QString::number(e.number()), e.description()}), ui::mb::Critical, title);
 }
 
 } // namespace
