@@ -164,12 +164,13 @@ for call in "${calls[@]}"; do
   esac
 done
 # The programs the tests start by name (QProcess start/execute with a
-# program name, the shell of a script they write), and those the scripts and
-# the program run: each must be on the PATH and come from a listed package
-# (or one that is always installed).
+# program name, in lower case unlike the SQL a connection executes; the
+# shell of a script they write), and those the scripts and the program run:
+# each must be on the PATH and come from a listed package (or one that is
+# always installed).
 mapfile -t test_programs < <(
   grep -rlZ --include='*.cpp' --include='*.h' QProcess tests |
-    xargs -0 -r grep -hoE '(start|execute)\(QStringLiteral\("[A-Za-z0-9_.+-]+"\)' |
+    xargs -0 -r grep -hoE '(start|execute)\(QStringLiteral\("[a-z][a-z0-9_.+-]*"\)' |
     sed -E 's/.*\("([^"]+)"\)$/\1/'
   grep -rhoE '#!/bin/[a-z]+' tests | sed 's|#!||')
 # check-format.sh (clang-format, git), the printer hand-over (lp), the README's run without a display.
