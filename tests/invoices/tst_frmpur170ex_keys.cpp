@@ -5,6 +5,7 @@
 
 #include "Figures.h"
 #include "Keys.h"
+#include "Modal.h"
 #include "Prompts.h"
 #include "Session.h"
 
@@ -63,27 +64,6 @@ QString focusName() {
 
 bool listOpen() {
     return QApplication::activePopupWidget() != nullptr;
-}
-
-// Runs `action` on the next modal window once it is up: an access key
-// clicks its button after a short animation, so the window comes later.
-void whenModal(std::function<void(QWidget*)> action, QWidget* previous = nullptr) {
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, qApp,
-                     [timer, previous, action = std::move(action), tries = 0]() mutable {
-                         QWidget* w = QApplication::activeModalWidget();
-                         if ((!w || w == previous) && ++tries < 500) return;
-                         timer->deleteLater();
-                         timer->stop();
-                         if (!w || w == previous) return;
-                         // Offscreen, a new window is made active the way a window manager would.
-                         QApplication::setActiveWindow(w);
-                         if (QTest::qWaitForWindowActive(w)) action(w);
-                         // A failed step leaves no modal window waiting for keys.
-                         if (QTest::currentTestFailed() && w->isVisible()) w->close();
-                     });
-    timer->start();
 }
 
 } // namespace
@@ -469,11 +449,11 @@ void TestFrmPur170EXKeys::invoiceFromPendingOrderByKeys() {
     QCOMPARE(focusName(), QStringLiteral("txtLRNo"));
 
     bool chooserSeen = false, pickerSeen = false;
-    whenModal([&](QWidget* w) {
+    testsupport::whenModalUp([&](QWidget* w) {
         auto* chooser = qobject_cast<frmSearchLink*>(w);
         QVERIFY(chooser);
         chooserSeen = true;
-        whenModal(
+        testsupport::whenModalUp(
             [&](QWidget* w2) {
                 auto* picker = qobject_cast<frmPrdOrdSel*>(w2);
                 QVERIFY(picker);
