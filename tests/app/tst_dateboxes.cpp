@@ -8,6 +8,7 @@
 #include "Prompts.h"
 #include "Session.h"
 #include "StoredBills.h"
+#include "WindowSteps.h"
 
 #include "company/VLChkRgt.h"
 #include "core/Globals.h"
@@ -39,20 +40,6 @@
 using namespace testsupport;
 
 namespace {
-
-template <typename T> T* childOf(QWidget* w, const QString& name) {
-    for (T* c : w->findChildren<T*>())
-        if (c->objectName().compare(name, Qt::CaseInsensitive) == 0) return c;
-    return nullptr;
-}
-
-void closePopup() {
-    if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
-}
-
-bool within(const QWidget* w, const QWidget* outer) {
-    return w && (w == outer || outer->isAncestorOf(w));
-}
 
 bool inDateBox(const ui::DatePicker* d) {
     return within(QApplication::focusWidget(), d);
@@ -280,48 +267,9 @@ QString TestDateBoxes::setUp(const QString& window, const QString& steps) {
     return {};
 }
 
-// "new" (New pressed), "box:<name>:<text>" (typed, then Tab), "pick:<list>:<index>",
-// "cell:<grid>:<row>:<col>:<text>" (typed, then Enter).
+// One step of a set-up, as runWindowStep does it.
 bool TestDateBoxes::run(const QString& step) {
-    const QStringList p = step.split(QLatin1Char(':'));
-    const QString& what = p.first();
-    if (what == QLatin1String("new")) {
-        auto* b = childOf<QPushButton>(m_w, QStringLiteral("CmdNew"));
-        if (!b || !b->isEnabled()) return false;
-        b->click();
-        settle();
-        auto* doc = qobject_cast<docservices::DocWindow*>(m_w.data());
-        return doc && doc->mode() == docservices::DocMode::New;
-    }
-    if (what == QLatin1String("box")) {
-        QWidget* box = childOf<QWidget>(m_w, p.value(1));
-        if (!box || !box->isEnabled()) return false;
-        box->setFocus(Qt::TabFocusReason);
-        settle();
-        if (auto* e = qobject_cast<QLineEdit*>(box)) e->selectAll();
-        type(p.value(2));
-        press(Qt::Key_Tab);
-        closePopup();
-        return true;
-    }
-    if (what == QLatin1String("pick")) {
-        auto* list = childOf<QComboBox>(m_w, p.value(1));
-        if (!list || list->count() <= p.value(2).toInt()) return false;
-        list->setCurrentIndex(p.value(2).toInt());
-        return true;
-    }
-    if (what == QLatin1String("cell")) {
-        auto* g = childOf<ui::FlexGrid>(m_w, p.value(1));
-        if (!g) return false;
-        g->setFocus();
-        settle();
-        g->moveTo(p.value(2).toInt(), p.value(3).toInt());
-        type(p.value(4));
-        enter();
-        closePopup();
-        return true;
-    }
-    return false;
+    return runWindowStep(m_w, step).value_or(false);
 }
 
 void TestDateBoxes::partRetypedWhereTheCaretIs_data() {

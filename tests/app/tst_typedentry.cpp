@@ -7,6 +7,7 @@
 #include "Prompts.h"
 #include "Session.h"
 #include "StoredBills.h"
+#include "WindowSteps.h"
 
 #include "company/VLChkRgt.h"
 #include "core/Globals.h"
@@ -38,20 +39,6 @@
 using namespace testsupport;
 
 namespace {
-
-template <typename T> T* childOf(QWidget* w, const QString& name) {
-    for (T* c : w->findChildren<T*>())
-        if (c->objectName().compare(name, Qt::CaseInsensitive) == 0) return c;
-    return nullptr;
-}
-
-void closePopup() {
-    if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
-}
-
-bool within(const QWidget* w, const QWidget* outer) {
-    return w && (w == outer || outer->isAncestorOf(w));
-}
 
 // What a box of `format` makes of `typed`: the date, or an invalid one when
 // the figure is refused and the box keeps its date. A figure uses the
@@ -169,51 +156,11 @@ QList<ui::DatePicker*> TestTypedEntry::dateBoxes() const {
     return boxes;
 }
 
-// One step of a set-up: "new" (New, every question answered Yes),
-// "box:<name>:<text>" (typed over the box's text, then Tab),
-// "pick:<list>:<index>" (the list's item chosen),
-// "cell:<grid>:<row>:<col>:<text>" (typed into the cell, then Enter),
-// "prints" (the print windows stand in by plain windows).
+// One step of a set-up: a step of runWindowStep, or "prints" (the print
+// windows stand in by plain windows).
 bool TestTypedEntry::run(const QString& step) {
-    const QStringList p = step.split(QLatin1Char(':'));
-    const QString& what = p.first();
-    if (what == QLatin1String("new")) {
-        auto* b = childOf<QPushButton>(m_w, QStringLiteral("CmdNew"));
-        if (!b || !b->isEnabled()) return false;
-        b->click();
-        settle();
-        auto* doc = qobject_cast<docservices::DocWindow*>(m_w.data());
-        return doc && doc->mode() == docservices::DocMode::New;
-    }
-    if (what == QLatin1String("box")) {
-        QWidget* box = childOf<QWidget>(m_w, p.value(1));
-        if (!box || !box->isEnabled()) return false;
-        box->setFocus(Qt::TabFocusReason);
-        settle();
-        if (auto* e = qobject_cast<QLineEdit*>(box)) e->selectAll();
-        type(p.value(2));
-        press(Qt::Key_Tab);
-        closePopup();
-        return true;
-    }
-    if (what == QLatin1String("pick")) {
-        auto* list = childOf<QComboBox>(m_w, p.value(1));
-        if (!list || list->count() <= p.value(2).toInt()) return false;
-        list->setCurrentIndex(p.value(2).toInt());
-        return true;
-    }
-    if (what == QLatin1String("cell")) {
-        auto* g = childOf<ui::FlexGrid>(m_w, p.value(1));
-        if (!g) return false;
-        g->setFocus();
-        settle();
-        g->moveTo(p.value(2).toInt(), p.value(3).toInt());
-        type(p.value(4));
-        enter();
-        closePopup();
-        return !g->isEditing();
-    }
-    if (what == QLatin1String("prints")) {
+    if (const std::optional<bool> done = runWindowStep(m_w, step)) return *done;
+    if (step == QLatin1String("prints")) {
         for (const char* name : {"RptSO", "RptSOSch", "RptWIPSales", "RptWIPBill", "RptQuotBill"})
             WindowRegistry::add(QString::fromLatin1(name), WindowRegistry::Kind::Separate,
                                 [this](const DocHandOver&) {

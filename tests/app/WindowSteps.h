@@ -1,0 +1,81 @@
+#pragma once
+// What the window tests share: a control found by its name, an open list
+// closed, and one step of a window's set-up done by the keys a clerk presses.
+
+#include "Keys.h"
+
+#include "docservices/DocWindow.h"
+#include "platform/ui/FlexGrid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringList>
+
+#include <optional>
+
+namespace testsupport {
+
+template <typename T> T* childOf(QWidget* w, const QString& name) {
+    for (T* c : w->findChildren<T*>())
+        if (c->objectName().compare(name, Qt::CaseInsensitive) == 0) return c;
+    return nullptr;
+}
+
+inline void closePopup() {
+    if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
+}
+
+inline bool within(const QWidget* w, const QWidget* outer) {
+    return w && (w == outer || outer->isAncestorOf(w));
+}
+
+// One step of a set-up in window `w`: "new" (New, every question answered
+// Yes), "box:<name>:<text>" (typed over the box's text, then Tab),
+// "pick:<list>:<index>" (the list's item chosen), "cell:<grid>:<row>:<col>:<text>"
+// (typed into the cell, then Enter). Whether it was done; none for a step
+// of another kind.
+inline std::optional<bool> runWindowStep(QWidget* w, const QString& step) {
+    const QStringList p = step.split(QLatin1Char(':'));
+    const QString& what = p.first();
+    if (what == QLatin1String("new")) {
+        auto* b = childOf<QPushButton>(w, QStringLiteral("CmdNew"));
+        if (!b || !b->isEnabled()) return false;
+        b->click();
+        settle();
+        auto* doc = qobject_cast<docservices::DocWindow*>(w);
+        return doc && doc->mode() == docservices::DocMode::New;
+    }
+    if (what == QLatin1String("box")) {
+        QWidget* box = childOf<QWidget>(w, p.value(1));
+        if (!box || !box->isEnabled()) return false;
+        box->setFocus(Qt::TabFocusReason);
+        settle();
+        if (auto* e = qobject_cast<QLineEdit*>(box)) e->selectAll();
+        type(p.value(2));
+        press(Qt::Key_Tab);
+        closePopup();
+        return true;
+    }
+    if (what == QLatin1String("pick")) {
+        auto* list = childOf<QComboBox>(w, p.value(1));
+        if (!list || list->count() <= p.value(2).toInt()) return false;
+        list->setCurrentIndex(p.value(2).toInt());
+        return true;
+    }
+    if (what == QLatin1String("cell")) {
+        auto* g = childOf<ui::FlexGrid>(w, p.value(1));
+        if (!g) return false;
+        g->setFocus();
+        settle();
+        g->moveTo(p.value(2).toInt(), p.value(3).toInt());
+        type(p.value(4));
+        enter();
+        closePopup();
+        return !g->isEditing();
+    }
+    return std::nullopt;
+}
+
+} // namespace testsupport
