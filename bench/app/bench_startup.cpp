@@ -8,8 +8,8 @@
 //    the machine. The CPU time of each process (user and system, from the
 //    kernel's account of the ended child) is the steadier figure on a
 //    shared machine;
-//  - the file key's derivation alone, part of every start, by the default
-//    path against the other;
+//  - the file key's derivation alone, part of every start, each in a fresh
+//    process, by the default path against the other;
 //  - in this process, the steps up to an idle main window, the company
 //    selection, and a second load of the main window.
 #include "company/Register.h"
@@ -126,40 +126,64 @@ double threadCpuMs() {
     return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
 }
 
+db::KeyMemory keyMemoryNamed(const QByteArray& name) {
+    return name == "large"   ? db::KeyMemory::LargePages
+           : name == "small" ? db::KeyMemory::SmallPages
+                             : db::KeyMemory::Any;
+}
+
+// One derivation in this fresh process, as a start meets it: its work area
+// never touched before. Prints the CPU milliseconds it took.
+int deriveOnce(const QByteArray& memory) {
+    const double before = threadCpuMs();
+    if (db::deriveFileKey(QByteArrayLiteral("bench-startup"), keyMemoryNamed(memory)).isEmpty()) return 1;
+    printf("%.3f\n", threadCpuMs() - before);
+    return 0;
+}
+
+double deriveInFreshProcess(const QString& self, const char* memory) {
+    QProcess p;
+    p.start(self, {QStringLiteral("--key-once"), QString::fromLatin1(memory)});
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        fprintf(stderr, "the key derivation (%s) did not end cleanly\n", memory);
+        std::exit(1);
+    }
+    return p.readAllStandardOutput().trimmed().toDouble();
+}
+
 // The file key's derivation, which every start does before the company list
-// can be read: CPU milliseconds of the program's default (libsodium) against
-// the other path (libargon2 on 2 MiB pages, taken where libsodium fails),
-// in turn, one of each per round.
-void benchKeyDerivation() {
-    auto once = [](db::KeyMemory memory) {
-        const double before = threadCpuMs();
-        if (db::deriveFileKey(QByteArrayLiteral("bench-startup"), memory).isEmpty()) std::exit(1);
-        return threadCpuMs() - before;
-    };
-    std::vector<double> byDefault, other, ratio;
-    for (int i = 0; i < 9; ++i) {
-        const double a = once(db::KeyMemory::Any);
-        const double b = once(db::KeyMemory::LargePages);
+// can be read, each in a fresh process (cold, as the clerk's start meets it):
+// CPU milliseconds of the program's default against the other path, in turn,
+// one of each per round.
+void benchKeyDerivation(const QString& self) {
+    const bool large = db::largePagesOffered();
+    const char* other = large ? "small" : "large";
+    std::vector<double> byDefault, byOther, ratio;
+    for (int i = 0; i < 15; ++i) {
+        const double a = deriveInFreshProcess(self, "any");
+        const double b = deriveInFreshProcess(self, other);
         byDefault.push_back(a);
-        other.push_back(b);
+        byOther.push_back(b);
         if (b > 0) ratio.push_back(a / b);
     }
     // The goal: the default no slower than the other path.
     const double r = ratio.empty() ? 0.0 : median(ratio);
-    printf("file_key_derivation: cpu %.1f ms (libargon2 on 2 MiB pages %.1f ms; ratio %.2f, goal 1.0: %s)\n",
-           median(byDefault), median(other), r, r <= 1.0 ? "met" : "not met");
+    printf("file_key_derivation_cold: cpu %.1f ms by default (%s; %s %.1f ms; ratio %.2f, goal 1.0: %s)\n",
+           median(byDefault), large ? "libargon2 on 2 MiB pages" : "libsodium, no large pages offered",
+           large ? "libsodium" : "libargon2", median(byOther), r, r <= 1.0 ? "met" : "not met");
     fflush(stdout);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && qstrcmp(argv[1], "--key-once") == 0) return deriveOnce(argv[2]);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication a(argc, argv);
     QTemporaryDir dir;
     mkdata::buildSample(dir.path());
     benchProcesses(dir.path());
-    benchKeyDerivation();
+    benchKeyDerivation(QCoreApplication::applicationFilePath());
     Paths::setProgramFolder(dir.path());
     ui::setPromptHandler([](const ui::Prompt&) { return ui::mb::OK; });
 

@@ -292,9 +292,10 @@ private Q_SLOTS:
     void fileKeyIsTheStoredOne() {
         QFETCH(QString, password);
         QFETCH(QByteArray, key);
-        // Each library forced, then the program's own choice: libsodium, and
-        // libargon2 where libsodium fails. libargon2 works on memory mapped
-        // for it, which is all zeros when it is given back.
+        // Each library forced, then the program's own choice: libargon2 on
+        // large pages where the machine offers them, else libsodium; each
+        // falls back on the other. libargon2 works on memory mapped for it,
+        // which is all zeros when it is given back.
         int given = 0;
         QList<size_t> notWiped;
         db::watchKeyWorkArea([&](const unsigned char* area, size_t bytes) {
@@ -307,21 +308,41 @@ private Q_SLOTS:
         const struct {
             const char* library;
             db::KeyMemory memory;
-            int areas;
-            bool sodiumFails;
-        } paths[] = {{"libargon2", db::KeyMemory::LargePages, 1, false},
-                     {"libsodium", db::KeyMemory::SmallPages, 0, false},
-                     {"default: libsodium", db::KeyMemory::Any, 0, false},
-                     {"default, libsodium failing: libargon2", db::KeyMemory::Any, 1, true}};
-        const auto sodiumBack = qScopeGuard([] { db::failSodiumKeyForTests(false); });
+            int largePages; // offered by the machine
+            bool sodiumFails, largePageFails;
+            int areas; // libargon2 work areas given back
+        } paths[] = {
+            {"libargon2", db::KeyMemory::LargePages, 1, false, false, 1},
+            {"libsodium", db::KeyMemory::SmallPages, 1, false, false, 0},
+            {"default with large pages: libargon2", db::KeyMemory::Any, 1, false, false, 1},
+            {"default with large pages, libsodium failing: libargon2", db::KeyMemory::Any, 1, true, false, 1},
+            {"default with large pages, libargon2 failing: libsodium", db::KeyMemory::Any, 1, false, true, 0},
+            {"default without large pages: libsodium", db::KeyMemory::Any, 0, false, false, 0},
+            {"default without large pages, libsodium failing: libargon2", db::KeyMemory::Any, 0, true, false,
+             1},
+            {"default without large pages, libargon2 failing: libsodium", db::KeyMemory::Any, 0, false, true,
+             0}};
+        const auto back = qScopeGuard([] {
+            db::failSodiumKeyForTests(false);
+            db::failLargePageKeyForTests(false);
+            db::offerLargePagesForTests(-1);
+        });
         for (const auto& path : paths) {
             given = 0;
+            db::offerLargePagesForTests(path.largePages);
             db::failSodiumKeyForTests(path.sodiumFails);
+            db::failLargePageKeyForTests(path.largePageFails);
             QCOMPARE(db::deriveFileKey(password.toUtf8(), path.memory).toHex(), key);
             QVERIFY2(given == path.areas, path.library);
         }
+        db::failLargePageKeyForTests(false);
+        db::failSodiumKeyForTests(true);
         QVERIFY(db::deriveFileKey(password.toUtf8(), db::KeyMemory::SmallPages).isEmpty());
+        db::failLargePageKeyForTests(true);
+        QVERIFY(db::deriveFileKey(password.toUtf8(), db::KeyMemory::Any).isEmpty());
+        QVERIFY(db::deriveFileKey(password.toUtf8(), db::KeyMemory::LargePages).isEmpty());
         db::failSodiumKeyForTests(false);
+        db::failLargePageKeyForTests(false);
         QCOMPARE(notWiped, QList<size_t>());
         QCOMPARE(Key::fromPassword(password).literal(), "x'" + key + "'");
     }

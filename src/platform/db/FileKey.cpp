@@ -3,6 +3,8 @@
 #include <argon2.h>
 #include <sodium.h>
 
+#include <QFile>
+
 #include <cstdint>
 #include <utility>
 
@@ -26,10 +28,21 @@ size_t mappedSize(size_t bytes) {
     return (bytes + kHugePage - 1) & ~(kHugePage - 1);
 }
 
+bool& largePageFails() {
+    static bool fails = false;
+    return fails;
+}
+
+int& largePagesOverride() {
+    static int offered = -1;
+    return offered;
+}
+
 // The working memory from a 2 MiB boundary, on 2 MiB pages where granted.
 // The library takes a null pointer as the failure.
 int mapWorkMemory(uint8_t** memory, size_t bytes) {
     *memory = nullptr;
+    if (largePageFails()) return ARGON2_MEMORY_ALLOCATION_ERROR;
     const size_t kept = mappedSize(bytes);
     const size_t span = kept + kHugePage;
     void* p = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -102,12 +115,41 @@ void failSodiumKeyForTests(bool on) {
     sodiumFails() = on;
 }
 
+void failLargePageKeyForTests(bool on) {
+    largePageFails() = on;
+}
+
+void offerLargePagesForTests(int offered) {
+    largePagesOverride() = offered;
+}
+
+bool largePagesOffered() {
+    if (largePagesOverride() >= 0) return largePagesOverride() == 1;
+    static const bool offered = [] {
+        QFile f(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
+        if (!f.open(QIODevice::ReadOnly)) return false;
+        const QByteArray mode = f.readAll();
+        return mode.contains("[always]") || mode.contains("[madvise]");
+    }();
+    return offered;
+}
+
 QByteArray deriveFileKey(const QByteArray& password, KeyMemory memory) {
     QByteArray key(kKeyBytes, Qt::Uninitialized);
     auto* out = reinterpret_cast<unsigned char*>(key.data());
     bool done = false;
-    if (memory != KeyMemory::LargePages) done = deriveWithSodium(out, password);
-    if (!done && memory != KeyMemory::SmallPages) done = deriveWithArgon2(out, password);
+    switch (memory) {
+    case KeyMemory::LargePages:
+        done = deriveWithArgon2(out, password);
+        break;
+    case KeyMemory::SmallPages:
+        done = deriveWithSodium(out, password);
+        break;
+    case KeyMemory::Any:
+        done = largePagesOffered() ? deriveWithArgon2(out, password) || deriveWithSodium(out, password)
+                                   : deriveWithSodium(out, password) || deriveWithArgon2(out, password);
+        break;
+    }
     if (!done) {
         sodium_memzero(key.data(), kKeyBytes);
         return {};

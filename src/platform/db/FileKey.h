@@ -11,11 +11,16 @@
 namespace db {
 
 // Which library derives the key, on which memory. Both give the same key.
-//   Any         libsodium, on memory it maps itself; libargon2 where it fails
-//               (out of memory, for one)
+//   Any         where the machine offers large pages, libargon2 on them (its
+//               cost stays bounded there), libsodium where that fails;
+//               elsewhere libsodium first, libargon2 where it fails
 //   LargePages  libargon2 only, on memory mapped here and advised for 2 MiB pages
 //   SmallPages  libsodium only
 enum class KeyMemory { Any, LargePages, SmallPages };
+
+// True where the kernel maps memory advised for it on 2 MiB pages
+// (transparent huge pages "always" or "madvise").
+bool largePagesOffered();
 
 // The 32 key bytes; empty when the derivation fails.
 QByteArray deriveFileKey(const QByteArray& password, KeyMemory memory = KeyMemory::Any);
@@ -27,5 +32,10 @@ void watchKeyWorkArea(std::function<void(const unsigned char* area, std::size_t 
 // While on, libsodium's derivation fails as it does out of memory. For tests
 // of the fallback.
 void failSodiumKeyForTests(bool on);
+// While on, libargon2's work memory cannot be mapped. For tests of the fallback.
+void failLargePageKeyForTests(bool on);
+// Makes largePagesOffered() answer `offered` (1 yes, 0 no); -1 reads the
+// machine again. For tests of the default order.
+void offerLargePagesForTests(int offered);
 
 } // namespace db
