@@ -237,6 +237,8 @@ function(brevix_hide_widget_headers)
   set_property(TARGET ${ARGN} PROPERTY BREVIX_PLAIN ON)
 endfunction()
 
+include(${CMAKE_CURRENT_LIST_DIR}/PlainLink.cmake)
+
 # brevix_check_widget_free(libraries...): the libraries are compiled without
 # the widget and print headers (brevix_hide_widget_headers), and each build
 # of one first scans its sources and what they include from src/
