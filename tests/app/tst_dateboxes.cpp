@@ -101,6 +101,16 @@ void putCaret(ui::DatePicker* d, const QString& how, int k) {
     settle();
 }
 
+// The box entered as Tab enters it, its first part selected, even when it
+// holds the focus already.
+void tabInto(ui::DatePicker* d) {
+    if (inDateBox(d)) {
+        d->clearFocus();
+        settle();
+    }
+    d->setFocus(Qt::TabFocusReason);
+}
+
 QString separatorOf(const QString& format) {
     for (QChar c : format)
         if (!c.isLetter()) return QString(c);
@@ -335,7 +345,7 @@ void TestDateBoxes::partRetypedWhereTheCaretIs() {
                                           .arg(d->objectName(), format, how)
                                           .arg(k)
                                           .arg(f.typed);
-                d->setFocus(Qt::TabFocusReason);
+                tabInto(d);
                 settle();
                 closePopup();
                 d->setDate(held);
@@ -371,10 +381,10 @@ void TestDateBoxes::monthRetypedPastTheDayIsRefused_data() {
     partRetypedWhereTheCaretIs_data();
 }
 
-// Every date box that shows a day, holding the 31st of May, its month
-// selected (a click, Right from the day, Left from the year) and June typed:
-// refused as the whole date would be ("June has 30 days"), never cut to the
-// 30th; the box keeps its date and the focus.
+// Every date box holding the 31st of May, its month selected (a click,
+// Right from the day, Left from the year) and June typed: refused as the
+// whole date would be ("June has 30 days"), never cut to the 30th; the box
+// keeps its date and the focus.
 void TestDateBoxes::monthRetypedPastTheDayIsRefused() {
     QFETCH(QString, window);
     QFETCH(QString, steps);
@@ -383,35 +393,40 @@ void TestDateBoxes::monthRetypedPastTheDayIsRefused() {
     const QString failed = setUp(window, steps);
     QVERIFY2(failed.isEmpty(), qPrintable(failed + QStringLiteral(": ") + prompts.lastText()));
     const QDate held(2026, 5, 31);
-    int tried = 0;
     for (ui::DatePicker* d : dateBoxes(m_w)) {
         const QString format = d->format();
-        if (!format.startsWith(QLatin1String("dd"))) continue;
-        ++tried;
+        // A box that shows no day takes June, the day kept out of view within it.
+        const bool hasDay = format.startsWith(QLatin1String("dd"));
         const QString june =
             format.contains(QLatin1String("MMM")) ? QStringLiteral("Jun") : QStringLiteral("06");
         for (const char* how : {"click", "Right", "End Left"}) {
             const QString where =
                 QStringLiteral("%1 (%2), %3").arg(d->objectName(), format, QLatin1String(how));
-            d->setFocus(Qt::TabFocusReason);
+            tabInto(d);
             settle();
             closePopup();
             d->setDate(held);
             settle();
-            putCaret(d, QLatin1String(how), 1);
+            putCaret(d, QLatin1String(how), hasDay ? 1 : 0);
             prompts.clear();
             type(june);
             press(Qt::Key_Return);
             settle();
             closePopup();
+            QVERIFY2(inDateBox(d), qPrintable(where + QStringLiteral(": left for ") + focusName()));
+            if (!hasDay) {
+                QVERIFY2(prompts.shown().isEmpty(),
+                         qPrintable(where + QStringLiteral(": ") + prompts.lastText()));
+                QVERIFY2(d->date().month() == 6 && d->date().year() == 2026,
+                         qPrintable(where + QStringLiteral(": ") + d->date().toString(Qt::ISODate)));
+                continue;
+            }
             QVERIFY2(prompts.count() == 1 && prompts.lastText().contains(QLatin1String("June has 30 days")),
                      qPrintable(where + QStringLiteral(": ") + prompts.lastText()));
             QVERIFY2(d->date() == held,
                      qPrintable(where + QStringLiteral(": ") + d->date().toString(Qt::ISODate)));
-            QVERIFY2(inDateBox(d), qPrintable(where + QStringLiteral(": left for ") + focusName()));
         }
     }
-    if (tried == 0) QSKIP("no date box of this window shows a day");
 }
 
 void TestDateBoxes::retypedPartIsSaved_data() {
