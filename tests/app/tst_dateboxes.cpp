@@ -413,7 +413,6 @@ void TestDateBoxes::monthRetypedPastTheDayIsRefused() {
             press(Qt::Key_Return);
             settle();
             closePopup();
-            QVERIFY2(inDateBox(d), qPrintable(where + QStringLiteral(": left for ") + focusName()));
             if (!hasDay) {
                 QVERIFY2(prompts.shown().isEmpty(),
                          qPrintable(where + QStringLiteral(": ") + prompts.lastText()));
@@ -425,6 +424,7 @@ void TestDateBoxes::monthRetypedPastTheDayIsRefused() {
                      qPrintable(where + QStringLiteral(": ") + prompts.lastText()));
             QVERIFY2(d->date() == held,
                      qPrintable(where + QStringLiteral(": ") + d->date().toString(Qt::ISODate)));
+            QVERIFY2(inDateBox(d), qPrintable(where + QStringLiteral(": left for ") + focusName()));
         }
     }
 }
