@@ -1,8 +1,9 @@
 // Every date box of every window, driven by the keys a clerk presses: a
-// part of the date retyped where the caret is put changes that part, a
-// whole date is that date from any caret, anything else is refused and the
-// box keeps both its date and the focus, and a calendar closed by Esc on a
-// box without a date leaves the document without one.
+// part of the date selected and retyped changes that part, a whole date is
+// that date from any part, anything else (a day the month retyped cannot
+// hold too) is refused and the box keeps both its date and the focus, and a
+// calendar closed by Esc on a box without a date leaves the document
+// without one.
 
 #include "Keys.h"
 #include "Prompts.h"
@@ -69,26 +70,45 @@ int partStart(const ui::DatePicker* d, int k) {
     return at;
 }
 
-// The caret put in part `k` of a box that has the focus: "click", "arrows",
-// or "Home" / "End" (k is then the first or the last part).
+// Part `k` of a box that has the focus selected as a clerk does: "click"
+// (one character in), "first character" (a click on it), "double-click",
+// "Right" (pressed k times from the first part, where Tab leaves it), "End
+// Left" (Left pressed from the last part), or "Home" / "End" (k is then the
+// first or the last part).
 void putCaret(ui::DatePicker* d, const QString& how, int k) {
     QLineEdit* e = d->findChild<QLineEdit*>();
     if (how == QLatin1String("Home")) {
         press(Qt::Key_Home);
     } else if (how == QLatin1String("End")) {
         press(Qt::Key_End);
-    } else if (how == QLatin1String("arrows")) {
-        press(Qt::Key_Home);
-        for (int i = partStart(d, k) + 1; i > 0; --i)
+    } else if (how == QLatin1String("Right")) {
+        for (int i = 0; i < k; ++i)
             press(Qt::Key_Right);
+    } else if (how == QLatin1String("End Left")) {
+        press(Qt::Key_End);
+        for (int i = d->sectionCount() - 1; i > k; --i)
+            press(Qt::Key_Left);
     } else {
-        const int inside = partStart(d, k) + 1;
+        const int at = partStart(d, k) + (how == QLatin1String("click") ? 1 : 0);
         int x = 0;
-        while (x < e->width() && e->cursorPositionAt(QPoint(x, e->height() / 2)) < inside)
+        while (x < e->width() && e->cursorPositionAt(QPoint(x, e->height() / 2)) < at)
             ++x;
-        QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(x, e->height() / 2));
+        if (how == QLatin1String("double-click"))
+            QTest::mouseDClick(e, Qt::LeftButton, {}, QPoint(x, e->height() / 2));
+        else
+            QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(x, e->height() / 2));
     }
     settle();
+}
+
+// The box entered as Tab enters it, its first part selected, even when it
+// holds the focus already.
+void tabInto(ui::DatePicker* d) {
+    if (inDateBox(d)) {
+        d->clearFocus();
+        settle();
+    }
+    d->setFocus(Qt::TabFocusReason);
 }
 
 QString separatorOf(const QString& format) {
@@ -222,6 +242,8 @@ private Q_SLOTS:
     void cleanup();
     void partRetypedWhereTheCaretIs_data();
     void partRetypedWhereTheCaretIs();
+    void monthRetypedPastTheDayIsRefused_data();
+    void monthRetypedPastTheDayIsRefused();
     void retypedPartIsSaved_data();
     void retypedPartIsSaved();
     void refusedDateKeepsItsBox_data();
@@ -279,11 +301,13 @@ void TestDateBoxes::partRetypedWhereTheCaretIs_data() {
         QTest::addRow("%s", qPrintable(w)) << w << steps;
 }
 
-// Every date box × the caret put in each part (a click, the arrows), Home
-// and End × a figure that fits the part, a whole date in the box's form and
-// a figure the part cannot take, each typed and finished with Enter: the
-// part changes alone, the whole date is taken, the wrong figure is refused
-// with its reason and the box keeps its date; the focus stays in the box.
+// Every date box × each part selected (a click one character in or on its
+// first character, a double-click, Right from the first part, Left from the
+// last), Home and End × a figure that fits the part, a whole date in the
+// box's form and a figure the part cannot take, each typed and finished with
+// Enter: the part changes alone, the whole date is taken, the wrong figure
+// is refused with its reason and the box keeps its date; the focus stays in
+// the box.
 void TestDateBoxes::partRetypedWhereTheCaretIs() {
     QFETCH(QString, window);
     QFETCH(QString, steps);
@@ -301,7 +325,8 @@ void TestDateBoxes::partRetypedWhereTheCaretIs() {
         QList<std::pair<QString, int>> carets = {{QStringLiteral("Home"), 0},
                                                  {QStringLiteral("End"), parts - 1}};
         for (int k = 0; k < parts; ++k)
-            carets << std::pair{QStringLiteral("click"), k} << std::pair{QStringLiteral("arrows"), k};
+            for (const char* how : {"click", "first character", "double-click", "Right", "End Left"})
+                carets << std::pair{QString::fromLatin1(how), k};
         for (const auto& [how, k] : carets) {
             const auto [fits, fitsDate] = partFigure(format, k);
             const auto [wrong, why] = wrongFigure(format, k);
@@ -320,7 +345,7 @@ void TestDateBoxes::partRetypedWhereTheCaretIs() {
                                           .arg(d->objectName(), format, how)
                                           .arg(k)
                                           .arg(f.typed);
-                d->setFocus(Qt::TabFocusReason);
+                tabInto(d);
                 settle();
                 closePopup();
                 d->setDate(held);
@@ -352,19 +377,71 @@ void TestDateBoxes::partRetypedWhereTheCaretIs() {
     }
 }
 
+void TestDateBoxes::monthRetypedPastTheDayIsRefused_data() {
+    partRetypedWhereTheCaretIs_data();
+}
+
+// Every date box holding the 31st of May, its month selected (a click,
+// Right from the day, Left from the year) and June typed: refused as the
+// whole date would be ("June has 30 days"), never cut to the 30th; the box
+// keeps its date and the focus.
+void TestDateBoxes::monthRetypedPastTheDayIsRefused() {
+    QFETCH(QString, window);
+    QFETCH(QString, steps);
+    Prompts prompts;
+    prompts.answerAll(ui::mb::Yes);
+    const QString failed = setUp(window, steps);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed + QStringLiteral(": ") + prompts.lastText()));
+    const QDate held(2026, 5, 31);
+    for (ui::DatePicker* d : dateBoxes(m_w)) {
+        const QString format = d->format();
+        // A box that shows no day takes June, the day kept out of view within it.
+        const bool hasDay = format.startsWith(QLatin1String("dd"));
+        const QString june =
+            format.contains(QLatin1String("MMM")) ? QStringLiteral("Jun") : QStringLiteral("06");
+        for (const char* how : {"click", "Right", "End Left"}) {
+            const QString where =
+                QStringLiteral("%1 (%2), %3").arg(d->objectName(), format, QLatin1String(how));
+            tabInto(d);
+            settle();
+            closePopup();
+            d->setDate(held);
+            settle();
+            putCaret(d, QLatin1String(how), hasDay ? 1 : 0);
+            prompts.clear();
+            type(june);
+            press(Qt::Key_Return);
+            settle();
+            closePopup();
+            if (!hasDay) {
+                QVERIFY2(prompts.shown().isEmpty(),
+                         qPrintable(where + QStringLiteral(": ") + prompts.lastText()));
+                QVERIFY2(d->date().month() == 6 && d->date().year() == 2026,
+                         qPrintable(where + QStringLiteral(": ") + d->date().toString(Qt::ISODate)));
+                continue;
+            }
+            QVERIFY2(prompts.count() == 1 && prompts.lastText().contains(QLatin1String("June has 30 days")),
+                     qPrintable(where + QStringLiteral(": ") + prompts.lastText()));
+            QVERIFY2(d->date() == held,
+                     qPrintable(where + QStringLiteral(": ") + d->date().toString(Qt::ISODate)));
+            QVERIFY2(inDateBox(d), qPrintable(where + QStringLiteral(": left for ") + focusName()));
+        }
+    }
+}
+
 void TestDateBoxes::retypedPartIsSaved_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("steps");
-    QTest::addColumn<QString>("caret"); // "click" or "arrows" into the month, "End" (the year)
+    QTest::addColumn<QString>("caret"); // "click" or "Right" into the month, "End" (the year)
     for (const SavedDocument& s : savedDocuments())
-        for (const char* caret : {"click", "arrows", "End"})
+        for (const char* caret : {"click", "Right", "End"})
             QTest::addRow("%s, %s", s.window, caret)
                 << QString::fromLatin1(s.window) << s.steps << QString::fromLatin1(caret);
 }
 
-// A new document, every date box of it retyped in one part where the caret
-// was put (its month, or its year after End) with that part's own figure in
-// another form ("5" for "05", "26" for "2026"), the last one left open and
+// A new document, every date box of it retyped in one part selected (its
+// month, or its year after End) with that part's own figure in another form
+// ("5" for "05", "26" for "2026"), the last one left open and
 // Alt+S pressed at once: the document shown again from the store has in
 // each box the date it showed, not one with the figure in its first part.
 void TestDateBoxes::retypedPartIsSaved() {

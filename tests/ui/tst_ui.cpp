@@ -21,11 +21,15 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAction>
 #include <QCalendarWidget>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QLocale>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -125,6 +129,23 @@ struct ListFixture {
     }
     QWidget* popup() const { return list->view()->window(); }
 };
+
+// A click on part `k` of a date box, on its first character; a double-click when asked.
+void clickPart(ui::DatePicker* p, int k, bool twice = false) {
+    QLineEdit* e = p->findChild<QLineEdit*>();
+    int at = 0;
+    for (int i = 0; i <= k; ++i) {
+        const QString t = p->sectionText(p->sectionAt(i));
+        at = int(e->text().indexOf(t, at)) + (i < k ? int(t.size()) : 0);
+    }
+    int x = 0;
+    while (x < e->width() && e->cursorPositionAt(QPoint(x, e->height() / 2)) < at)
+        ++x;
+    if (twice)
+        QTest::mouseDClick(e, Qt::LeftButton, {}, QPoint(x, e->height() / 2));
+    else
+        QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(x, e->height() / 2));
+}
 
 } // namespace
 
@@ -1912,14 +1933,16 @@ private Q_SLOTS:
         QCOMPARE(f.DTPDate->date(), QDate(2026, 5, 6));
     }
 
-    // A part of the date retyped where the clerk put the caret: a click in
-    // the part, the arrows to it, Home (the first part) or End (the last).
-    // One part's figure changes that part; a whole date is that date from
-    // any caret; anything else is refused with its reason and the box keeps
-    // its date.
+    // A part of the date retyped where the clerk selected it: a click in the
+    // part (one character in, or on its first character), a double-click,
+    // Right once per part from the first, Left once per part from End, Home
+    // (the first part) or End (the last). One part's figure changes that
+    // part; a whole date is that date from any part; anything else is
+    // refused with its reason and the box keeps its date.
     void datePickerOnePartRetyped_data() {
         QTest::addColumn<QString>("format");
-        QTest::addColumn<QString>("caret"); // "click N", "arrows N" (N: the part), "Home", "End"
+        QTest::addColumn<QString>("caret"); // "Home", "End", or how part N is selected:
+        // "click N", "first character N", "double-click N", "Right N", "End Left N"
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QDate>("date"); // invalid: refused, the box keeps 15-06-2026
         QTest::addColumn<QString>("why");
@@ -1955,10 +1978,9 @@ private Q_SLOTS:
             const int last = int(f.parts.size()) - 1;
             QList<std::pair<QString, int>> carets = {{QStringLiteral("Home"), 0},
                                                      {QStringLiteral("End"), last}};
-            for (int k = 0; k <= last; ++k) {
-                carets << std::pair{QStringLiteral("click %1").arg(k), k};
-                carets << std::pair{QStringLiteral("arrows %1").arg(k), k};
-            }
+            for (int k = 0; k <= last; ++k)
+                for (const char* how : {"click", "first character", "double-click", "Right", "End Left"})
+                    carets << std::pair{QStringLiteral("%1 %2").arg(QLatin1String(how)).arg(k), k};
             for (const auto& [caret, k] : carets) {
                 const Part& part = f.parts.at(k);
                 const auto row = [&](const char* what, const QString& typed, const QDate& date,
@@ -2007,25 +2029,31 @@ private Q_SLOTS:
                 at += int(t.size());
             }
         };
-        if (caret.startsWith(QLatin1String("click"))) {
-            const int inside = partStart(caret.section(QLatin1Char(' '), 1).toInt()) + 1;
+        const int k = caret.section(QLatin1Char(' '), -1).toInt();
+        if (caret.startsWith(QLatin1String("click")) || caret.startsWith(QLatin1String("first character")) ||
+            caret.startsWith(QLatin1String("double-click"))) {
+            const int at = partStart(k) + (caret.startsWith(QLatin1String("click")) ? 1 : 0);
             int x = 0;
-            while (x < e->width() && e->cursorPositionAt(QPoint(x, e->height() / 2)) < inside)
+            while (x < e->width() && e->cursorPositionAt(QPoint(x, e->height() / 2)) < at)
                 ++x;
-            QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(x, e->height() / 2));
+            if (caret.startsWith(QLatin1String("double-click")))
+                QTest::mouseDClick(e, Qt::LeftButton, {}, QPoint(x, e->height() / 2));
+            else
+                QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(x, e->height() / 2));
         } else {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             settle();
             QCOMPARE(ui::activeControl(), p);
-            if (caret == QLatin1String("End")) {
-                QTest::keyClick(p, Qt::Key_End);
-            } else {
+            if (caret == QLatin1String("Home")) {
                 QTest::keyClick(p, Qt::Key_Home);
-                if (caret.startsWith(QLatin1String("arrows"))) {
-                    const int inside = partStart(caret.section(QLatin1Char(' '), 1).toInt()) + 1;
-                    for (int i = 0; i < inside; ++i)
-                        QTest::keyClick(p, Qt::Key_Right);
-                }
+            } else if (caret.startsWith(QLatin1String("End"))) {
+                QTest::keyClick(p, Qt::Key_End);
+                if (caret.startsWith(QLatin1String("End Left")))
+                    for (int i = p->sectionCount() - 1; i > k; --i)
+                        QTest::keyClick(p, Qt::Key_Left);
+            } else {
+                for (int i = 0; i < k; ++i)
+                    QTest::keyClick(p, Qt::Key_Right);
             }
         }
         settle();
@@ -2044,6 +2072,168 @@ private Q_SLOTS:
                      qPrintable(prompts.lastText()));
             QCOMPARE(p->date(), held);
         }
+    }
+
+    // Parts retyped one after the other, each selected by a click or the
+    // keys, all hold; a part retyped so that the date names no day (the 31st
+    // in a month of 30) is refused as the whole date would be, never cut to
+    // the month's last day, and the box keeps its date and the focus.
+    void datePickerPartsRetypedInTurn_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QDate>("held");
+        QTest::addColumn<QString>(
+            "keys"); // after Tab: "click:N" or "dclick:N" selects part N, arrow names, or a figure
+        QTest::addColumn<QString>("finish");
+        QTest::addColumn<QDate>("date"); // invalid: refused, the box keeps `held`
+        QTest::addColumn<QString>("why");
+        const QString dmy = QStringLiteral("dd-MM-yyyy");
+        const QDate may31(2026, 5, 31), june15(2026, 6, 15);
+        for (const char* finish : {"Enter", "Alt+S"}) {
+            const auto row = [finish](const char* name, const QString& format, const QDate& held,
+                                      const char* keys, const QDate& date, const char* why) {
+                QTest::addRow("%s, %s", name, finish)
+                    << format << held << QString::fromLatin1(keys) << QString::fromLatin1(finish) << date
+                    << QString::fromLatin1(why);
+            };
+            row("31st, month clicked and 06", dmy, may31, "click:1 06", QDate(), "June has 30 days");
+            row("31st, month by Right and 06", dmy, may31, "Right 06", QDate(), "June has 30 days");
+            row("31st, month by End Left and 6", dmy, may31, "End Left 6", QDate(), "June has 30 days");
+            row("31st, month by name", QStringLiteral("dd-MMM-yyyy"), may31, "click:1 Jun", QDate(),
+                "June has 30 days");
+            row("31st of January, month 02", dmy, QDate(2027, 1, 31), "click:1 02", QDate(),
+                "February 2027 has 28 days");
+            row("29th of February, year 2027", dmy, QDate(2028, 2, 29), "click:2 2027", QDate(),
+                "February 2027 has 28 days");
+            row("29th of February, year 27 after End", QStringLiteral("dd/MMM/yyyy"), QDate(2028, 2, 29),
+                "End 27", QDate(), "February 2027 has 28 days");
+            row("month then year", dmy, june15, "click:1 07 click:2 2027", QDate(2027, 7, 15), "");
+            row("year then month", dmy, june15, "click:2 2027 click:1 07", QDate(2027, 7, 15), "");
+            row("month then day", dmy, june15, "click:1 07 dclick:0 20", QDate(2026, 7, 20), "");
+            row("month then day, by the keys", dmy, june15, "Right 07 Home 20", QDate(2026, 7, 20), "");
+            row("year then month, by the keys", dmy, june15, "End 2027 Left 7", QDate(2027, 7, 15), "");
+            row("month then year, month by name", QStringLiteral("dd/MMM/yyyy"), june15,
+                "click:1 Jul click:2 27", QDate(2027, 7, 15), "");
+            row("31st, month 06, then day 30", dmy, may31, "click:1 06 click:0 30", QDate(2026, 6, 30), "");
+            // No day shown: the month's last day is the day kept.
+            row("no day shown, a shorter month", QStringLiteral("MMM-yyyy"), may31, "click:0 Jun",
+                QDate(2026, 6, 30), "");
+        }
+    }
+    void datePickerPartsRetypedInTurn() {
+        QFETCH(QString, format);
+        QFETCH(QDate, held);
+        QFETCH(QString, keys);
+        QFETCH(QString, finish);
+        QFETCH(QDate, date);
+        QFETCH(QString, why);
+        Form f;
+        ui::DatePicker* p = f.DTPDate;
+        p->setFormat(format);
+        p->setDate(held);
+        testsupport::Prompts prompts;
+        prompts.answerAll(ui::mb::OK);
+        QVERIFY(showActive(&f));
+        f.txtB->setFocus();
+        settle();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+        QCOMPARE(ui::activeControl(), p);
+        for (const QString& k : keys.split(QLatin1Char(' '))) {
+            if (k.startsWith(QLatin1String("click:")) || k.startsWith(QLatin1String("dclick:")))
+                clickPart(p, k.section(QLatin1Char(':'), 1).toInt(), k.startsWith(QLatin1Char('d')));
+            else if (k == QLatin1String("Right") || k == QLatin1String("Left") ||
+                     k == QLatin1String("Home") || k == QLatin1String("End"))
+                QTest::keyClick(p, k == QLatin1String("Right")  ? Qt::Key_Right
+                                   : k == QLatin1String("Left") ? Qt::Key_Left
+                                   : k == QLatin1String("Home") ? Qt::Key_Home
+                                                                : Qt::Key_End);
+            else
+                QTest::keyClicks(p, k);
+        }
+        if (finish == QLatin1String("Enter"))
+            QTest::keyClick(p, Qt::Key_Return);
+        else
+            QTest::keyClick(p, Qt::Key_S, Qt::AltModifier);
+        QTest::qWait(200); // an access key clicks after a short animation
+        settle();
+        QCOMPARE(ui::activeControl(), p);
+        if (date.isValid()) {
+            QVERIFY2(prompts.shown().isEmpty(), qPrintable(prompts.lastText()));
+            QCOMPARE(p->date(), date);
+            QCOMPARE(f.saves, finish == QLatin1String("Enter") ? 0 : 1);
+        } else {
+            QCOMPARE(prompts.count(), 1);
+            QVERIFY2(prompts.lastText().contains(why), qPrintable(prompts.lastText()));
+            QCOMPARE(p->date(), held);
+            QCOMPARE(f.saves, 0);
+        }
+    }
+
+    // After a refused date has been said, the clerk goes on: Tab leaves the
+    // box, another window's shortcut opens that window, and nothing is said
+    // again. A shortcut of another window while the figure is still typed
+    // acts too; the figure goes back with its one message.
+    void datePickerAfterRefusal_data() {
+        QTest::addColumn<bool>("said"); // Enter pressed first
+        QTest::addColumn<QString>("then");
+        QTest::newRow("said, Tab") << true << "Tab";
+        QTest::newRow("said, another window's shortcut") << true << "shortcut";
+        QTest::newRow("still typed, another window's shortcut") << false << "shortcut";
+    }
+    void datePickerAfterRefusal() {
+        QFETCH(bool, said);
+        QFETCH(QString, then);
+        QMainWindow frame;
+        auto* area = new QMdiArea;
+        frame.setCentralWidget(area);
+        auto* form = new Form;
+        QMdiSubWindow* formWindow = area->addSubWindow(form);
+        auto* other = new QLineEdit;
+        other->setObjectName(QStringLiteral("txtOther"));
+        QMdiSubWindow* otherWindow = area->addSubWindow(other);
+        int opened = 0;
+        auto* open = new QAction(QStringLiteral("Other"), &frame);
+        open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+        frame.addAction(open);
+        connect(open, &QAction::triggered, &frame, [&] {
+            ++opened;
+            area->setActiveSubWindow(otherWindow);
+            other->setFocus(Qt::OtherFocusReason);
+        });
+        testsupport::Prompts prompts;
+        prompts.answerAll(ui::mb::OK);
+        ui::DatePicker* p = form->DTPDate;
+        const QDate held(2026, 5, 6);
+        p->setDate(held);
+        QVERIFY(showActive(&frame));
+        area->setActiveSubWindow(formWindow);
+        form->txtB->setFocus();
+        settle();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+        QCOMPARE(ui::activeControl(), p);
+        QTest::keyClicks(p, QStringLiteral("31-06-2026"));
+        if (said) {
+            QTest::keyClick(p, Qt::Key_Return);
+            settle();
+            QCOMPARE(prompts.count(), 1);
+            QCOMPARE(ui::activeControl(), p);
+        }
+        if (then == QLatin1String("Tab"))
+            QTest::keyClick(p, Qt::Key_Tab);
+        else
+            QTest::keyClick(p, Qt::Key_K, Qt::ControlModifier);
+        settle();
+        QVERIFY2(prompts.count() == 1 && prompts.lastText().contains(QLatin1String("June has 30 days")),
+                 qPrintable(prompts.lastText()));
+        QCOMPARE(p->date(), held);
+        if (then == QLatin1String("Tab")) {
+            QCOMPARE(focusName(), QStringLiteral("txtGrid"));
+        } else {
+            QCOMPARE(opened, 1);
+            QCOMPARE(focusName(), QStringLiteral("txtOther"));
+        }
+        QCOMPARE(form->saves, 0);
     }
 
     // A refused figure keeps its box whatever leaves it: the message comes

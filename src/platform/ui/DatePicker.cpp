@@ -193,12 +193,22 @@ bool DatePicker::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    if (watched == lineEdit()) {
+    if (watched == lineEdit() && hasFocus() && sectionCount() > 0) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-            m_caretPlaced = true;
+        case QEvent::MouseButtonDblClick: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::LeftButton) break;
+            selectPart(partAt(lineEdit()->cursorPositionAt(mouse->position().toPoint())));
+            return true;
+        }
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease: {
+            // Dragging selects no characters: the part stays selected whole.
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if ((mouse->buttons() | mouse->button()) & Qt::LeftButton) return true;
             break;
+        }
         default:
             break;
         }
@@ -206,20 +216,27 @@ bool DatePicker::eventFilter(QObject* watched, QEvent* event) {
     return QDateEdit::eventFilter(watched, event);
 }
 
-int DatePicker::caretPart() const {
-    const QLineEdit* e = lineEdit();
-    const int pos = e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
-    const QString shown = e->text();
-    int part = 0;
+int DatePicker::partAt(int position) const {
+    const QString shown = lineEdit()->text();
     int at = 0;
     for (int i = 0; i < sectionCount(); ++i) {
         const QString t = sectionText(sectionAt(i));
-        const int start = shown.indexOf(t, at);
-        if (start < 0 || start > pos) break;
-        part = i;
+        const int start = int(shown.indexOf(t, at));
+        if (start < 0) break;
         at = start + int(t.size());
+        if (position <= at) return i;
     }
-    return part;
+    return sectionCount() - 1;
+}
+
+void DatePicker::selectPart(int index) {
+    m_fig.open = -1;
+    m_fig.movedOn = false;
+    m_fig.nameRest.clear();
+    m_keptIn = -1;
+    // Leaving a part half typed may make the base settle its date: that is the figure's own.
+    const OwnChange own(this);
+    setSelectedSection(sectionAt(std::clamp(index, 0, sectionCount() - 1)));
 }
 
 bool DatePicker::inGrid() const {
@@ -358,7 +375,6 @@ void DatePicker::startFigure() {
     m_fig.entry = date();
     m_fig.entryNone = m_none || m_standIn;
     m_keptIn = -1;
-    m_caretPlaced = false;
 }
 
 void DatePicker::begin(const QDate& day, bool standIn) {
@@ -366,6 +382,7 @@ void DatePicker::begin(const QDate& day, bool standIn) {
     m_none = false;
     m_standIn = standIn;
     startFigure();
+    if (sectionCount() > 0) selectPart(0);
 }
 
 namespace {
@@ -403,8 +420,10 @@ QDate DatePicker::typedDate(QString* why) const {
         if (why) *why = reason;
         return QDate();
     };
-    const QDate shown = date();
-    int y = shown.year(), m = shown.month(), d = shown.day();
+    // The parts typed over the date the figure began on: the base clamps its
+    // day as a month or a year is typed, which would cut a day that does not fit.
+    const QDate over = m_fig.entry.isValid() ? m_fig.entry : date();
+    int y = over.year(), m = over.month(), d = over.day();
     for (auto it = m_fig.parts.cbegin(); it != m_fig.parts.cend(); ++it) {
         const QString& part = it.value();
         if (part.isEmpty()) continue;
@@ -433,7 +452,7 @@ QDate DatePicker::typedDate(QString* why) const {
         }
     }
     // A format without the day keeps the day within the month chosen.
-    if (!m_fig.parts.contains(DaySection)) d = std::min(d, QDate(y, m, 1).daysInMonth());
+    if (!(displayedSections() & DaySection)) d = std::min(d, QDate(y, m, 1).daysInMonth());
     const QDate first(y, m, 1);
     if (d < 1) return no(QStringLiteral("there is no day %1").arg(d));
     if (first.isValid() && d > first.daysInMonth()) {
@@ -492,16 +511,16 @@ QString DatePicker::putBack() {
                          : QStringLiteral("%1 is not a date: %2.").arg(quoted(typed), why);
 }
 
-bool DatePicker::staysInStartPart(const QString& key, bool separator, bool digit, bool letter) const {
-    if (separator || currentSectionIndex() != m_fig.start) return false;
-    const Section s = sectionAt(m_fig.start);
+bool DatePicker::staysInOpenPart(const QString& key, bool separator, bool digit, bool letter) const {
+    if (separator || currentSectionIndex() != m_fig.open) return false;
+    const Section s = sectionAt(m_fig.open);
     const QString part = m_fig.parts.value(s);
     if (digit) return allDigits(part + key) && part.size() < partWidth(s);
     return letter && s == MonthSection && monthByName() && !allDigits(part);
 }
 
 void DatePicker::rehome(const QString& key) {
-    const QString keys = m_fig.typed + key;
+    const QString keys = m_fig.typed.mid(m_fig.openAt) + key;
     const QDate entry = m_fig.entry;
     const bool entryNone = m_fig.entryNone;
     {
@@ -511,10 +530,7 @@ void DatePicker::rehome(const QString& key) {
     startFigure();
     m_fig.entry = entry;
     m_fig.entryNone = entryNone;
-    {
-        const OwnChange own(this);
-        setSelectedSection(sectionAt(0));
-    }
+    selectPart(0);
     for (const QChar c : keys) {
         QKeyEvent press(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
         keyPressEvent(&press);
@@ -545,7 +561,6 @@ void DatePicker::focusInEvent(QFocusEvent* event) {
     QDateEdit::focusInEvent(event);
     watch(true);
     m_fig.movedOn = false;
-    m_caretPlaced = false;
     // Back from the calendar or a box over it, the figure under way is still the clerk's.
     if (!m_fig.refused && m_fig.parts.isEmpty()) startFigure();
     // The base selects the last part when coming backwards.
@@ -592,20 +607,28 @@ void DatePicker::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_PageUp:
         case Qt::Key_PageDown:
             // Stepping the date: what the box then shows is the one meant.
-            m_fig.refused = false;
-            m_fig.noSuchDay = false;
-            m_fig.typed.clear();
-            m_fig.parts.clear();
             m_none = false;
             m_standIn = false;
-            break;
+            {
+                const OwnChange own(this);
+                QDateEdit::keyPressEvent(event);
+            }
+            startFigure();
+            return;
         case Qt::Key_Left:
         case Qt::Key_Right:
         case Qt::Key_Home:
-        case Qt::Key_End:
-            // The next figure begins in the part the caret is put in.
-            m_caretPlaced = true;
-            break;
+        case Qt::Key_End: {
+            if (mods != Qt::NoModifier || sectionCount() == 0) break;
+            // One part per press, as the box shows its parts.
+            const int at = currentSectionIndex();
+            const int key = event->key();
+            selectPart(key == Qt::Key_Home  ? 0
+                       : key == Qt::Key_End ? sectionCount() - 1
+                                            : at + (key == Qt::Key_Left ? -1 : 1));
+            event->accept();
+            return;
+        }
         default:
             break;
         }
@@ -631,13 +654,16 @@ void DatePicker::keyPressEvent(QKeyEvent* event) {
         return;
     }
     m_fig.nameRest.clear();
-    // A figure begins in the part the clerk put the caret in, else in the first.
-    if (m_fig.typed.isEmpty() && m_fig.parts.isEmpty() && !m_fig.refused && sectionCount() > 0) {
-        m_fig.start = m_caretPlaced ? caretPart() : 0;
+    // The keys go to the part selected; a part selected anew begins its own
+    // figure, after those of the parts typed before it.
+    if (m_fig.open < 0 && !m_fig.refused && sectionCount() > 0) {
+        m_fig.open = std::max(0, currentSectionIndex());
+        if (!m_fig.typed.isEmpty()) m_fig.typed += QLatin1Char(' ');
+        m_fig.openAt = int(m_fig.typed.size());
         const OwnChange own(this);
-        setSelectedSection(sectionAt(m_fig.start));
+        setSelectedSection(sectionAt(m_fig.open));
     }
-    if (m_fig.start > 0 && !m_fig.refused && !staysInStartPart(text, separator, digit, letter)) {
+    if (m_fig.open > 0 && !m_fig.refused && !staysInOpenPart(text, separator, digit, letter)) {
         event->accept();
         rehome(text);
         return;

@@ -4,14 +4,19 @@
 // "dd-MMM-yyyy", "dd/MMM/yyyy", "MMM-yyyy"). Month names are English
 // whatever the system's language. Windows name it with the prefix DTP.
 //
+// The box selects one part of the date at a time: the first when it is
+// reached by Tab (or a grid's cell is opened), the one under the pointer for
+// a click or a double-click; Right selects the next part, Left the one
+// before, Home the first and End the last. A figure typed replaces the
+// selected part and changes that part only (15-06-2026, the month selected
+// and 07 typed, is 15-07-2026). A click or an arrow to another part closes
+// the figure of the part before, which holds: parts retyped one after the
+// other are all taken, over the date the box held when the first was begun.
+//
 // A date is typed as clerks write it: one or two digits for the day and the
 // month, a separator of the format (or none, once a part is full) between
 // the parts, the month's name where the format shows names, two or four
-// digits for the year (two meaning 20..). A figure begins at the part the
-// clerk put the caret in (a click, the arrows, Home, End, a part selected),
-// else at the first part (the box reached by Tab, a grid's cell opened):
-// one part's figure changes that part only (the caret in "06" of
-// 15-06-2026 and 07 typed is 15-07-2026). A figure that runs past its part
+// digits for the year (two meaning 20..). A figure that runs past its part
 // (a separator, more digits than the part holds, a month's name typed in
 // the year) is a whole date from the first part, wherever it began. From
 // the first part the leading parts may be typed alone (15-04 keeps the
@@ -87,7 +92,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     // A click on the calendar's button drops it as F4 does.
     void mousePressEvent(QMouseEvent* event) override;
-    // Clicks in the text put the caret in the part the next figure changes.
+    // A click or a double-click in the text selects the part under the pointer.
     bool eventFilter(QObject* watched, QEvent* event) override;
     // A separator moves on to the next part, and is skipped just after a
     // filled part moved on by itself, so "2/6/2026", "02/06/2026" and
@@ -104,13 +109,16 @@ private:
     // The date the typed parts name over the box's date, or an invalid one
     // with the reason in `why`.
     QDate typedDate(QString* why = nullptr) const;
-    // The index of the part holding the caret (or a selection's start).
-    int caretPart() const;
-    // The figure under way ran past the part it began in: it is typed again
-    // from the first part, with `key` after it.
+    // The index of the part at a caret position: a part's first character
+    // to just past its last.
+    int partAt(int position) const;
+    // Selects part `index`; the figure of the part before is closed.
+    void selectPart(int index);
+    // The keys typed into a later part ran past it: they are a whole date,
+    // typed again from the first part with `key` after them.
     void rehome(const QString& key);
-    // True when `key` keeps the figure begun in a later part inside that part.
-    bool staysInStartPart(const QString& key, bool separator, bool digit, bool letter) const;
+    // True when `key` keeps the keys typed into a later part inside that part.
+    bool staysInOpenPart(const QString& key, bool separator, bool digit, bool letter) const;
     // While the box has the focus: Enter, an access key or the focus going
     // to another control of the window finish the figure first, and a
     // refused one keeps the focus here.
@@ -137,7 +145,8 @@ private:
         bool refused = false;      // a key was refused, or the figure names no day
         bool noSuchDay = false;
         bool movedOn = false; // the last key filled its part and moved to the next
-        int start = 0;        // the part index the figure began in
+        int open = -1;        // the part index the keys go to since it was selected, -1 when closed
+        int openAt = 0;       // where in `typed` the keys of the open part begin
     };
     Figure m_fig;
     // The figure under way when the calendar dropped, with the box's text,
@@ -151,8 +160,6 @@ private:
     HeldFigure m_figureBeforeCalendar;
     // Notes the date and the figure under way as the calendar drops.
     void calendarDropping();
-    bool m_caretPlaced =
-        false; // the clerk put the caret (a click, an arrow, Home, End) since the last figure
     QObject* m_watcher = nullptr;     // the application-wide filter while focused
     QPointer<QWidget> m_swallowMouse; // a click kept from the control it would have reached
     friend class FocusWatcher;
