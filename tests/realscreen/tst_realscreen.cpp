@@ -89,22 +89,33 @@ private Q_SLOTS:
         stop(m_server);
     }
 
-    // Edit's access key and the edit/delete password with Enter, typed 40 ms
-    // apart the moment the document shows, twenty times: every key reaches
-    // the prompt, the password is taken and the document is in Edit. The
-    // prompt is shown once each time.
+    // Edit's access key and the edit/delete password with Enter, typed the
+    // moment the document shows, twenty times: every key reaches the prompt,
+    // the password is taken and the document is in Edit; the prompt is shown
+    // once each time. 40 ms apart, most keys come once the prompt shows; 3 ms
+    // apart, they come before it shows and while the window manager is
+    // giving it the keyboard.
     void passwordTypedAheadReachesThePrompt_data() {
         QTest::addColumn<QString>("window");
         QTest::addColumn<int>("docId");
-        QTest::newRow("requisition") << "frmBR" << 5;
-        QTest::newRow("order") << "frmPO" << 2;
-        QTest::newRow("order, second layout") << "frmPOKMV" << 2;
+        QTest::addColumn<int>("apart");
+        const struct {
+            const char* name;
+            const char* window;
+            int docId;
+        } windows[] = {
+            {"requisition", "frmBR", 5}, {"order", "frmPO", 2}, {"order, second layout", "frmPOKMV", 2}};
+        for (const auto& w : windows)
+            for (int ms : {40, 3})
+                QTest::addRow("%s, %d ms apart", w.name, ms)
+                    << QString::fromLatin1(w.window) << w.docId << ms;
     }
     void passwordTypedAheadReachesThePrompt() {
         QFETCH(QString, window);
         QFETCH(int, docId);
+        QFETCH(int, apart);
         const int tries = 20;
-        QStringList keys{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40"),
+        QStringList keys{QStringLiteral("key"), QStringLiteral("--delay"), QString::number(apart),
                          QStringLiteral("alt+e")};
         for (QChar c : testsupport::kSampleEdtDelPass)
             keys << QString(c);
