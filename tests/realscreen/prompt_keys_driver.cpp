@@ -144,24 +144,32 @@ int main(int argc, char** argv) {
             watch.reset();
             say(QStringLiteral("ready %1").arg(t));
 
+            // Keys lost leave the prompt waiting for more (or never bring it):
+            // it is ended from a timer, which runs inside its own event loop too.
+            QString stuck;
+            QTimer giveUp;
+            giveUp.setSingleShot(true);
+            QObject::connect(&giveUp, &QTimer::timeout, &giveUp, [&stuck] {
+                stuck = QStringLiteral("no prompt");
+                QWidget* m = QApplication::activeModalWidget();
+                if (!m) return;
+                if (auto* box = m->findChild<QLineEdit*>(QStringLiteral("txtPassword")))
+                    stuck = QStringLiteral("the prompt holds \"%1\"").arg(box->text());
+                if (auto* cancel = m->findChild<QPushButton*>(QStringLiteral("cmdCancel"))) cancel->click();
+            });
+            giveUp.start(8000);
             const bool ended = waitFor(
                 [&] {
                     if (QApplication::activeModalWidget()) return false;
-                    return w->mode() == docservices::DocMode::Edit || !boxes.isEmpty();
+                    return !stuck.isEmpty() || w->mode() == docservices::DocMode::Edit || !boxes.isEmpty();
                 },
-                8000);
+                15000);
+            giveUp.stop();
             QString line;
             if (!ended) {
-                // Keys were lost: the prompt waits for more, or never came.
-                QString held = QStringLiteral("no prompt");
-                if (QWidget* m = QApplication::activeModalWidget()) {
-                    if (auto* box = m->findChild<QLineEdit*>(QStringLiteral("txtPassword")))
-                        held = QStringLiteral("the prompt holds \"%1\"").arg(box->text());
-                    if (auto* cancel = m->findChild<QPushButton*>(QStringLiteral("cmdCancel")))
-                        cancel->click();
-                    waitFor([] { return !QApplication::activeModalWidget(); }, 5000);
-                }
-                line = QStringLiteral("stuck: %1").arg(held);
+                line = QStringLiteral("stuck: a window stays modal");
+            } else if (!stuck.isEmpty()) {
+                line = QStringLiteral("stuck: %1").arg(stuck);
             } else if (!boxes.isEmpty()) {
                 line = QStringLiteral("refused: the prompt took \"%1\"; %2")
                            .arg(watch.taken, boxes.first().text);
