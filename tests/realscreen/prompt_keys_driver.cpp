@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
                     stuck = QStringLiteral("the prompt holds \"%1\"").arg(box->text());
                 if (auto* cancel = m->findChild<QPushButton*>(QStringLiteral("cmdCancel"))) cancel->click();
             });
-            giveUp.start(8000);
+            giveUp.start(4000);
             const bool ended = waitFor(
                 [&] {
                     if (QApplication::activeModalWidget()) return false;

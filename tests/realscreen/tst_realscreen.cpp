@@ -13,6 +13,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
+#include <sys/prctl.h>
+
 namespace {
 
 // The next line a process prints, empty when none comes in time.
@@ -26,6 +30,11 @@ QString nextLine(QProcess& p, int ms) {
         p.waitForReadyRead(int(qMin<qint64>(deadline.remainingTime(), 200)));
     }
     return QString::fromUtf8(p.readLine()).trimmed();
+}
+
+// The process ends with the test, even when the test is killed.
+void endsWithTheTest(QProcess& p) {
+    p.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
 }
 
 void stop(QProcess& p) {
@@ -48,7 +57,10 @@ class TestRealScreen : public QObject {
     QProcessEnvironment m_env;
 
     // A program of the screen's, with the screen's DISPLAY.
-    void onScreen(QProcess& p) const { p.setProcessEnvironment(m_env); }
+    void onScreen(QProcess& p) const {
+        p.setProcessEnvironment(m_env);
+        endsWithTheTest(p);
+    }
 
 private Q_SLOTS:
     void initTestCase() {
@@ -59,6 +71,7 @@ private Q_SLOTS:
         QVERIFY(m_dir.isValid());
         // The server takes the first free display and says which.
         m_server.setProcessChannelMode(QProcess::SeparateChannels);
+        endsWithTheTest(m_server);
         m_server.start(QStringLiteral("Xvfb"),
                        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                         QStringLiteral("0"), QStringLiteral("1600x1200x24"), QStringLiteral("-nolisten"),
@@ -140,8 +153,10 @@ private Q_SLOTS:
             const QString outcome = nextLine(driver, 20000);
             QVERIFY2(!outcome.isEmpty(), "the window said nothing after the keys");
             if (outcome != QLatin1String("edit")) lost << QStringLiteral("try %1: %2").arg(t).arg(outcome);
+            // Each lost Enter costs the driver's wait: enough tries to show the fault.
+            if (lost.size() == 5) break;
         }
-        QCOMPARE(nextLine(driver, 20000), QStringLiteral("done"));
+        if (lost.isEmpty()) QCOMPARE(nextLine(driver, 20000), QStringLiteral("done"));
         QVERIFY2(lost.isEmpty(), qPrintable(lost.join(QLatin1Char('\n'))));
     }
 };
