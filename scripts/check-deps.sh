@@ -173,8 +173,9 @@ mapfile -t test_programs < <(
     xargs -0 -r grep -hoE '(start|execute)\(QStringLiteral\("[a-z][a-z0-9_.+-]*"\)' |
     sed -E 's/.*\("([^"]+)"\)$/\1/'
   grep -rhoE '#!/bin/[a-z]+' tests | sed 's|#!||')
-# check-format.sh (clang-format, git), the printer hand-over (lp), the README's run without a display.
-script_programs=(clang-format git lp xvfb-run xauth)
+# check-format.sh (clang-format, git), the printer hand-over (lp), the README's run without a display,
+# the X server of the real-screen test (its name is not lower case).
+script_programs=(clang-format git lp xvfb-run xauth Xvfb)
 programs=()
 mapfile -t wanted < <(printf '%s\n' "${test_programs[@]}" "${script_programs[@]}" | sort -u)
 for prog in "${wanted[@]}"; do

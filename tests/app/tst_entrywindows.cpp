@@ -117,6 +117,26 @@ void postKey(QWindow* to, int key, Qt::KeyboardModifiers mods, const QString& te
     QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyRelease, key, mods, text));
 }
 
+// Counts the shows of the windows of one name.
+class WindowShows : public QObject {
+public:
+    explicit WindowShows(QString name) : m_name(std::move(name)) { qApp->installEventFilter(this); }
+    ~WindowShows() override { qApp->removeEventFilter(this); }
+    WindowShows(const WindowShows&) = delete;
+    WindowShows& operator=(const WindowShows&) = delete;
+    int shows = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Show && w && w->isWindow() && w->objectName() == m_name) ++shows;
+        return false;
+    }
+
+private:
+    QString m_name;
+};
+
 // What a control shows of what was typed into it.
 QString textOf(const QWidget* w) {
     if (const auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
@@ -807,15 +827,22 @@ private Q_SLOTS:
     // The edit/delete password typed right after Edit's access key, before
     // its prompt shows, goes into the prompt's own box, and only there: the
     // right one is taken, a wrong one refused, and no key reaches the window
-    // behind.
+    // behind. Typed ahead or into the shown prompt, the prompt shows once and
+    // stays until it ends (hidden and shown again, it would lose keys on a
+    // real screen).
     void passwordTypedAheadOfItsPrompt_data() {
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("ahead");
         QTest::addColumn<bool>("taken");
-        QTest::newRow("the password") << testsupport::kSampleEdtDelPass << true;
-        QTest::newRow("a wrong password") << testsupport::kSampleEdtDelPass + QStringLiteral("9") << false;
+        QTest::newRow("the password") << testsupport::kSampleEdtDelPass << true << true;
+        QTest::newRow("a wrong password")
+            << testsupport::kSampleEdtDelPass + QStringLiteral("9") << true << false;
+        QTest::newRow("the password typed into the shown prompt")
+            << testsupport::kSampleEdtDelPass << false << true;
     }
     void passwordTypedAheadOfItsPrompt() {
         QFETCH(QString, typed);
+        QFETCH(bool, ahead);
         QFETCH(bool, taken);
         MDIPur frame;
         frame.resize(1600, 1000);
@@ -851,13 +878,22 @@ private Q_SLOTS:
         });
         Prompts p;
         p.answerAll(ui::mb::OK);
+        const WindowShows prompts(QStringLiteral("frmEdtDelPass"));
         QWindow* keysTo = frame.windowHandle();
         postKey(keysTo, Qt::Key_E, Qt::AltModifier, QStringLiteral("e"));
-        for (QChar c : typed)
-            postKey(keysTo, c.unicode(), Qt::NoModifier, QString(c));
-        postKey(keysTo, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
+        if (ahead) {
+            for (QChar c : typed)
+                postKey(keysTo, c.unicode(), Qt::NoModifier, QString(c));
+            postKey(keysTo, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        } else {
+            testsupport::whenModalUp([typed](QWidget* prompt) {
+                QTest::keyClicks(prompt->focusWidget(), typed);
+                QTest::keyClick(prompt->focusWidget(), Qt::Key_Return);
+            });
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(prompts.shows > 0 && !QApplication::activeModalWidget(), 10000);
         settle();
+        QCOMPARE(prompts.shows, 1);
         if (taken) {
             QVERIFY2(p.shown().isEmpty(), qPrintable(p.lastText()));
             QCOMPARE(w->mode(), docservices::DocMode::Edit);

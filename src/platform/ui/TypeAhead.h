@@ -9,7 +9,8 @@ namespace ui {
 
 // Runs `dialog` modally (as exec() does) after handing it the keys already
 // typed: while it runs, keys addressed to any other window go to the
-// dialog's focused control, in the order typed. Returns the dialog's result.
+// dialog's focused control, in the order typed. The dialog is shown once,
+// modal from its first show, and stays until it ends. Returns its result.
 int execTakingTypedKeys(QDialog& dialog);
 
 } // namespace ui
