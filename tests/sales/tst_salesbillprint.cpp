@@ -12,6 +12,7 @@
 
 #include "bills/InvoiceStore.h"
 #include "core/Globals.h"
+#include "docservices/mdlTextPrint.h"
 #include "reports/PrintFigures.h"
 #include "reports/RptWIPSales.h"
 #include "sales/SalesBillCalc.h"
@@ -41,6 +42,7 @@ struct Line {
     qint32 prdId;
     const char* qty;
     const char* rate;
+    const char* duty = nullptr; // the line's duty rate; the bill's when null
 };
 
 // SB/1 of party 31 on 05-05-2026 with `lines` at duty `duty` %, as the window
@@ -53,7 +55,7 @@ std::pair<qint32, sales::SalesInvoice> saveBill(const QList<Line>& lines, const 
     inv.footer.dutyRate = C(duty);
     for (const Line& l : lines) {
         const int index = int(inv.lines.size());
-        inv.nameProduct(index, l.prdId, 2, C(l.rate), C(duty));
+        inv.nameProduct(index, l.prdId, 2, C(l.rate), C(l.duty ? l.duty : duty));
         inv.commitFigure(index, sales::LineFigure::Qty, C(l.qty), false);
     }
     if (!C(eduTax).isZero()) sales::EnterField(inv.footer, inv.footer.gross, sales::EtRateField, C(eduTax));
@@ -151,6 +153,13 @@ private Q_SLOTS:
             << "6,669.16|3,591.09"
             << "2"
             << "113.75|61.25";
+        // The education tax goes by duty: the second line, free of duty, takes none.
+        QTest::newRow("education tax, one line free of duty")
+            << QList<Line>{{1, "1000", "45.50"}, {2, "2000", "12.25", "0"}} << "12.5" << false << QString()
+            << "Sales Tax @ 13.00%"
+            << "6,669.16|3,591.09"
+            << "2"
+            << "175.00|";
     }
     void printedFigures() {
         QFETCH(QList<Line>, lines);
@@ -203,7 +212,7 @@ private Q_SLOTS:
         for (int i = 0; i < inv.lines.size(); ++i) {
             const sales::SalesLine& l = inv.lines[i];
             QStringList row = QStringList{productName(l.prdId), moneyText(l.assVal)} + dutyText(l.duty);
-            if (!cessShares.isEmpty()) {
+            if (!cessShares.isEmpty() && !cessShares[i].isEmpty()) {
                 row << cessShares[i];
                 cessTotal += *Currency::fromString(QString(cessShares[i]).remove(QLatin1Char(',')));
             }
@@ -235,6 +244,47 @@ private Q_SLOTS:
                                moneyText(f.excise)});
         expectWhole(text, {charge, tax});
         expectWhole(text, {QStringLiteral("Net Amount"), moneyText(f.net)});
+    }
+
+    // A net of a hundred crore and more: its words, one blank between each,
+    // print whole on the bill and on the summary bill, wrapped onto a second
+    // line where they need it.
+    void netInWordsPrintsWhole_data() {
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<QString>("rate");
+        QTest::newRow("arab") << "1000000"
+                              << "12345.67";
+        QTest::newRow("kharab") << "9999999"
+                                << "99999.99";
+    }
+    void netInWordsPrintsWhole() {
+        QFETCH(QString, qty);
+        QFETCH(QString, rate);
+        copyDefinitions(m_session->folder());
+        const auto [spId, inv] = saveBill({{1, qPrintable(qty), qPrintable(rate)}}, "12.5", false, nullptr);
+        QVERIFY(spId > 0);
+        const QString words = mdlTextPrint::GetAmtInWords(inv.footer.net);
+        RptWIPSales w(DocHandOver{165, spId, words});
+        w.show();
+        testsupport::Prompts prompts;
+        for (const char* option : {"optBill", "optSumBill"}) {
+            w.findChild<QRadioButton*>(QString::fromLatin1(option))->click();
+            const QString text = runToPdf(w,
+                                          QDir(m_session->folder().path())
+                                              .filePath(QString::fromLatin1(option) + QStringLiteral(".pdf")),
+                                          true);
+            QVERIFY2(!text.isEmpty(), qPrintable(w.Cr.lastError()));
+            // The words from the line after the net to "only", each line's own
+            // blanks kept, lines joined by one.
+            const QStringList lines = text.split(QLatin1Char('\n'));
+            const qsizetype net = lines.indexOf(lineWith(text, {QStringLiteral("Net Amount")}));
+            QVERIFY(net >= 0);
+            QString printed;
+            for (qsizetype i = net + 1; i < lines.size() && !printed.endsWith(QLatin1String(" only")); ++i)
+                if (!lines[i].trimmed().isEmpty())
+                    printed += (printed.isEmpty() ? QString() : QStringLiteral(" ")) + lines[i].trimmed();
+            QCOMPARE(printed, words + QStringLiteral(" only"));
+        }
     }
 
 private:
