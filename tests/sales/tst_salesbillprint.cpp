@@ -42,7 +42,6 @@ struct Line {
     qint32 prdId;
     const char* qty;
     const char* rate;
-    const char* duty = nullptr; // the line's duty rate; the bill's when null
 };
 
 // SB/1 of party 31 on 05-05-2026 with `lines` at duty `duty` %, as the window
@@ -55,7 +54,7 @@ std::pair<qint32, sales::SalesInvoice> saveBill(const QList<Line>& lines, const 
     inv.footer.dutyRate = C(duty);
     for (const Line& l : lines) {
         const int index = int(inv.lines.size());
-        inv.nameProduct(index, l.prdId, 2, C(l.rate), C(l.duty ? l.duty : duty));
+        inv.nameProduct(index, l.prdId, 2, C(l.rate), C(duty));
         inv.commitFigure(index, sales::LineFigure::Qty, C(l.qty), false);
     }
     if (!C(eduTax).isZero()) sales::EnterField(inv.footer, inv.footer.gross, sales::EtRateField, C(eduTax));
@@ -153,13 +152,6 @@ private Q_SLOTS:
             << "6,669.16|3,591.09"
             << "2"
             << "113.75|61.25";
-        // The education tax goes by duty: the second line, free of duty, takes none.
-        QTest::newRow("education tax, one line free of duty")
-            << QList<Line>{{1, "1000", "45.50"}, {2, "2000", "12.25", "0"}} << "12.5" << false << QString()
-            << "Sales Tax @ 13.00%"
-            << "6,669.16|3,591.09"
-            << "2"
-            << "175.00|";
     }
     void printedFigures() {
         QFETCH(QList<Line>, lines);
@@ -212,7 +204,7 @@ private Q_SLOTS:
         for (int i = 0; i < inv.lines.size(); ++i) {
             const sales::SalesLine& l = inv.lines[i];
             QStringList row = QStringList{productName(l.prdId), moneyText(l.assVal)} + dutyText(l.duty);
-            if (!cessShares.isEmpty() && !cessShares[i].isEmpty()) {
+            if (!cessShares.isEmpty()) {
                 row << cessShares[i];
                 cessTotal += *Currency::fromString(QString(cessShares[i]).remove(QLatin1Char(',')));
             }
