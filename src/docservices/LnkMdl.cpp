@@ -790,6 +790,29 @@ QString takerAt(const db::Recordset& rs, int at) {
            QString::number(rs.value(at + 2).toLongLong());
 }
 
+// The taking documents a refusal names: the first few as they are added, and
+// how many more there are, so that a refusal fits its box however many
+// documents took ("A, B, C and 97 more"). A name is only made for those named.
+class Takers {
+public:
+    static constexpr qsizetype kNamed = 3;
+
+    template <typename Name> void add(Name name) {
+        if (m_named.size() < kNamed) m_named << name();
+        ++m_count;
+    }
+    bool isEmpty() const { return m_count == 0; }
+    QString text() const {
+        QString t = m_named.join(QStringLiteral(", "));
+        if (m_count > m_named.size()) t += QStringLiteral(" and %1 more").arg(m_count - m_named.size());
+        return t;
+    }
+
+private:
+    QStringList m_named;
+    qsizetype m_count = 0;
+};
+
 } // namespace
 
 std::optional<QString> KeepTakers(db::Connection& cnYear, const QString& docType, qint32 trnId,
@@ -798,7 +821,8 @@ std::optional<QString> KeepTakers(db::Connection& cnYear, const QString& docType
     const bool otherParty = edited.actId != stored.actId;
     if (!later && !otherParty) return std::nullopt;
     const QString dateFormat = QStringLiteral("dd/MM/yyyy");
-    QStringList takers, before;
+    // In date order: the first dated before the edit sets the limit.
+    Takers takers, before;
     QDate first;
     QSet<qint32> seen;
     for (db::Recordset rs = cnYear.query(
@@ -812,23 +836,23 @@ std::optional<QString> KeepTakers(db::Connection& cnYear, const QString& docType
         if (seen.contains(use)) continue; // named once, however many of its rows name the source
         seen.insert(use);
         const QDate date = QDate::fromString(rs.value(4).toString(), QStringLiteral("yyyy-MM-dd"));
-        const QString taker =
-            takerAt(rs, 1) +
-            (date.isValid() ? QStringLiteral(" of ") + date.toString(dateFormat) : QString());
-        takers << taker;
+        const auto taker = [&] {
+            return takerAt(rs, 1) +
+                   (date.isValid() ? QStringLiteral(" of ") + date.toString(dateFormat) : QString());
+        };
+        takers.add(taker);
         if (later && date.isValid() && date < edited.date) {
-            before << taker;
+            before.add(taker);
             if (!first.isValid()) first = date;
         }
     }
     if (takers.isEmpty()) return std::nullopt;
     if (otherParty)
         return QStringLiteral("The party of this document can not be changed: %1 took from it.")
-            .arg(takers.join(QStringLiteral(", ")));
+            .arg(takers.text());
     if (!before.isEmpty())
         return QStringLiteral("This document can not be dated %1: %2 took from it. Date it on or before %3.")
-            .arg(edited.date.toString(dateFormat), before.join(QStringLiteral(", ")),
-                 first.toString(dateFormat));
+            .arg(edited.date.toString(dateFormat), before.text(), first.toString(dateFormat));
     return std::nullopt;
 }
 
@@ -949,21 +973,21 @@ std::optional<QString> CarryTakes(db::Connection& cnYear, db::Connection& cnMast
         const auto lineTakes = byLine.constFind(s.key());
         if (lineTakes == byLine.constEnd()) continue;
         QHash<qint32, Currency> byOffer;
-        QStringList takers; // each once, in the order first read
+        Takers takers; // each once, in the order first read
         QSet<QString> named;
         bool elsewhere = false;
         for (const LineTake* t : *lineTakes) {
             byOffer[t->offer] += t->qty;
             if (!named.contains(t->taker)) {
                 named.insert(t->taker);
-                takers << t->taker;
+                takers.add([t] { return t->taker; });
             }
             elsewhere = elsewhere || t->lnkTrn3Id == 0;
         }
         Currency most;
         for (const Currency& q : std::as_const(byOffer))
             most = qMax(most, q);
-        const QString by = takers.join(QStringLiteral(", "));
+        const QString by = takers.text();
         const EditedLine* now = became.value(s.key());
         if (refusedLine) *refusedLine = now ? now->srNo : 0;
         const QString name = nameOf(s.value(), now && now->prdId == s.value() ? now->name : QString());
@@ -1024,7 +1048,8 @@ std::optional<TakeRefusal> CutBelowTaken(db::Connection& cnYear, db::Connection&
                        .trimmed();
         if (name.isEmpty()) name = QString::number(prdId);
         // The documents this year's file holds that took the product, in the order they took it.
-        QStringList takers;
+        Takers takers;
+        QSet<QString> named;
         for (db::Recordset rs = cnYear.query(
                  QStringLiteral("SELECT t1.DocId, t1.DocPref, t1.DocNo FROM LnkTrn2 t2 "
                                 "JOIN LnkTrn1 t1 ON t1.LnkTrn1Id = t2.LnkTrn1Id "
@@ -1034,9 +1059,11 @@ std::optional<TakeRefusal> CutBelowTaken(db::Connection& cnYear, db::Connection&
                                 "ORDER BY t3.LnkTrn3Id"),
                  {trnId, fam(docType), newId, oldId, prdId});
              !rs.eof(); rs.next())
-            if (const QString t = takerAt(rs, 0); !takers.contains(t)) takers << t;
-        const QString by =
-            takers.isEmpty() ? QStringLiteral("later documents") : takers.join(QStringLiteral(", "));
+            if (QString t = takerAt(rs, 0); !named.contains(t)) {
+                named.insert(t);
+                takers.add([&t] { return t; });
+            }
+        const QString by = takers.isEmpty() ? QStringLiteral("later documents") : takers.text();
         const QList<int> at = linesOf.value(prdId);
         if (at.isEmpty())
             return TakeRefusal{QStringLiteral("The lines of %1 can not be deleted: %2 took %3 of it.")

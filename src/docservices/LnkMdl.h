@@ -256,8 +256,8 @@ struct TakeRefusal {
 // order) keep below what later documents took of it through the offers of
 // document `trnId` of family `docType` (TakenByProduct): in line order, then
 // the products no line keeps by id. It names the product's first line, and
-// the taking documents this year's file holds. None when every product keeps
-// enough.
+// the taking documents this year's file holds (the first three in the order
+// they took, and how many more). None when every product keeps enough.
 std::optional<TakeRefusal> CutBelowTaken(db::Connection& cnYear, db::Connection& cnMaster, int newId,
                                          int oldId, const QString& docType, qint32 trnId,
                                          const QList<KeptQty>& lines);
@@ -278,10 +278,9 @@ struct EditedLine {
 // deletes a taken line, gives it another product, or keeps less of it than
 // the takes through one of its offers took, is refused instead (nothing is
 // rewritten): the refusal names the product, the line and the taking
-// documents. Lines are matched by storedSrNo; when no line carries one, by
-// position. Takes naming no line (files made before they did) are left to
-// CutBelowTaken. A take recorded in another year's file can not follow its
-// line: an edit that moves such a line is refused as well.
+// documents (the first three read, and how many more). Lines are matched by storedSrNo; when no line carries
+// one, by position. Takes naming no line (files made before they did) are left to CutBelowTaken. A take
+// recorded in another year's file can not follow its line: an edit that moves such a line is refused as well.
 // A refusal that names a line of the edit gives its srNo in `refusedLine`.
 std::optional<QString> CarryTakes(db::Connection& cnYear, db::Connection& cnMaster, int newId, int oldId,
                                   const QString& docType, qint32 trnId, const QList<EditedLine>& lines,
@@ -301,9 +300,10 @@ struct SourceStamp {
 // from keeps their takes counted: it may not date the source after any of
 // them (pending quantities count only the takes dated on or after their
 // source, so the lines taken would be offered again), nor give it another
-// party. The refusal names the taking documents; none when the edit keeps
-// both. `stored` is read inside the save's transaction; a schedule's party is
-// its order's. Runs on cnYear inside that transaction.
+// party. The refusal names the taking documents in date order, the first
+// three (for a date, of those dated before it: the first sets the limit)
+// and how many more; none when the edit keeps both. `stored` is read inside the save's transaction; a
+// schedule's party is its order's. Runs on cnYear inside that transaction.
 std::optional<QString> KeepTakers(db::Connection& cnYear, const QString& docType, qint32 trnId,
                                   const SourceStamp& stored, const SourceStamp& edited);
 

@@ -222,7 +222,8 @@ QString GetAmtInWords(const Currency& amount, int mode) {
             result = paiseWords;
     }
     if (raw < 0) result = QStringLiteral("Negative ") + result;
-    return result;
+    // The words print as a sentence: one blank between words, none around them.
+    return result.simplified();
 }
 
 namespace {

@@ -15,10 +15,10 @@ constexpr int AlignLeft = 0;
 constexpr int AlignRight = 1;
 constexpr int AlignCenter = 2;
 
-// " one lakh  five thousand  Rupees and  fifty-five Paise": the blanks are
-// part of the printed form; a tens word is joined to its units word by a
-// hyphen and stands alone without one ("fifty Paise"). Any mode other than 0
-// or 1 gives "Conversion Value is incorrect".
+// "one lakh five thousand Rupees and fifty-five Paise": one blank between
+// words; a tens word is joined to its units word by a hyphen and stands alone
+// without one ("fifty Paise"). Any mode other than 0 or 1 gives "Conversion
+// Value is incorrect".
 QString GetAmtInWords(const Currency& amount, int mode = ModeIndian);
 
 // Words of a text of decimal digits on the Indian scale (leading blank).

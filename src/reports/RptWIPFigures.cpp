@@ -338,6 +338,7 @@ template <typename Row> PurBillLine lineAt(const Row& rs, int at, BillLayout lay
             purLineFigures(layout, in),
             challanLine,
             in.storedRate ? ::LineFigures::StoredRateText(*in.storedRate) : QString(),
+            Currency(),
             Currency()};
 }
 
@@ -412,11 +413,20 @@ template <typename Row> PurBill billFigures(const Row& h, QList<PurBillLine> lin
         const QList<Currency> shares = ShareByWeight(r2(cur(h.value(QStringLiteral("STaxVal")))) +
                                                          r2(cur(h.value(QStringLiteral("AddOthVal")))),
                                                      amounts);
-        for (qsizetype i = 0; i < b.lines.size(); ++i)
+        // Its education tax, worked on the excise, shared by the lines' duties.
+        QList<Currency> duties;
+        for (const PurBillLine& l : b.lines)
+            duties << l.figures.duty;
+        const QList<Currency> cess = ShareByWeight(r2(cur(h.value(QStringLiteral("ETVal")))), duties);
+        for (qsizetype i = 0; i < b.lines.size(); ++i) {
             b.lines[i].taxShare = shares[i];
+            b.lines[i].cessShare = cess[i];
+        }
     } else {
-        for (PurBillLine& l : b.lines)
+        for (PurBillLine& l : b.lines) {
             l.taxShare = l.figures.tax;
+            l.cessShare = l.figures.cess;
+        }
     }
     return b;
 }
@@ -428,17 +438,23 @@ void writeBillPrintFigures(db::Connection& cn, const QList<PurBill>& bills) {
     cn.execute(QStringLiteral("CREATE TABLE PrnBill (SPId INTEGER PRIMARY KEY, Ref1Lbl TEXT, Ref1No TEXT, "
                               "Ref1Dt TEXT, Ref2Lbl TEXT, Ref2No TEXT, Ref2Dt TEXT, Ref3Lbl TEXT, "
                               "Ref3No TEXT, Ref3Dt TEXT, Duty REAL, ECess REAL, HECess REAL, Cess REAL, "
-                              "Total REAL, DutyInTotal REAL)"));
+                              "Total REAL, DutyInTotal REAL, CessColumn REAL)"));
     cn.execute(QStringLiteral("CREATE TABLE PrnChrg (PrnChrgId INTEGER PRIMARY KEY, SPId INTEGER, "
                               "SrNo INTEGER, Label TEXT, Amt REAL)"));
     cn.execute(QStringLiteral("CREATE TABLE PrnLine (SPDetId INTEGER PRIMARY KEY, DutyRate REAL, Item TEXT, "
-                              "Rate REAL, RateText TEXT, TaxShare REAL)"));
+                              "Rate REAL, RateText TEXT, TaxShare REAL, CessShare REAL)"));
     for (const PurBill& b : bills) {
+        Currency cessColumn = b.cess;
+        if (b.layout == BillLayout::Sales) {
+            cessColumn = Currency();
+            for (const PurBillLine& l : b.lines)
+                cessColumn += l.cessShare;
+        }
         for (const PurBillLine& l : b.lines)
-            cn.execute(QStringLiteral("INSERT INTO PrnLine VALUES (?, ?, ?, ?, ?, ?)"),
-                       {l.spDetId, dbl(l.dutyRate),
-                        l.challanLine ? QStringLiteral("As per DC detail") : QString(),
-                        l.rateText.isEmpty() ? l.rate : QVariant(), l.rateText, dbl(l.taxShare)});
+            cn.execute(
+                QStringLiteral("INSERT INTO PrnLine VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                {l.spDetId, dbl(l.dutyRate), l.challanLine ? QStringLiteral("As per DC detail") : QString(),
+                 l.rateText.isEmpty() ? l.rate : QVariant(), l.rateText, dbl(l.taxShare), dbl(l.cessShare)});
         QVariantList row{b.spId};
         for (int i = 0; i < 3; ++i) {
             const BillRef r = b.refs.value(i);
@@ -449,9 +465,9 @@ void writeBillPrintFigures(db::Connection& cn, const QList<PurBill>& bills) {
         }
         // The sales layout's lines print their duty, but the bill charges its excise below the total.
         row << dbl(b.duty) << dbl(b.ecess) << dbl(b.hecess) << dbl(b.cess) << dbl(b.total)
-            << (b.layout == BillLayout::Sales ? 0.0 : dbl(b.duty));
+            << (b.layout == BillLayout::Sales ? 0.0 : dbl(b.duty)) << dbl(cessColumn);
         cn.execute(
-            QStringLiteral("INSERT INTO PrnBill VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            QStringLiteral("INSERT INTO PrnBill VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             row);
         for (int i = 0; i < b.charges.size(); ++i)
             cn.execute(QStringLiteral("INSERT INTO PrnChrg (SPId, SrNo, Label, Amt) VALUES (?, ?, ?, ?)"),

@@ -95,6 +95,9 @@ struct PurBillLine {
     // What the annexure prints as the line's sales tax: its own tax, or on a
     // sales bill, which charges the tax on the bill, its share of that charge.
     Currency taxShare;
+    // What the bill prints as the line's cess: its own cesses, or on a sales
+    // bill its share of the education tax charged on the bill (by duty).
+    Currency cessShare;
 };
 
 // `total` shared out in proportion to `weights`, to the paisa: each share
@@ -140,11 +143,12 @@ struct PurRegSelection {
 
 // Writes a bill print's figures that the work table has no room for into a
 // figures file: PrnBill (SPId, Ref1Lbl, Ref1No, Ref1Dt, ... Ref3Dt, and the
-// bill's Duty, ECess, HECess, Cess and Total, and DutyInTotal: the duty the
-// Total holds, none on a sales bill), PrnLine (SPDetId, DutyRate, Item: the
-// text a line without a product prints for its name, Rate, RateText, and
-// TaxShare: the line's sales tax as the annexure prints it) and PrnChrg
-// (SPId, SrNo, Label, Amt).
+// bill's Duty, ECess, HECess, Cess and Total, DutyInTotal: the duty the
+// Total holds, none on a sales bill, and CessColumn: what the bill's Cess
+// column adds up to, the Cess or on a sales bill its lines' shares),
+// PrnLine (SPDetId, DutyRate, Item: the text a line without a product prints
+// for its name, Rate, RateText, TaxShare: the line's sales tax as the
+// annexure prints it, and CessShare) and PrnChrg (SPId, SrNo, Label, Amt).
 void writeBillPrintFigures(db::Connection& figures, const QList<PurBill>& bills);
 
 // What a fill reads bills with. The SP columns a bill's figures come from,

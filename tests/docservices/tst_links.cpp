@@ -12,6 +12,7 @@
 #include "platform/db/Values.h"
 
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QScopeGuard>
 
 #include <optional>
@@ -894,17 +895,118 @@ private Q_SLOTS:
             tx.commit();
             return r.value_or(QString());
         };
+        QCOMPARE(takers.size(), 300);
         QCOMPARE(
             carry({{1, 1, kBolt, Currency(5), {}}, {2, 2, kNut, Currency(40), {}}}),
             QStringLiteral("Quantity of line 1 (HEX BOLT M12 X 50 GR 8.8) can not be less than %1, which "
-                           "%2 took of it.")
-                .arg(took.toString(2), takers.join(QStringLiteral(", "))));
+                           "purchase order PO/1, purchase order PO/38, purchase order PO/75 and 297 more "
+                           "took of it.")
+                .arg(took.toString(2)));
         QCOMPARE(carry({{1, 2, kNut, Currency(40), {}}, {2, 1, kBolt, Currency(100000), {}}}), QString());
         const QString ours =
             QStringLiteral("SELECT count(*) FROM LnkTrn3 t3 JOIN LnkTrn1 t1 ON t1.LnkTrn1Id = t3.LnkTrn1Id "
                            "WHERE t1.TrnId >= 1000 AND t1.DocType = '2'");
         QCOMPARE(y2.scalar(ours).toInt(), takes);
         QCOMPARE(y2.scalar(ours + QStringLiteral(" AND t3.SrcSrNo = 2")).toInt(), takes);
+    }
+
+    // A requisition (BR/7 of 10/04/2026) taken by `orders` purchase orders,
+    // PO/1, PO/2 ... recorded in that order, PO/n dated ((n - 1) x 37 mod
+    // 100) days after 20/04/2026, so that date order is not number order:
+    // PO/1 20/04, PO/74 21/04, PO/47 22/04, PO/20 23/04 ... A refusal names
+    // the first three (by date where it speaks of dates, the first setting
+    // the limit; else in the order they took) and counts the rest, so that
+    // its box fits the screen however many documents took.
+    void refusalNamesTheFirstTakers_data() {
+        QTest::addColumn<int>("orders");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("refusal");
+        const QString cut = QStringLiteral(
+            "Quantity of line 1 (HEX BOLT M12 X 50 GR 8.8) can not be less than %1, which %2 took of it.");
+        const QString byDate = QStringLiteral("purchase order PO/1 of 20/04/2026, purchase order PO/74 of "
+                                              "21/04/2026, purchase order PO/47 of 22/04/2026");
+        const QString first3 =
+            QStringLiteral("purchase order PO/1, purchase order PO/2, purchase order PO/3");
+        QTest::newRow("100, another party")
+            << 100 << "party"
+            << QStringLiteral("The party of this document can not be changed: %1 and 97 more took from it.")
+                   .arg(byDate);
+        QTest::newRow("100, dated after 42 of them")
+            << 100 << "date 2026-06-01"
+            << QStringLiteral("This document can not be dated 01/06/2026: %1 and 39 more took from it. Date "
+                              "it on or before 20/04/2026.")
+                   .arg(byDate);
+        QTest::newRow("100, dated after two of them")
+            << 100 << "date 2026-04-22"
+            << QStringLiteral("This document can not be dated 22/04/2026: purchase order PO/1 of 20/04/2026, "
+                              "purchase order PO/74 of 21/04/2026 took from it. Date it on or before "
+                              "20/04/2026.");
+        QTest::newRow("100, product cut below its takes")
+            << 100 << "keep 50" << cut.arg(QStringLiteral("100.00"), first3 + QStringLiteral(" and 97 more"));
+        QTest::newRow("100, taken line cut")
+            << 100 << "line 50" << cut.arg(QStringLiteral("100.00"), first3 + QStringLiteral(" and 97 more"));
+        QTest::newRow("100, taken line deleted")
+            << 100 << "drop"
+            << QStringLiteral(
+                   "The line of HEX BOLT M12 X 50 GR 8.8 that was line 1 can not be deleted: %1 and "
+                   "97 more took 100.00 of it.")
+                   .arg(first3);
+        QTest::newRow("3, another party")
+            << 3 << "party"
+            << QStringLiteral("The party of this document can not be changed: purchase order PO/1 of "
+                              "20/04/2026, purchase order PO/2 of 27/05/2026, purchase order PO/3 of "
+                              "03/07/2026 took from it.");
+        QTest::newRow("4, product cut below its takes")
+            << 4 << "keep 1" << cut.arg(QStringLiteral("4.00"), first3 + QStringLiteral(" and 1 more"));
+        QTest::newRow("3, taken line cut") << 3 << "line 1" << cut.arg(QStringLiteral("3.00"), first3);
+    }
+    void refusalNamesTheFirstTakers() {
+        QFETCH(int, orders);
+        QFETCH(QString, change);
+        QFETCH(QString, refusal);
+        db::Connection& y2 = Globals::cnYear;
+        const QDate sourceDay = d(2026, 4, 10);
+        save(y2, doc(QStringLiteral("2"), 5, 101, QStringLiteral("BR/"), 7, sourceDay, kVendor, 2),
+             {line(1, kBolt, 100000, "10"), line(2, kNut, 40, "2.5")});
+        const qint32 offer = offerOf(y2, kStepReqToPo, QStringLiteral("2"), 101);
+        for (int i = 0; i < orders; ++i) {
+            LnkMdl::LinkLine take = line(1, kBolt, 1, "10", offer);
+            take.lnkNew2Id =
+                y2.scalar(QStringLiteral("SELECT LnkNew2Id FROM LnkNew2 WHERE LnkNew1Id = ? AND SrNo = 1"),
+                          {offer})
+                    .toInt();
+            save(y2,
+                 doc(QStringLiteral("2"), 2, 1000 + i, QStringLiteral("PO/"), i + 1,
+                     d(2026, 4, 20).addDays((i * 37) % 100), kVendor, 2),
+                 {take}, kStepReqToPo, false);
+        }
+        const QStringList w = change.split(QLatin1Char(' '));
+        const LnkMdl::SourceStamp stored{sourceDay, kVendor};
+        std::optional<QString> r;
+        std::optional<db::Transaction> tx(std::in_place, y2); // rolled back: nothing is kept
+        if (w[0] == QLatin1String("party")) {
+            r = LnkMdl::KeepTakers(y2, QStringLiteral("2"), 101, stored, {sourceDay, kVendor + 1});
+        } else if (w[0] == QLatin1String("date")) {
+            r = LnkMdl::KeepTakers(y2, QStringLiteral("2"), 101, stored,
+                                   {QDate::fromString(w[1], Qt::ISODate), kVendor});
+        } else if (w[0] == QLatin1String("keep")) {
+            const std::optional<LnkMdl::TakeRefusal> cut =
+                LnkMdl::CutBelowTaken(y2, Globals::cnMaster, 1, 2, QStringLiteral("2"), 101,
+                                      {{kBolt, Currency(w[1].toInt()), {}}, {kNut, Currency(40), {}}});
+            if (cut) r = cut->text;
+        } else {
+            QList<LnkMdl::EditedLine> lines;
+            if (w[0] == QLatin1String("line")) lines.append({1, 1, kBolt, Currency(w[1].toInt()), {}});
+            lines.append({int(lines.size()) + 1, 2, kNut, Currency(40), {}});
+            r = LnkMdl::CarryTakes(y2, Globals::cnMaster, 1, 2, QStringLiteral("2"), 101, lines);
+        }
+        tx.reset();
+        QCOMPARE(r.value_or(QString()), refusal);
+        // The box that shows it fits a small screen.
+        QMessageBox box;
+        box.setIcon(QMessageBox::Information);
+        box.setText(refusal);
+        QVERIFY2(box.sizeHint().height() < 300, qPrintable(QString::number(box.sizeHint().height())));
     }
 
     void editRules_data() {

@@ -29,50 +29,50 @@ private Q_SLOTS:
         auto row = [](const char* name, const char* amount, int mode, const char* words) {
             QTest::newRow(name) << QString::fromLatin1(amount) << mode << blanks(words);
         };
-        row("zero", "0", 0, "_Rupees");
-        row("five paise", "0.05", 0, "_five_Paise");
-        row("ten paise", "0.10", 0, "_ten_Paise");
-        row("fifty paise without a hyphen", "0.50", 0, "_fifty_Paise");
-        row("forty", "40", 0, "_forty_Rupees");
-        row("fifty-five joined", "55", 0, "_fifty-five_Rupees");
-        row("forty thousand five", "40005", 0, "_forty_thousand__five_Rupees");
-        row("one rupee", "1", 0, "_one_Rupees");
-        row("twenty-one", "21", 0, "_twenty-one_Rupees");
-        row("teens after hundred", "115", 0, "_one_hundred__fifteen_Rupees");
-        row("twenty thousand keeps thousand", "20000", 0, "_twenty_thousand__Rupees");
-        row("fifteen thousand", "15000", 0, "_fifteen_thousand__Rupees");
-        row("one lakh", "100000", 0, "_one_lakh__Rupees");
-        row("lakh and thousand with paise", "105000.50", 0,
-            "_one_lakh__five_thousand__Rupees_and__fifty_Paise");
+        row("zero", "0", 0, "Rupees");
+        row("five paise", "0.05", 0, "five_Paise");
+        row("ten paise", "0.10", 0, "ten_Paise");
+        row("fifty paise without a hyphen", "0.50", 0, "fifty_Paise");
+        row("forty", "40", 0, "forty_Rupees");
+        row("fifty-five joined", "55", 0, "fifty-five_Rupees");
+        row("forty thousand five", "40005", 0, "forty_thousand_five_Rupees");
+        row("one rupee", "1", 0, "one_Rupees");
+        row("twenty-one", "21", 0, "twenty-one_Rupees");
+        row("teens after hundred", "115", 0, "one_hundred_fifteen_Rupees");
+        row("twenty thousand keeps thousand", "20000", 0, "twenty_thousand_Rupees");
+        row("fifteen thousand", "15000", 0, "fifteen_thousand_Rupees");
+        row("one lakh", "100000", 0, "one_lakh_Rupees");
+        row("lakh and thousand with paise", "105000.50", 0, "one_lakh_five_thousand_Rupees_and_fifty_Paise");
         row("every group", "1234567.89", 0,
-            "_twelve_lakh__thirty-four_thousand__five_hundred__sixty-seven_Rupees_and__eighty-nine_Paise");
-        row("twenty lakh keeps lakh", "2000000", 0, "_twenty_lakh__Rupees");
-        row("twenty lakh and five", "2000005", 0, "_twenty_lakh__five_Rupees");
-        row("one crore", "10000000", 0, "_one_crore__Rupees");
-        row("twenty crore keeps crore", "200000000", 0, "_twenty_crore__Rupees");
-        row("forty crore fifty lakh", "405000000", 0, "_forty_crore__fifty_lakh__Rupees");
+            "twelve_lakh_thirty-four_thousand_five_hundred_sixty-seven_Rupees_and_eighty-nine_Paise");
+        row("twenty lakh keeps lakh", "2000000", 0, "twenty_lakh_Rupees");
+        row("twenty lakh and five", "2000005", 0, "twenty_lakh_five_Rupees");
+        row("one crore", "10000000", 0, "one_crore_Rupees");
+        row("twenty crore keeps crore", "200000000", 0, "twenty_crore_Rupees");
+        row("forty crore fifty lakh", "405000000", 0, "forty_crore_fifty_lakh_Rupees");
         row("largest crore amount", "999999999.99", 0,
-            "_ninety-nine_crore__ninety-nine_lakh__ninety-nine_thousand__nine_hundred__ninety-nine_"
-            "Rupees_and__"
+            "ninety-nine_crore_ninety-nine_lakh_ninety-nine_thousand_nine_hundred_ninety-nine_Rupees_and_"
             "ninety-nine_Paise");
-        row("one arab", "1000000000", 0, "_one_arab__Rupees");
-        row("twenty arab", "20000000000", 0, "_twenty_arab__Rupees");
-        row("kharab", "305000000000", 0, "_three_kharab__five_arab__Rupees");
+        row("one arab", "1000000000", 0, "one_arab_Rupees");
+        row("twenty arab", "20000000000", 0, "twenty_arab_Rupees");
+        row("kharab", "305000000000", 0, "three_kharab_five_arab_Rupees");
+        row("arab with every group and paise", "16013877198.75", 0,
+            "sixteen_arab_one_crore_thirty-eight_lakh_seventy-seven_thousand_one_hundred_ninety-eight_Rupees_"
+            "and_seventy-five_Paise");
         row("thirteen digits", "9999999999999", 0,
-            "_ninety-nine_kharab__ninety-nine_arab__ninety-nine_crore__ninety-nine_lakh__ninety-nine_"
-            "thousand__"
-            "nine_hundred__ninety-nine_Rupees");
+            "ninety-nine_kharab_ninety-nine_arab_ninety-nine_crore_ninety-nine_lakh_ninety-nine_thousand_"
+            "nine_hundred_ninety-nine_Rupees");
         row("beyond kharab counts kharabs", "123400000000000", 0,
-            "_one_thousand__two_hundred__thirty-four_kharab__Rupees");
-        row("negative", "-250.75", 0, "Negative__two_hundred__fifty_Rupees_and__seventy-five_Paise");
-        row("fraction rounding to a rupee is dropped", "99.996", 0, "_ninety-nine_Rupees");
-        row("half to even down", "0.125", 0, "_twelve_Paise");
-        row("half to even up", "0.135", 0, "_fourteen_Paise");
-        row("international with paise", "105000.50", 1, "_one_hundred__five_Thousand__and__fifty");
+            "one_thousand_two_hundred_thirty-four_kharab_Rupees");
+        row("negative", "-250.75", 0, "Negative_two_hundred_fifty_Rupees_and_seventy-five_Paise");
+        row("fraction rounding to a rupee is dropped", "99.996", 0, "ninety-nine_Rupees");
+        row("half to even down", "0.125", 0, "twelve_Paise");
+        row("half to even up", "0.135", 0, "fourteen_Paise");
+        row("international with paise", "105000.50", 1, "one_hundred_five_Thousand_and_fifty");
         row("international millions", "1234567", 1,
-            "_one_Million__two_hundred__thirty-four_Thousand__five_hundred__sixty-seven");
-        row("international zero group skipped", "5000007", 1, "_five_Million__seven");
-        row("international paise only", "0.07", 1, "_seven");
+            "one_Million_two_hundred_thirty-four_Thousand_five_hundred_sixty-seven");
+        row("international zero group skipped", "5000007", 1, "five_Million_seven");
+        row("international paise only", "0.07", 1, "seven");
         row("wrong mode", "12", 2, "Conversion Value is incorrect");
         row("wrong mode ignores the sign", "-12", 2, "Conversion Value is incorrect");
     }

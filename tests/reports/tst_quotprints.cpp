@@ -130,6 +130,13 @@ void expectRows(const QString& text, const QList<QStringList>& rows, const QStri
         QVERIFY2(!text.contains(a), qPrintable(a + QStringLiteral("\n") + text));
 }
 
+// The same with every figure whole: "3" is not read out of "3.00".
+void expectWholeRows(const QString& text, const QList<QStringList>& rows) {
+    for (const QStringList& row : rows)
+        QVERIFY2(!lineWithWhole(text, row).isEmpty(),
+                 qPrintable(row.join(QStringLiteral(" | ")) + QStringLiteral("\n") + text));
+}
+
 // A register into a PDF through the printer (the registers offer no file).
 QString registerToPdf(RptFrame& w, const QString& out) {
     return runToPdf(w, out, true);
@@ -253,6 +260,13 @@ private Q_SLOTS:
         QTest::newRow("three-place rate on millions") << "5778652" << int(QColRate) << "311.988"
                                                       << "2.5"
                                                       << "1757809596.54";
+        // Every place of the quantity prints, so that Qty x Rate gives the amount.
+        QTest::newRow("four-place quantity") << "31417.0023" << int(QColRate) << "2.5"
+                                             << "0"
+                                             << "78542.51";
+        QTest::newRow("two-place quantity") << "12.5" << int(QColRate) << "4"
+                                            << "0"
+                                            << "50.00";
     }
     void typedFiguresPrintAsEntered() {
         QFETCH(QString, qty);
@@ -310,6 +324,7 @@ private Q_SLOTS:
         expectRows(
             text,
             {{number, date, d.header.billNo}, printedLine(entered, true), {QStringLiteral("Net"), net}});
+        expectWholeRows(text, {printedLine(entered, true)});
 
         RptQuotPrdWse product;
         product.show();
@@ -320,7 +335,7 @@ private Q_SLOTS:
             text = registerToPdf(product, m_folder->out(QStringLiteral("typed-product.pdf")));
         }
         QVERIFY2(!text.isEmpty(), qPrintable(product.Cr.lastError()));
-        expectRows(text, {QStringList{date, number} + printedLine(entered, false)});
+        expectWholeRows(text, {QStringList{date, number} + printedLine(entered, false)});
     }
 
     // The plain-text printers have no quotation layout: Printer with a text

@@ -12,6 +12,7 @@
 
 #include "bills/InvoiceStore.h"
 #include "core/Globals.h"
+#include "docservices/mdlTextPrint.h"
 #include "reports/PrintFigures.h"
 #include "reports/RptWIPSales.h"
 #include "sales/SalesBillCalc.h"
@@ -45,9 +46,10 @@ struct Line {
 
 // SB/1 of party 31 on 05-05-2026 with `lines` at duty `duty` %, as the window
 // works it; C.S.T. chosen with `cst`, a sales tax typed over its rate with
-// `typedTax`. Returns the bill's id and the invoice as the window holds it.
+// `typedTax`, an education tax at `eduTax` % of the excise. Returns the bill's
+// id and the invoice as the window holds it.
 std::pair<qint32, sales::SalesInvoice> saveBill(const QList<Line>& lines, const char* duty, bool cst,
-                                                const char* typedTax) {
+                                                const char* typedTax, const char* eduTax = "0") {
     sales::SalesInvoice inv;
     inv.footer.dutyRate = C(duty);
     for (const Line& l : lines) {
@@ -55,6 +57,7 @@ std::pair<qint32, sales::SalesInvoice> saveBill(const QList<Line>& lines, const 
         inv.nameProduct(index, l.prdId, 2, C(l.rate), C(duty));
         inv.commitFigure(index, sales::LineFigure::Qty, C(l.qty), false);
     }
+    if (!C(eduTax).isZero()) sales::EnterField(inv.footer, inv.footer.gross, sales::EtRateField, C(eduTax));
     if (cst) inv.chooseTax(true);
     if (typedTax) sales::EnterField(inv.footer, inv.footer.gross, sales::STaxValField, C(typedTax));
 
@@ -109,24 +112,46 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typedTax");
         QTest::addColumn<QString>("charge");    // the tax's label on the bill
         QTest::addColumn<QString>("shareText"); // each line's, in line order, "|" between
+        QTest::addColumn<QString>("eduTax");    // % of the excise
+        QTest::addColumn<QString>("cessText");  // each line's share of it, as shareText; "" none
         // 70,000.00 gross, excise 12.50 % 8,750.00; 13 % of 78,750.00 is
         // 10,237.50: shares 6,654.375 and 3,583.125, the odd paisa to the first.
         QTest::newRow("sales tax") << QList<Line>{{1, "1000", "45.50"}, {2, "2000", "12.25"}} << "12.5"
                                    << false << QString() << "Sales Tax @ 13.00%"
-                                   << "6,654.38|3,583.12";
+                                   << "6,654.38|3,583.12"
+                                   << "0" << QString();
         // 4 % of 78,750.00 is 3,150.00.
         QTest::newRow("C.S.T.") << QList<Line>{{1, "1000", "45.50"}, {2, "2000", "12.25"}} << "12.5" << true
                                 << QString() << "C.S.T. @ 4.00%"
-                                << "2,047.50|1,102.50";
+                                << "2,047.50|1,102.50"
+                                << "0" << QString();
         // A sales tax of 1.00 typed over three equal lines: one paisa left for the first.
         QTest::newRow("typed tax over three equal lines")
             << QList<Line>{{1, "10", "1"}, {2, "10", "1"}, {4, "10", "1"}} << "0" << false << "1"
             << "Sales Tax"
-            << "0.34|0.33|0.33";
+            << "0.34|0.33|0.33"
+            << "0" << QString();
+        // 1.00 over 100.00 and 200.00: 33 1/3 and 66 2/3 paise, the odd paisa
+        // to the larger remainder, the second.
+        QTest::newRow("typed tax over unequal lines")
+            << QList<Line>{{1, "10", "10"}, {2, "20", "10"}} << "0" << false << "1"
+            << "Sales Tax"
+            << "0.33|0.67"
+            << "0" << QString();
         // One line takes the whole tax: 13 % of 1,125.00 (excise 12.50 % of 1,000.00).
         QTest::newRow("one line") << QList<Line>{{2, "80", "12.50"}} << "12.5" << false << QString()
                                   << "Sales Tax @ 13.00%"
-                                  << "146.25";
+                                  << "146.25"
+                                  << "0" << QString();
+        // Duties 5,687.50 and 3,062.50; education tax 2 % of 8,750.00 is 175.00,
+        // shared 113.75 and 61.25; 13 % of 78,925.00 is 10,260.25: 6,669.1625
+        // and 3,591.0875, the odd paisa to the second.
+        QTest::newRow("sales tax and education tax")
+            << QList<Line>{{1, "1000", "45.50"}, {2, "2000", "12.25"}} << "12.5" << false << QString()
+            << "Sales Tax @ 13.00%"
+            << "6,669.16|3,591.09"
+            << "2"
+            << "113.75|61.25";
     }
     void printedFigures() {
         QFETCH(QList<Line>, lines);
@@ -135,10 +160,14 @@ private Q_SLOTS:
         QFETCH(QString, typedTax);
         QFETCH(QString, charge);
         QFETCH(QString, shareText);
+        QFETCH(QString, eduTax);
+        QFETCH(QString, cessText);
         const QStringList shares = shareText.split(QLatin1Char('|'));
+        const QStringList cessShares = cessText.isEmpty() ? QStringList() : cessText.split(QLatin1Char('|'));
         copyDefinitions(m_session->folder());
         const auto [spId, inv] =
-            saveBill(lines, qPrintable(duty), cst, typedTax.isEmpty() ? nullptr : qPrintable(typedTax));
+            saveBill(lines, qPrintable(duty), cst, typedTax.isEmpty() ? nullptr : qPrintable(typedTax),
+                     qPrintable(eduTax));
         QVERIFY(spId > 0);
         const sales::SalesFooter& f = inv.footer;
         const QString tax = moneyText(f.tax());
@@ -163,6 +192,35 @@ private Q_SLOTS:
         expectWhole(text, {QStringLiteral("Total"), moneyText(f.gross), moneyText(dutyTotal), tax});
         expectWhole(text, {charge, tax});
 
+        // The bill itself: each line's cess and tax under the charges below
+        // (a duty of nothing left blank).
+        const auto dutyText = [](const Currency& v) {
+            return v.isZero() ? QStringList() : QStringList{moneyText(v)};
+        };
+        w.findChild<QRadioButton*>(QStringLiteral("optBill"))->click();
+        text = runToPdf(w, QDir(m_session->folder().path()).filePath(QStringLiteral("bill.pdf")), true);
+        QVERIFY2(!text.isEmpty(), qPrintable(w.Cr.lastError()));
+        Currency cessTotal;
+        for (int i = 0; i < inv.lines.size(); ++i) {
+            const sales::SalesLine& l = inv.lines[i];
+            QStringList row = QStringList{productName(l.prdId), moneyText(l.assVal)} + dutyText(l.duty);
+            if (!cessShares.isEmpty()) {
+                row << cessShares[i];
+                cessTotal += *Currency::fromString(QString(cessShares[i]).remove(QLatin1Char(',')));
+            }
+            expectWhole(text, row << shares[i] << moneyText(l.amount));
+        }
+        QStringList total = QStringList{QStringLiteral("Total")} + dutyText(dutyTotal);
+        if (!cessShares.isEmpty()) {
+            QCOMPARE(moneyText(cessTotal), moneyText(f.etVal));
+            total << moneyText(f.etVal);
+            expectWhole(text, {QStringLiteral("Education Tax @ ") + reports::percentText(f.etRate),
+                               moneyText(f.etVal)});
+        }
+        expectWhole(text, total << tax << moneyText(f.gross));
+        expectWhole(text, {charge, tax});
+        expectWhole(text, {QStringLiteral("Net Amount"), moneyText(f.net)});
+
         // The summary: the lines' amounts make the Total; the excise is a charge below it.
         w.findChild<QRadioButton*>(QStringLiteral("optSumBill"))->click();
         text = runToPdf(w, QDir(m_session->folder().path()).filePath(QStringLiteral("summary.pdf")));
@@ -178,6 +236,47 @@ private Q_SLOTS:
                                moneyText(f.excise)});
         expectWhole(text, {charge, tax});
         expectWhole(text, {QStringLiteral("Net Amount"), moneyText(f.net)});
+    }
+
+    // A net of a hundred crore and more: its words, one blank between each,
+    // print whole on the bill and on the summary bill, wrapped onto a second
+    // line where they need it.
+    void netInWordsPrintsWhole_data() {
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<QString>("rate");
+        QTest::newRow("arab") << "1000000"
+                              << "12345.67";
+        QTest::newRow("kharab") << "9999999"
+                                << "99999.99";
+    }
+    void netInWordsPrintsWhole() {
+        QFETCH(QString, qty);
+        QFETCH(QString, rate);
+        copyDefinitions(m_session->folder());
+        const auto [spId, inv] = saveBill({{1, qPrintable(qty), qPrintable(rate)}}, "12.5", false, nullptr);
+        QVERIFY(spId > 0);
+        const QString words = mdlTextPrint::GetAmtInWords(inv.footer.net);
+        RptWIPSales w(DocHandOver{165, spId, words});
+        w.show();
+        testsupport::Prompts prompts;
+        for (const char* option : {"optBill", "optSumBill"}) {
+            w.findChild<QRadioButton*>(QString::fromLatin1(option))->click();
+            const QString text = runToPdf(w,
+                                          QDir(m_session->folder().path())
+                                              .filePath(QString::fromLatin1(option) + QStringLiteral(".pdf")),
+                                          true);
+            QVERIFY2(!text.isEmpty(), qPrintable(w.Cr.lastError()));
+            // The words from the line after the net to "only", each line's own
+            // blanks kept, lines joined by one.
+            const QStringList lines = text.split(QLatin1Char('\n'));
+            const qsizetype net = lines.indexOf(lineWith(text, {QStringLiteral("Net Amount")}));
+            QVERIFY(net >= 0);
+            QString printed;
+            for (qsizetype i = net + 1; i < lines.size() && !printed.endsWith(QLatin1String(" only")); ++i)
+                if (!lines[i].trimmed().isEmpty())
+                    printed += (printed.isEmpty() ? QString() : QStringLiteral(" ")) + lines[i].trimmed();
+            QCOMPARE(printed, words + QStringLiteral(" only"));
+        }
     }
 
 private:

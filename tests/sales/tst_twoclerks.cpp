@@ -576,13 +576,41 @@ orders::OrderContext orderContextOf(Source s) {
     return ctx;
 }
 
+// A copy of the open order, with its lines, for party `party`: its id.
+qint32 openOrderFor(Clerk& c, qint32 party) {
+    const qint32 id = c.year.scalar(QStringLiteral("SELECT max(SPOrdId) + 1 FROM SPOrd")).toInt();
+    const qint64 no = c.year.scalar(QStringLiteral("SELECT max(DocNo) + 1 FROM SPOrd")).toLongLong();
+    const qint64 det = c.year.scalar(QStringLiteral("SELECT max(SPOrdDetId) FROM SPOrdDet")).toLongLong();
+    c.year.executeScript(
+        QStringLiteral("CREATE TEMP TABLE OrdCopy AS SELECT * FROM SPOrd WHERE SPOrdId = %1; "
+                       "UPDATE OrdCopy SET SPOrdId = %2, DocNo = %3, ActId = %4; "
+                       "INSERT INTO SPOrd SELECT * FROM OrdCopy; DROP TABLE OrdCopy; "
+                       "CREATE TEMP TABLE DetCopy AS SELECT * FROM SPOrdDet WHERE SPOrdId = %1; "
+                       "UPDATE DetCopy SET SPOrdId = %2, SPOrdDetId = SPOrdDetId + %5; "
+                       "INSERT INTO SPOrdDet SELECT * FROM DetCopy; DROP TABLE DetCopy;")
+            .arg(kOpenOrder)
+            .arg(id)
+            .arg(no)
+            .arg(party)
+            .arg(det));
+    return id;
+}
+
 // Saves the source dated `date` for `party` (new when `key` is 0, else as an
-// edit of what `shown` showed); its key, or the refusal.
+// edit of what `shown` showed); its key, or the refusal. A schedule's party
+// is its order's (the open order's): for another party it moves to a copy of
+// that order made for the other party.
 std::pair<qint32, QString> saveSource(Source s, Clerk& c, qint32 key, const QDate& date, qint32 party,
                                       const std::optional<docservices::DocNumber>& shown = {}) {
     if (s == Source::Schedule) {
         orders::sch::SchDoc d = schedule(c, Content::First, key);
         d.header.schDate = date;
+        if (party != kParty) {
+            const qint32 own =
+                c.year.scalar(QStringLiteral("SELECT ActId FROM SPOrd WHERE SPOrdId = ?"), {kOpenOrder})
+                    .toInt();
+            d.header.spOrdId = openOrderFor(c, own == party ? kParty : party);
+        }
         const orders::sch::SchResult r =
             orders::sch::SaveSchedule(c.year, c.master, kOrderCtx, d, key == 0, shown);
         return {r.spOrdSchId, r.ok ? QString() : r.message};
@@ -837,9 +865,8 @@ void TestTwoClerks::usedSourceKeepsItsDateAndParty_data() {
     for (const auto& s : sources) {
         QTest::addRow("%s re-dated after the take", s.name) << s.source << Change::DateAfterTake;
         QTest::addRow("%s re-dated to the take's day", s.name) << s.source << Change::DateOfTake;
-        // A schedule's party is its order's.
-        if (s.source != Source::Schedule)
-            QTest::addRow("%s given another party", s.name) << s.source << Change::Party;
+        // A schedule's party is its order's: it is moved to another party's order.
+        QTest::addRow("%s given another party", s.name) << s.source << Change::Party;
     }
 }
 

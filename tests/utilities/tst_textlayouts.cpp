@@ -361,12 +361,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("words");
         QTest::newRow("every group, over two lines")
             << "123456789.99"
-            << " twelve crore  thirty-four lakh  fifty-six thousand  seven hundred  eighty-nine Rupees and  "
+            << "twelve crore thirty-four lakh fifty-six thousand seven hundred eighty-nine Rupees and "
                "ninety-nine Paise Only";
         QTest::newRow("twenty lakh") << "2000000"
-                                     << " twenty lakh  Rupees Only";
+                                     << "twenty lakh Rupees Only";
         QTest::newRow("twenty crore fifty lakh") << "205000000"
-                                                 << " twenty crore  fifty lakh  Rupees Only";
+                                                 << "twenty crore fifty lakh Rupees Only";
     }
     void amountInWordsLines() {
         QFETCH(QString, net);
