@@ -1,6 +1,7 @@
 #include "GuardedApplication.h"
 
 #include "platform/db/BusyError.h"
+#include "platform/db/ReadFailed.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QMdiSubWindow>
@@ -65,6 +66,8 @@ QString GuardedApplication::escapedErrorText(const QObject* receiver, const std:
 }
 
 void GuardedApplication::reportEscapedError(const QObject* receiver, const std::exception_ptr& error) {
+    // A failed read has said so in its own box: the action just stops.
+    if (db::IsReadFailed(error)) return;
     QString text;
     try {
         text = escapedErrorText(receiver, error);

@@ -1,8 +1,9 @@
 #pragma once
 // The application object with the last-chance guard: an exception that
 // leaves an event handler (a slot, a key or mouse handler, a timer) is caught
-// where the event was delivered, shown through the prompt routine, and the
-// program goes on with every window and its unsaved entries as they were.
+// where the event was delivered, shown through the prompt routine (a failed
+// read, which showed its own box, silently), and the program goes on with
+// every window and its unsaved entries as they were.
 // Nothing is rethrown. Test programs construct it in place of QApplication.
 
 #include <QApplication>

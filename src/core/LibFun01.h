@@ -1,7 +1,8 @@
 #pragma once
 // The shared library: data access, number formats, rounding, dates and the
-// small lookups around them. Routines trap their own errors, show the
-// library's boxes and return a neutral result; SQL values are always bound.
+// small lookups around them. Routines trap their own errors and show the
+// library's boxes; a read that failed then throws db::ReadFailed, so that no
+// value stands for what could not be read. SQL values are always bound.
 
 #include "core/Currency.h"
 #include "platform/db/Db.h"
@@ -50,14 +51,17 @@ void ShowInfoError(int routineNo, const std::exception& e);
 // (the utility modules' boxes).
 void ShowTaggedError(const QString& tag, const std::exception& e, const QString& title, int icon);
 
+// The three readers below show an error in their box (a busy file as
+// ShowIfBusy does) and then throw db::ReadFailed: the action that asked
+// stops, and its boundary shows nothing more.
 // First column of the first row; an empty QString when there is no row or the
-// value is Null, and after an error (shown in the (LibFun01/01) box).
+// value is Null. An error: the (LibFun01/01) box.
 QVariant GetFieldVal(db::Connection& cn, const QString& sql, const QVariantList& params = {});
-// The selected maximum plus one; 1 for no row or a Null maximum; 0 after an
-// error (shown in the (01/03) box whose title carries "[tag]").
+// The selected maximum plus one; 1 for no row or a Null maximum. An error:
+// the (01/03) box, whose title carries "[tag]".
 qint64 GetNextId(db::Connection& cn, const QString& sql, const QVariantList& params = {},
                  const QString& tag = {});
-// True when the query finds a row; false after an error (the (01/04) box).
+// True when the query finds a row. An error: the (01/04) box.
 bool RecExists(db::Connection& cn, const QString& sql, const QVariantList& params = {});
 
 // A value read as a number the classic way: blanks skipped, the longest
@@ -75,6 +79,8 @@ QString FormatRate(const QVariant& value, int decimals);
 
 // Rounds a net amount by the company's step and method (characters 4 and 5
 // of NewMst.NewRes1 when stepCode is -1, else the given step code with method 0).
+// A failed read of the setting throws db::ReadFailed: the net is never left
+// unrounded for it.
 double RoundAmt(db::Connection& cnSys, int newId, double amount, int stepCode = -1);
 Currency RoundAmt(db::Connection& cnSys, int newId, const Currency& amount, int stepCode = -1);
 // A fraction (0 <= fraction < 1) rounded to a multiple of the step:

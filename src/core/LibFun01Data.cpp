@@ -1,6 +1,7 @@
 #include "core/LibFun01.h"
 
 #include "platform/db/BusyError.h"
+#include "platform/db/ReadFailed.h"
 #include "platform/ui/MsgBox.h"
 
 #include <cmath>
@@ -65,13 +66,13 @@ QVariant GetFieldVal(db::Connection& cn, const QString& sql, const QVariantList&
         if (v.isNull()) return QString();
         return v;
     } catch (const std::exception& e) {
-        if (ShowIfBusy(e)) return QString();
+        if (ShowIfBusy(e)) throw db::ReadFailed();
         const ErrorInfo i = errorInfo(e);
         ShowSupportBox(QStringLiteral("Velmora library detected following error."),
                        QString::number(i.number) + QLatin1Char(' ') + i.description + QLatin1Char(' ') +
                            i.source,
                        QStringLiteral("Velmora internal error (LibFun01/01)"));
-        return QString();
+        throw db::ReadFailed();
     }
 }
 
@@ -86,12 +87,12 @@ qint64 GetNextId(db::Connection& cn, const QString& sql, const QVariantList& par
         if (text.isEmpty()) return 1;
         return qint64(std::floor(Val(v))) + 1;
     } catch (const std::exception& e) {
-        if (ShowIfBusy(e)) return {};
+        if (ShowIfBusy(e)) throw db::ReadFailed();
         const ErrorInfo i = errorInfo(e);
         ShowSupportBox(QStringLiteral("Velmora library detected following error (01/03)."),
                        QString::number(i.number) + QLatin1Char(' ') + i.description,
                        QStringLiteral("Velmora internal error(LibFun01/03) [") + tag + QLatin1Char(']'));
-        return 0;
+        throw db::ReadFailed();
     }
 }
 
@@ -99,12 +100,12 @@ bool RecExists(db::Connection& cn, const QString& sql, const QVariantList& param
     try {
         return !cn.query(sql, params).eof();
     } catch (const std::exception& e) {
-        if (ShowIfBusy(e)) return {};
+        if (ShowIfBusy(e)) throw db::ReadFailed();
         const ErrorInfo i = errorInfo(e);
         ShowSupportBox(QStringLiteral("Velmora library detected following error (01/04)."),
                        QString::number(i.number) + QLatin1Char(' ') + i.description,
                        QStringLiteral("Velmora internal error(LibFun01/04)"));
-        return false;
+        throw db::ReadFailed();
     }
 }
 

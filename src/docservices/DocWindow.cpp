@@ -8,6 +8,7 @@
 #include "core/LibFun01Forms.h"
 #include "docservices/frmActMst.h"
 #include "platform/db/Db.h"
+#include "platform/db/ReadFailed.h"
 #include "platform/ui/AccessKeys.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/EnterTab.h"
@@ -72,7 +73,7 @@ DocWindow::~DocWindow() {
 void DocWindow::setDocButtons(const DocButtons& b) {
     m_buttons = b;
     auto wire = [this](QPushButton* button, void (DocWindow::*slot)()) {
-        if (button) connect(button, &QPushButton::clicked, this, slot);
+        connectAction(button, [this, slot] { (this->*slot)(); });
     };
     wire(b.cmdEdit, &DocWindow::cmdEdit_Click);
     wire(b.cmdDelete, &DocWindow::cmdDelete_Click);
@@ -84,6 +85,11 @@ void DocWindow::setDocButtons(const DocButtons& b) {
     wire(b.cmdUp, &DocWindow::cmdUp_Click);
     wire(b.cmdDown, &DocWindow::cmdDown_Click);
     wire(b.cmdPrint, &DocWindow::cmdPrint_Click);
+}
+
+void DocWindow::connectAction(QPushButton* button, std::function<void()> action) {
+    if (button)
+        connect(button, &QPushButton::clicked, this, [action = std::move(action)] { db::RunAction(action); });
 }
 
 std::array<int, 9> DocWindow::rowLefts(int left, const std::array<int, 9>& widths, int gap) {
@@ -318,8 +324,9 @@ std::optional<DocWindow::TypedAccount> DocWindow::findTypedAccount(bool byCode, 
         return TypedAccount{rs.value(0).toInt(), rs.value(1).toString(), rs.value(2).toString(),
                             rs.value(3).toString().trimmed().toUpper()};
     } catch (const db::DbError& e) {
+        // Never "no such party": the clerk would be offered to add it again.
         LibFun01::ShowInfoError(3, e);
-        return std::nullopt;
+        throw db::ReadFailed();
     }
 }
 
@@ -339,7 +346,7 @@ std::optional<DocWindow::TypedAccount> DocWindow::heldAccount(qint32 actId, bool
         return a;
     } catch (const db::DbError& e) {
         LibFun01::ShowInfoError(3, e);
-        return std::nullopt;
+        throw db::ReadFailed();
     }
 }
 

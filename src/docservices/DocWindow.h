@@ -258,6 +258,9 @@ protected:
     QList<QWidget*> buttonChain() const;
     void setDocButtons(const DocButtons& b);
     void wireDocButtons() { setDocButtons(m_buttons); }
+    // A button's click runs `action` as one action: a read that fails in it
+    // (its box already shown) ends it there, with what is typed kept.
+    void connectAction(QPushButton* button, std::function<void()> action);
     // Enter as Tab with Close as its Escape, Cancel and Close leaving a box
     // unchecked, and grid editors that start with the key typed on their cell
     // (no select-all over it).
@@ -298,7 +301,8 @@ protected:
     // A party added from this window joins the list under its upper-cased name.
     static void listAddedParty(QComboBox* list, const QString& name, const QVariant& data);
     // An account typed by code ("ActUsrCode1") or by name ("ActName"),
-    // compared trimmed with letter case and accents folded alike.
+    // compared trimmed with letter case and accents folded alike. Here and in
+    // heldAccount a read that fails shows its box and throws db::ReadFailed.
     struct TypedAccount {
         qint32 actId = 0;
         QString name;

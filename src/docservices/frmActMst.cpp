@@ -449,6 +449,12 @@ frmActMstRp::frmActMstRp(QWidget* parent) : QWidget(parent) {
 namespace docservices {
 
 frmActMst* QuickCreateParty(const QString& typedName) {
+    // The parties' group, read before any window opens: a failed read stops
+    // here. With no such group the list stays unchosen and the save asks for one.
+    const QString group =
+        LibFun01::GetFieldVal(Globals::cnMaster,
+                              QStringLiteral("SELECT ActGrpName FROM ActGrpMst WHERE ActGrpId = ?"), {4})
+            .toString();
     frmActMst* w = nullptr;
     if (MDIPur* main = MDIPur::instance())
         w = qobject_cast<frmActMst*>(main->openWindow(QStringLiteral("frmActMst")));
@@ -459,11 +465,6 @@ frmActMst* QuickCreateParty(const QString& typedName) {
     }
     w->txtActName()->setText(typedName.toUpper());
     w->txtActName()->setReadOnly(true);
-    // The parties' group; with no such group the list stays unchosen and the save asks for one.
-    const QString group =
-        LibFun01::GetFieldVal(Globals::cnMaster,
-                              QStringLiteral("SELECT ActGrpName FROM ActGrpMst WHERE ActGrpId = ?"), {4})
-            .toString();
     w->selectGroupByName(group);
     w->CmdNew_Click();
     // The entry window's check that asked is still running and puts the

@@ -125,7 +125,7 @@ void InvoiceWindow::wireShared() {
             TxtDueDays->setText(QString::number(DTPDate->date().daysTo(due)));
     });
 
-    connect(CmdNew, &QPushButton::clicked, this, &InvoiceWindow::CmdNew_Click);
+    connectAction(CmdNew, [this] { CmdNew_Click(); });
     connect(CmdLink, &QPushButton::clicked, this, &InvoiceWindow::CmdLink_Click);
     wireDocument();
     // What lies below the grid moves down as the grid grows.

@@ -1,6 +1,7 @@
 #pragma once
 // The masters the order entry reads: products, units, terms, tax and rate
-// lookups of one company, on its masters connection.
+// lookups of one company, on its masters connection. A read that fails shows
+// its box and throws db::ReadFailed: nothing found is never made of it.
 
 #include "orders/OrderEntry.h"
 #include "platform/db/Db.h"

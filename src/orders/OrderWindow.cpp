@@ -100,7 +100,7 @@ void OrderWindow::wireShared() {
     CmdLink->setFocusPolicy(Qt::ClickFocus);
     connect(DTPOrder, &QDateEdit::dateChanged, this, [this](const QDate& d) { head().docDate = d; });
 
-    connect(m_buttons.cmdNew, &QPushButton::clicked, this, &DocWindow::cmdNew_Click);
+    connectAction(m_buttons.cmdNew, [this] { cmdNew_Click(); });
     wireDocButtons();
     connect(CmdLink, &QPushButton::clicked, this, &OrderWindow::CmdLink_Click);
     growControls();

@@ -11,6 +11,7 @@
 #include "docservices/ToneIcon.h"
 #include "docservices/mdlLinkQry.h"
 #include "docservices/mdlTextPrint.h"
+#include "platform/db/ReadFailed.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/FocusBehaviour.h"
@@ -228,11 +229,16 @@ void frmPOKMV::wireControls() {
     v->add(CboTax, [this] { return docTaxLeft(); });
     for (int b = 0; b < ChargeBoxCount; ++b) {
         v->add(m_box[b], [this, b] { return chargeBoxLeft(b); });
-        connect(m_box[b], &QLineEdit::textEdited, this, [this, b] { chargeBoxEdited(b); });
+        connect(m_box[b], &QLineEdit::textEdited, this,
+                [this, b] { db::RunAction([&] { chargeBoxEdited(b); }); });
     }
-    connect(txtDutyRate, &QLineEdit::textEdited, this, &frmPOKMV::dutyRateEdited);
-    connect(ChOpen, &QCheckBox::clicked, this, &frmPOKMV::ChOpen_Click);
-    connect(cmdCanPO, &QPushButton::clicked, this, &frmPOKMV::cmdCanPO_Click);
+    connect(txtDutyRate, &QLineEdit::textEdited, this, [this] { db::RunAction([&] { dutyRateEdited(); }); });
+    connect(ChOpen, &QCheckBox::clicked, this, [this] {
+        db::RunAction([&] { ChOpen_Click(); });
+        // A failed read left the order as it was: so is the box.
+        ChOpen->setChecked(m_entry->openQty);
+    });
+    connectAction(cmdCanPO, [this] { cmdCanPO_Click(); });
 }
 
 void frmPOKMV::clearOwn() {

@@ -226,7 +226,7 @@ void frmPOSch::wireControls() {
     connect(fg, &ui::FlexGrid::enterCell, this, [this](int row, int) { showRowSchedule(row); });
     connect(fg, &ui::FlexGrid::gotFocus, this, [this] { showRowSchedule(fg->Row()); });
 
-    connect(m_buttons.cmdNew, &QPushButton::clicked, this, &frmPOSch::cmdNew_Click);
+    connectAction(m_buttons.cmdNew, [this] { cmdNew_Click(); });
     wireDocButtons();
     // The grids take the extra width and height; the remarks follow on the right.
     growWith(fg, docservices::GrowWidth | docservices::GrowHeight);

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/LibFun01.h"
+#include "platform/db/ReadFailed.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
@@ -10,6 +11,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+
+#include <optional>
 
 using namespace orders;
 using namespace requisitions::br;
@@ -22,18 +25,26 @@ const QString kLinkedCaption = QStringLiteral("Buying Requisition  (Linked)");
 const OrderKind kRequisitionKind{kRequisition, &FindRequisition, &LoadRequisition, &ReqExtraDefinitions,
                                  &LatestReqPrefix};
 
-// The company's rounding of the net; a missing or wrong setting is reported
-// once for the window, not at every recomputation.
+// The company's rounding of the net, read when a net is first worked out; a
+// read that fails stops that change (the net is never left unrounded for it)
+// and is tried again at the next. A missing or wrong setting is reported once
+// for the window, not at every recomputation.
 DocChargeEntry::Rounder windowRounder() {
-    RoundSetting setting;
-    try {
-        setting = ReadRoundSetting(Globals::cnSysDb, Globals::intNewId);
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(2, e);
-    }
-    auto rounder = std::make_shared<OnceRounder>(
-        std::move(setting), [](const QString& problem) { ui::MsgBox(problem, ui::mb::OKOnly); });
-    return [rounder](const Currency& net) { return (*rounder)(net); };
+    auto rounder = std::make_shared<std::optional<OnceRounder>>();
+    return [rounder](const Currency& net) {
+        if (!*rounder) {
+            RoundSetting setting;
+            try {
+                setting = ReadRoundSetting(Globals::cnSysDb, Globals::intNewId);
+            } catch (const db::DbError& e) {
+                LibFun01::ShowInfoError(2, e);
+                throw db::ReadFailed();
+            }
+            rounder->emplace(std::move(setting),
+                             [](const QString& problem) { ui::MsgBox(problem, ui::mb::OKOnly); });
+        }
+        return (**rounder)(net);
+    };
 }
 
 } // namespace

@@ -220,7 +220,7 @@ void frmQuotRec::wireControls() {
     v->add(CmbParty, [this] { return partyNameLeft(); });
     connect(DTPDate, &QDateEdit::dateChanged, this, [this](const QDate& d) { m_grid->docDate = d; });
 
-    connect(m_buttons.cmdNew, &QPushButton::clicked, this, &DocWindow::cmdNew_Click);
+    connectAction(m_buttons.cmdNew, [this] { cmdNew_Click(); });
     wireDocButtons();
 
     // The terms grid widens with the line grid; the narration on its right moves right.

@@ -279,7 +279,7 @@ void frmDC164::wireControls() {
     v->add(TxtDCNo, [this] { return dcNoLeft(); });
     connect(DTPDate, &QDateEdit::dateChanged, this, [this](const QDate& d) { m_grid->docDate = d; });
 
-    connect(m_buttons.cmdNew, &QPushButton::clicked, this, &DocWindow::cmdNew_Click);
+    connectAction(m_buttons.cmdNew, [this] { cmdNew_Click(); });
     connect(CmdLink, &QPushButton::clicked, this, &frmDC164::CmdLink_Click);
     connect(CmdSelComp, &QPushButton::clicked, this, &frmDC164::CmdSelComp_Click);
     wireDocButtons();

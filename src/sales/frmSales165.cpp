@@ -383,7 +383,7 @@ void frmSales165::wireControls() {
     connect(TxtDueDays, &QLineEdit::textEdited, this, [this] { setDueDate(); });
     connect(DTPDueDate, &QDateEdit::dateChanged, this, [this] { setDueDays(); });
 
-    connect(CmdNew, &QPushButton::clicked, this, &frmSales165::cmdNew_Click);
+    connectAction(CmdNew, [this] { cmdNew_Click(); });
     connect(CmdLink, &QPushButton::clicked, this, &frmSales165::CmdLink_Click);
     wireDocument();
 }

@@ -3,6 +3,7 @@
 // the files are busy and for how long (never the database's own text), what
 // was typed stays, and the same key works once the file is free.
 
+#include "HeldFile.h"
 #include "Keys.h"
 #include "Modal.h"
 #include "Prompts.h"
@@ -117,22 +118,6 @@ int openWindows(QWidget& frame) {
     return n;
 }
 
-// Another program with the file held alone (a write under way) until it goes.
-class HeldFile {
-public:
-    explicit HeldFile(const QString& path) {
-        m_cn.open(path, Globals::dbKey());
-        m_cn.execute(QStringLiteral("BEGIN EXCLUSIVE"));
-    }
-    void release() {
-        if (m_cn.inTransaction()) m_cn.rollback();
-    }
-    ~HeldFile() { release(); }
-
-private:
-    db::Connection m_cn;
-};
-
 } // namespace
 
 class TestBusyReads : public QObject {
@@ -246,7 +231,7 @@ private Q_SLOTS:
                 testsupport::press(Qt::Key_Return);
         };
 
-        HeldFile held(Globals::cnYear.path());
+        testsupport::HeldFile held(Globals::cnYear.path(), Globals::dbKey());
         {
             Prompts p;
             p.answerAll(ui::mb::OK);
@@ -295,10 +280,17 @@ private Q_SLOTS:
         }
     }
 
-    // Company selection while another program holds the chosen year's file:
-    // the busy text, nothing made current, the window stays; once the file is
-    // free the same choice opens the company.
+    // Company selection while another program holds the chosen year's file.
+    // Held through the wait: the busy text, nothing made current, the window
+    // stays; once the file is free the same choice opens the company. Given
+    // back during the wait: the company opens, without a box.
+    void companySelectionSaysBusy_data() {
+        QTest::addColumn<bool>("givenBack");
+        QTest::newRow("held through the wait") << false;
+        QTest::newRow("given back during the wait") << true;
+    }
     void companySelectionSaysBusy() {
+        QFETCH(bool, givenBack);
         Globals::intNewId = 0;
         testsupport::ProgramFolder folder;
         MDIPur main;
@@ -314,7 +306,21 @@ private Q_SLOTS:
         auto* ok = sel->findChild<QPushButton*>(QStringLiteral("cmdOk"));
         QVERIFY(ok);
 
-        HeldFile held(folder.file(QStringLiteral("Y1_2026.mdb")));
+        testsupport::HeldFile held(folder.file(QStringLiteral("Y1_2026.mdb")), Globals::dbKey());
+        if (givenBack) {
+            // The year file is opened by the choice, with this wait.
+            db::setBusyTimeoutMs(20000);
+            held.releaseAfter(300);
+            Prompts p;
+            QTest::mouseClick(ok, Qt::LeftButton);
+            testsupport::settle();
+            db::setBusyTimeoutMs(kWaitMs);
+            QCOMPARE(p.count(), 0);
+            QCOMPARE(Globals::intNewId, 1);
+            QCOMPARE(Globals::intOldId, 2);
+            QVERIFY(main.findWindow(QStringLiteral("frmLoginPur")));
+            return;
+        }
         {
             Prompts p;
             p.answerAll(ui::mb::OK);

@@ -7,10 +7,15 @@
 #include "core/LibFun01.h"
 #include "core/LibFun03.h"
 #include "core/Paths.h"
+#include "platform/db/ReadFailed.h"
 
+#include "HeldFile.h"
 #include "Prompts.h"
 
 #include <QTest>
+
+#include <functional>
+#include <iterator>
 
 using corefix::TempDb;
 
@@ -84,8 +89,9 @@ private Q_SLOTS:
         TempDb db;
         testsupport::Prompts prompts;
         prompts.expect(QStringLiteral("Velmora library detected following error."));
-        const QVariant v = LibFun01::GetFieldVal(db.cn(), QStringLiteral("SELECT x FROM Nope"));
-        QCOMPARE(v.toString(), QString());
+        // After its box the read stops whoever asked: no empty value stands for it.
+        QVERIFY_THROWS_EXCEPTION(db::ReadFailed,
+                                 LibFun01::GetFieldVal(db.cn(), QStringLiteral("SELECT x FROM Nope")));
         QVERIFY(prompts.allConsumed());
         const ui::Prompt p = prompts.shown().first();
         QCOMPARE(p.title, QStringLiteral("Velmora internal error (LibFun01/01)"));
@@ -101,7 +107,7 @@ private Q_SLOTS:
         db::Connection closed;
         testsupport::Prompts prompts;
         prompts.expect(QStringLiteral("3704 Operation is not allowed when the object is closed."));
-        QCOMPARE(LibFun01::GetFieldVal(closed, QStringLiteral("SELECT 1")).toString(), QString());
+        QVERIFY_THROWS_EXCEPTION(db::ReadFailed, LibFun01::GetFieldVal(closed, QStringLiteral("SELECT 1")));
         QVERIFY(prompts.allConsumed());
     }
 
@@ -152,8 +158,9 @@ private Q_SLOTS:
         testsupport::Prompts prompts;
         prompts.expect(QStringLiteral(
             "Velmora library detected following error (01/03).\n\n1 no such table: SPOrdd\n\n"));
-        QCOMPARE(LibFun01::GetNextId(db.cn(), QStringLiteral("SELECT max(SPOrdId) FROM SPOrdd"), {}, tag),
-                 qint64(0));
+        QVERIFY_THROWS_EXCEPTION(
+            db::ReadFailed,
+            LibFun01::GetNextId(db.cn(), QStringLiteral("SELECT max(SPOrdId) FROM SPOrdd"), {}, tag));
         QVERIFY(prompts.allConsumed());
         QCOMPARE(prompts.shown().first().title, title);
         QVERIFY(prompts.lastText().endsWith(kSupportTail));
@@ -172,13 +179,76 @@ private Q_SLOTS:
         QCOMPARE(prompts.count(), 0);
         prompts.expect(
             QStringLiteral("Velmora library detected following error (01/04).\n\n1 no such column: Idd\n\n"));
-        QVERIFY(!LibFun01::RecExists(db.cn(), QStringLiteral("SELECT * FROM T WHERE Idd = 1")));
+        QVERIFY_THROWS_EXCEPTION(
+            db::ReadFailed, LibFun01::RecExists(db.cn(), QStringLiteral("SELECT * FROM T WHERE Idd = 1")));
         QVERIFY(prompts.allConsumed());
         QCOMPARE(prompts.shown().first().title, QStringLiteral("Velmora internal error(LibFun01/04)"));
         // A wrong number of values is an error too, never a silent result.
         prompts.expect(QStringLiteral("(01/04)"));
-        QVERIFY(!LibFun01::RecExists(db.cn(), QStringLiteral("SELECT * FROM T WHERE Id = ?")));
+        QVERIFY_THROWS_EXCEPTION(
+            db::ReadFailed, LibFun01::RecExists(db.cn(), QStringLiteral("SELECT * FROM T WHERE Id = ?")));
         QVERIFY(prompts.allConsumed());
+    }
+
+    // A read of a file another program holds. Held through the wait: the busy
+    // box, then db::ReadFailed, never an empty text, 0, false or an unrounded
+    // net. Given back during the wait: the value, without a box.
+    void readOfAHeldFile_data() {
+        QTest::addColumn<int>("reader");
+        QTest::addColumn<bool>("givenBack");
+        const char* const readers[] = {"GetFieldVal", "GetNextId", "RecExists", "RoundAmt",
+                                       "RoundAmt of a figure"};
+        for (int r = 0; r < int(std::size(readers)); ++r) {
+            QTest::addRow("%s, held through the wait", readers[r]) << r << false;
+            QTest::addRow("%s, given back during the wait", readers[r]) << r << true;
+        }
+    }
+    void readOfAHeldFile() {
+        QFETCH(int, reader);
+        QFETCH(bool, givenBack);
+        const int waitBefore = db::busyTimeoutMs();
+        db::setBusyTimeoutMs(givenBack ? 20000 : 300);
+        TempDb db(QStringLiteral("CREATE TABLE NewMst (NewId INTEGER, NewName TEXT, NewRes1 TEXT);"
+                                 "INSERT INTO NewMst VALUES (3, 'Demo', '00062');"));
+        db::setBusyTimeoutMs(waitBefore);
+        const std::function<QVariant()> reads[] = {
+            [&] {
+                return LibFun01::GetFieldVal(
+                    db.cn(), QStringLiteral("SELECT NewName FROM NewMst WHERE NewId = ?"), {3});
+            },
+            [&] {
+                return QVariant(
+                    LibFun01::GetNextId(db.cn(), QStringLiteral("SELECT max(NewId) FROM NewMst")));
+            },
+            [&] {
+                return QVariant(LibFun01::RecExists(
+                    db.cn(), QStringLiteral("SELECT * FROM NewMst WHERE NewId = ?"), {3}));
+            },
+            [&] { return QVariant(LibFun01::RoundAmt(db.cn(), 3, Currency::fromDouble(123.37)).toDouble()); },
+            [&] { return QVariant(LibFun01::RoundAmt(db.cn(), 3, 123.37)); },
+        };
+        const QVariant expected[] = {QStringLiteral("Demo"), qint64(4), true, 123.0, 123.0};
+
+        testsupport::HeldFile held(db.cn().path(), corefix::key());
+        testsupport::Prompts prompts;
+        if (givenBack) {
+            held.releaseAfter(200);
+            QCOMPARE(reads[reader]().toString(), expected[reader].toString());
+            QCOMPARE(prompts.count(), 0);
+            return;
+        }
+        prompts.expect(QStringLiteral("The company's files stayed busy for 0."));
+        QVERIFY_THROWS_EXCEPTION(db::ReadFailed, reads[reader]());
+        QVERIFY(prompts.allConsumed());
+        QCOMPARE(prompts.count(), 1);
+        QVERIFY2(
+            prompts.lastText().endsWith(QStringLiteral(", so nothing could be read.\nThe window keeps what "
+                                                       "you typed: try again and it will go through.")),
+            qPrintable(prompts.lastText()));
+        // Given back, the same read goes through.
+        held.release();
+        QCOMPARE(reads[reader]().toString(), expected[reader].toString());
+        QCOMPARE(prompts.count(), 1);
     }
 
     void roundAmt_data() {

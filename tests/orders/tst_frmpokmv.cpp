@@ -1,5 +1,6 @@
 // The order window with document-level charges, driven as a user does.
 
+#include "HeldFile.h"
 #include "Modal.h"
 #include "OrderWindowTest.h"
 #include "PrintCatch.h"
@@ -32,6 +33,9 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
+
+#include <cmath>
+#include <optional>
 
 using namespace orders;
 using namespace ordertest;
@@ -66,6 +70,10 @@ private Q_SLOTS:
     void onlyTheFocusedGridShowsItsCell();
     void tabPassesThroughTheDroppedVendorList();
     void escInAGridEditorKeepsTheOrder();
+    void roundingReadOfAHeldFile_data();
+    void roundingReadOfAHeldFile();
+    void partyGroupReadOfAHeldFile_data();
+    void partyGroupReadOfAHeldFile();
 
 private:
     void startNewOrder(testsupport::Prompts& prompts);
@@ -400,6 +408,176 @@ void TestFrmPOKMV::escInAGridEditorKeepsTheOrder() {
     enter();
     QCOMPARE(fg->TextMatrix(1, ColQty), QStringLiteral("90"));
     QVERIFY(prompts.unexpected().isEmpty());
+}
+
+namespace {
+
+bool saidBusy(const testsupport::Prompts& p) {
+    if (p.count() == 0) return false;
+    for (const ui::Prompt& shown : p.shown())
+        if (!shown.text.startsWith(QStringLiteral("The company's files stayed busy for 0."))) return false;
+    return true;
+}
+
+// The wait of a connection's reads for a held file, from now on.
+void waitFor(db::Connection& cn, int ms) {
+    cn.scalar(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms));
+}
+
+} // namespace
+
+// A line's rate typed while another program holds the company list, where
+// the rounding of the net is read. Held through the wait: the busy box, the
+// rate stays in the cell's editor, the net as it was, and Save stops with
+// nothing written; once the file is free, Save takes the rate and writes the
+// order with its net rounded. Given back during the wait: the rate is taken
+// and the net rounded, without a box.
+void TestFrmPOKMV::roundingReadOfAHeldFile_data() {
+    QTest::addColumn<bool>("givenBack");
+    QTest::newRow("held through the wait") << false;
+    QTest::newRow("given back during the wait") << true;
+}
+
+void TestFrmPOKMV::roundingReadOfAHeldFile() {
+    QFETCH(bool, givenBack);
+    testsupport::Prompts prompts;
+    startNewOrder(prompts);
+    enter();                   // order date as it is
+    type(QStringLiteral("B")); // type: chosen in the dropped list
+    enter();
+    partyThenToTheLines(QStringLiteral("gbh01"));
+    // The extra fields first, which a save asks for.
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    QCOMPARE(focusName(), QStringLiteral("fgExtra"));
+    child<ui::FlexGrid>("fgExtra")->moveTo(1, 2);
+    for (const char* value : {"IND/26/099", "GB-150", "21", "0"}) {
+        type(QString::fromLatin1(value));
+        enter();
+    }
+    auto* fg = child<ui::FlexGrid>("fg");
+    fg->setFocus();
+    fg->moveTo(1, ColCode);
+    settle();
+    type(QStringLiteral("BR-6205"));
+    enter();
+    while (fg->Col() != int(ColQty))
+        enter();
+    type(QStringLiteral("3"));
+    enter();
+    QCOMPARE(fg->Col(), int(ColRate));
+    const QString rate = fg->TextMatrix(1, ColRate);
+    auto* net = child<QLabel>("LblRndNet");
+    const QString netBefore = net->text();
+    const int orders = count(QStringLiteral("SELECT count(*) FROM SPOrd"));
+
+    waitFor(Globals::cnSysDb, givenBack ? 20000 : 300);
+    testsupport::HeldFile held(Globals::cnSysDb.path(), Globals::dbKey());
+    if (givenBack) held.releaseAfter(300);
+    type(QStringLiteral("10.33"));
+    if (!givenBack) prompts.expect(QStringLiteral("The company's files stayed busy for 0."));
+    enter();
+    QVERIFY(prompts.allConsumed());
+    if (givenBack) {
+        QCOMPARE(prompts.count(), 1); // the add-new question only
+        QCOMPARE(fg->TextMatrix(1, ColRate), QStringLiteral("10.33"));
+        QVERIFY2(net->text().endsWith(QStringLiteral(".00")) && net->text() != netBefore,
+                 qPrintable(net->text()));
+        return;
+    }
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QStringLiteral("10.33"));
+    QCOMPARE(fg->TextMatrix(1, ColRate), rate);
+    QCOMPARE(net->text(), netBefore);
+    {
+        testsupport::Prompts onSave;
+        onSave.answerAll(ui::mb::OK);
+        press(Qt::Key_S, Qt::AltModifier);
+        QTRY_VERIFY2(saidBusy(onSave), qPrintable(onSave.lastText()));
+        settle();
+        QVERIFY(saidBusy(onSave));
+    }
+    QVERIFY(m_w->bAddNew());
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrd")), orders);
+    QCOMPARE(editor->text(), QStringLiteral("10.33"));
+
+    held.release();
+    press(Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY(!m_w->bAddNew());
+    QCOMPARE(prompts.count(), 2);
+    const qint32 id =
+        count(QStringLiteral("SELECT SPOrdId FROM SPOrd WHERE DocPref = 'PO/' AND DocNo = 3 AND DocId = 2"));
+    QVERIFY(id > 0);
+    QCOMPARE(Globals::cnYear.scalar(QStringLiteral("SELECT Rate FROM SPOrdDet WHERE SPOrdId = ?"), {id})
+                 .toDouble(),
+             10.33);
+    // The net as saved was rounded to the rupee.
+    const double roundUp =
+        Globals::cnYear.scalar(QStringLiteral("SELECT RoundUp FROM SPOrd WHERE SPOrdId = ?"), {id})
+            .toDouble();
+    QVERIFY2(roundUp != 0.0 && std::abs(roundUp) <= 0.5, qPrintable(QString::number(roundUp)));
+}
+
+// A vendor name typed that the master does not hold, and Yes to adding it,
+// while another program holds the masters file, where the parties' group is
+// read. Held through the wait: the busy box, no account master opens, and the
+// name stays typed in the list; once the file is free the same Enter opens
+// it. Given back during the wait: the account master opens with the name and
+// the group chosen.
+void TestFrmPOKMV::partyGroupReadOfAHeldFile_data() {
+    QTest::addColumn<bool>("givenBack");
+    QTest::newRow("held through the wait") << false;
+    QTest::newRow("given back during the wait") << true;
+}
+
+void TestFrmPOKMV::partyGroupReadOfAHeldFile() {
+    QFETCH(bool, givenBack);
+    testsupport::Prompts prompts;
+    startNewOrder(prompts);
+    while (focusName() != QLatin1String("TxtParty"))
+        enter();
+    enter(); // no code: on to the names, dropped
+    auto* party = child<QComboBox>("CboParty");
+    QTRY_VERIFY(party->view()->isVisible());
+    type(QStringLiteral("Nirmal Tools"));
+    const QString group =
+        Globals::cnMaster.scalar(QStringLiteral("SELECT ActGrpName FROM ActGrpMst WHERE ActGrpId = 4"))
+            .toString();
+    QVERIFY(!group.isEmpty());
+    auto masterShown = [] {
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->objectName() == QLatin1String("frmActMst") && t->isVisible())
+                return qobject_cast<QWidget*>(t);
+        return static_cast<QWidget*>(nullptr);
+    };
+
+    waitFor(Globals::cnMaster, givenBack ? 20000 : 300);
+    std::optional<testsupport::HeldFile> held;
+    // The other program takes the file while the question is up.
+    prompts.expect(QStringLiteral("There is no vendor with this name."), ui::mb::Yes, [&] {
+        held.emplace(Globals::cnMaster.path(), Globals::dbKey());
+        if (givenBack) held->releaseAfter(300);
+    });
+    if (!givenBack) prompts.expect(QStringLiteral("The company's files stayed busy for 0."));
+    enter();
+    QVERIFY(prompts.allConsumed());
+    if (!givenBack) {
+        QVERIFY(!masterShown());
+        QCOMPARE(focusName(), QStringLiteral("CboParty"));
+        QCOMPARE(party->currentText(), QStringLiteral("Nirmal Tools"));
+        held->release();
+        prompts.expect(QStringLiteral("There is no vendor with this name."), ui::mb::Yes);
+        enter();
+        QVERIFY(prompts.allConsumed());
+    }
+    QTRY_VERIFY(masterShown());
+    QWidget* master = masterShown();
+    QCOMPARE(master->findChild<QLineEdit*>(QStringLiteral("txtActName"))->text(),
+             QStringLiteral("NIRMAL TOOLS"));
+    QCOMPARE(master->findChild<QComboBox*>(QStringLiteral("cmbGrp"))->currentText(), group);
+    delete master;
 }
 
 void TestFrmPOKMV::typesAWholeOrderWithTheKeyboard() {

@@ -2,6 +2,7 @@
 // edit rules, delete, cancel and uncancel, on the sample company.
 
 #include "Figures.h"
+#include "HeldFile.h"
 #include "Prompts.h"
 #include "Session.h"
 
@@ -14,9 +15,12 @@
 #include "orders/OrderLookups.h"
 #include "orders/OrderStore.h"
 #include "orders/SchStore.h"
+#include "platform/db/ReadFailed.h"
 
 #include <QTest>
 
+#include <functional>
+#include <optional>
 #include <tuple>
 
 using namespace orders;
@@ -217,6 +221,8 @@ private Q_SLOTS:
     void lookupsFoldNames();
     void rounding_data();
     void rounding();
+    void readOfAHeldFile_data();
+    void readOfAHeldFile();
 
 private:
     std::unique_ptr<testsupport::SampleSession> m_session;
@@ -1619,6 +1625,84 @@ void TestOrderStore::rounding() {
     QCOMPARE(Fmt(f.net), net);
     QCOMPARE(Fmt(f.rndNet), rounded);
     QCOMPARE(f.round, Num(rounded) - Num(net));
+}
+
+// A master read, and the rounding of the net, while another program holds
+// the file. Held through the wait: the busy box, then db::ReadFailed, and the
+// entry as it was (no line with an empty unit or a rate of 0, no unrounded
+// net). Given back during the wait: the value, without a box.
+void TestOrderStore::readOfAHeldFile_data() {
+    QTest::addColumn<QString>("read");
+    QTest::addColumn<bool>("givenBack");
+    for (const char* read :
+         {"unit by name", "unit name", "product by code", "product typed on a line", "rounding of the net"}) {
+        QTest::addRow("%s, held through the wait", read) << QString::fromLatin1(read) << false;
+        QTest::addRow("%s, given back during the wait", read) << QString::fromLatin1(read) << true;
+    }
+}
+
+void TestOrderStore::readOfAHeldFile() {
+    QFETCH(QString, read);
+    QFETCH(bool, givenBack);
+    // Rupees, to the nearest.
+    Globals::cnSysDb.execute(QStringLiteral("UPDATE NewMst SET NewRes1 = '001620000' WHERE NewId = 1"));
+    Order o;
+    o.add(QStringLiteral("BR-6205"), QStringLiteral("1"));
+    o.entry.gridKey(0, ColRate, nullptr, nullptr);
+    QVERIFY(o.entry.commitText(0, ColRate, QStringLiteral("10.33")).accepted);
+    const int row = o.entry.entryRow();
+    const QList<OrderLine> lines = o.entry.lines();
+    const Footer footer = o.entry.footer;
+
+    const bool rounding = read == QLatin1String("rounding of the net");
+    db::Connection& cn = rounding ? Globals::cnSysDb : cnMaster;
+    cn.scalar(QStringLiteral("PRAGMA busy_timeout = %1").arg(givenBack ? 20000 : 300));
+    // What the read gives, as text; "none" or "refused" when it found nothing.
+    const std::function<QString()> reads = [&]() -> QString {
+        if (read == QLatin1String("unit by name")) {
+            const std::optional<NamedId> u = o.masters.unitByName(QStringLiteral("kgs"));
+            return u ? QString::number(u->id) : QStringLiteral("none");
+        }
+        if (read == QLatin1String("unit name")) return o.masters.unitName(2);
+        if (read == QLatin1String("product by code")) {
+            const std::optional<ProductInfo> p = o.masters.productByCode(QStringLiteral("br-6308"));
+            return p ? p->code : QStringLiteral("none");
+        }
+        if (read == QLatin1String("product typed on a line")) {
+            o.entry.gridKey(row, ColCode, nullptr, nullptr);
+            if (!o.entry.commitText(row, ColCode, QStringLiteral("BR-6308")).accepted)
+                return QStringLiteral("refused");
+            return o.entry.rows[row].prdCode + QLatin1Char(' ') + o.entry.rows[row].unitName;
+        }
+        o.entry.gridKey(0, ColQty, nullptr, nullptr);
+        if (!o.entry.commitText(0, ColQty, QStringLiteral("3")).accepted) return QStringLiteral("refused");
+        return o.entry.footer.rndNet == o.entry.footer.net.round(0) ? QStringLiteral("rounded")
+                                                                    : Fmt(o.entry.footer.rndNet);
+    };
+    const QString expected = read == QLatin1String("unit by name")      ? QStringLiteral("2")
+                             : read == QLatin1String("unit name")       ? QStringLiteral("Kgs")
+                             : read == QLatin1String("product by code") ? QStringLiteral("BR-6308")
+                             : read == QLatin1String("product typed on a line")
+                                 ? QStringLiteral("BR-6308 Nos")
+                                 : QStringLiteral("rounded");
+
+    HeldFile held(cn.path(), Globals::dbKey());
+    Prompts prompts;
+    if (givenBack) {
+        held.releaseAfter(200);
+        QCOMPARE(reads(), expected);
+        QCOMPARE(prompts.count(), 0);
+        return;
+    }
+    prompts.expect(QStringLiteral("The company's files stayed busy for 0."));
+    QVERIFY_THROWS_EXCEPTION(db::ReadFailed, reads());
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(o.entry.lines(), lines);
+    QCOMPARE(o.entry.footer, footer);
+    // Given back, the same change goes through.
+    held.release();
+    QCOMPARE(reads(), expected);
+    QCOMPARE(prompts.count(), 1);
 }
 
 QTEST_MAIN(TestOrderStore)

@@ -54,14 +54,18 @@ Prompts::~Prompts() {
     }
 }
 
-Prompts& Prompts::expect(const QString& textPart, int answer) {
-    m_queue.append({textPart, answer});
+Prompts& Prompts::expect(const QString& textPart, int answer, std::function<void()> whileShown) {
+    m_queue.append({textPart, answer, std::move(whileShown)});
     return *this;
 }
 
 int Prompts::handle(const ui::Prompt& p) {
     m_shown.append(p);
-    if (!m_queue.isEmpty() && p.text.contains(m_queue.first().part)) return m_queue.takeFirst().answer;
+    if (!m_queue.isEmpty() && p.text.contains(m_queue.first().part)) {
+        const Expected e = m_queue.takeFirst();
+        if (e.whileShown) e.whileShown();
+        return e.answer;
+    }
     if (m_answerAll) return m_answerAll;
     m_unexpected << p.text;
     return fail(m_queue.isEmpty()

@@ -12,6 +12,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace testsupport {
 
 class Prompts {
@@ -21,8 +23,9 @@ public:
     Prompts(const Prompts&) = delete;
     Prompts& operator=(const Prompts&) = delete;
 
-    // Expects a box whose text contains `textPart` and answers it.
-    Prompts& expect(const QString& textPart, int answer = ui::mb::OK);
+    // Expects a box whose text contains `textPart` and answers it; `whileShown`,
+    // when given, runs before the answer (what happens while the box is up).
+    Prompts& expect(const QString& textPart, int answer = ui::mb::OK, std::function<void()> whileShown = {});
     // Answers every box with `answer` instead of failing on unexpected ones.
     void answerAll(int answer) { m_answerAll = answer; }
 
@@ -41,6 +44,7 @@ private:
     struct Expected {
         QString part;
         int answer;
+        std::function<void()> whileShown;
     };
     int handle(const ui::Prompt& p);
     QList<Expected> m_queue;

@@ -1,5 +1,6 @@
 #include "platform/ui/FlexGrid.h"
 
+#include "platform/db/ReadFailed.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/FigureWidths.h"
 #include "platform/ui/KeyFilter.h"
@@ -190,6 +191,8 @@ void showError(const QString& text) {
 template <typename R, typename F> R guarded(int row, R failed, F&& routine) {
     try {
         return routine();
+    } catch (const db::ReadFailed&) {
+        // Said in the read's own box.
     } catch (...) {
         showError(QStringLiteral("An error stopped the grid in row %1:\n%2")
                       .arg(row)
@@ -1162,7 +1165,9 @@ bool FlexGrid::commit(bool byEnter, bool moveOn) {
         }
         // A refused or failed value leaves every cell as it was.
         if (error || result == GridCommitResult::Refuse) restoreTexts(before);
-        if (error) {
+        if (error && db::IsReadFailed(error)) {
+            result = GridCommitResult::Refuse;
+        } else if (error) {
             const QString heading = m_fixedRows > 0 ? TextMatrix(0, c.col).trimmed() : QString();
             showError(QStringLiteral("The value %1 in row %2 was not taken:\n%3\n"
                                      "The previous values are kept.")

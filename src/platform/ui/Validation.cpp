@@ -1,5 +1,6 @@
 #include "platform/ui/Validation.h"
 
+#include "platform/db/ReadFailed.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/KeyFilter.h"
 
@@ -147,6 +148,8 @@ bool Validation::run(const Entry& e) {
     bool ok = false;
     try {
         ok = check();
+    } catch (const db::ReadFailed&) {
+        // The read said so in its box; the focus stays in the box.
     } catch (const std::exception& ex) {
         qWarning("Validation check of %s failed: %s", qPrintable(name), ex.what());
     } catch (...) {
