@@ -513,7 +513,8 @@ void TestDateBoxes::refusedDateKeepsItsBox_data() {
 // Every date box of every window: a figure that names no day, then the box
 // left by Enter, Tab, a click on another box or on a command, or the
 // command's access key: one message names the figure, the box holds its
-// date again and has the focus back, and the command does not run.
+// date again and has the focus back, and the command does not run. Tab
+// then leaves the box without another message.
 void TestDateBoxes::refusedDateKeepsItsBox() {
     QFETCH(QString, window);
     QFETCH(QString, steps);
@@ -566,6 +567,16 @@ void TestDateBoxes::refusedDateKeepsItsBox() {
         auto* doc = qobject_cast<docservices::DocWindow*>(m_w.data());
         if (doc && steps.startsWith(QLatin1String("new")))
             QVERIFY2(doc->mode() == docservices::DocMode::New && !doc->bSaved(), qPrintable(where));
+        // Said once, the refusal holds the clerk no longer: Tab moves on without a word.
+        prompts.clear();
+        press(Qt::Key_Tab);
+        settle();
+        closePopup();
+        QVERIFY2(prompts.shown().isEmpty(),
+                 qPrintable(where + QStringLiteral(", Tab: ") + prompts.lastText()));
+        QVERIFY2(!inDateBox(d), qPrintable(where + QStringLiteral(", Tab: focus in ") + focusName()));
+        QVERIFY2(d->date() == held,
+                 qPrintable(where + QStringLiteral(", Tab: ") + d->date().toString(Qt::ISODate)));
     }
 }
 

@@ -2170,36 +2170,48 @@ private Q_SLOTS:
     }
 
     // After a refused date has been said, the clerk goes on: Tab leaves the
-    // box, another window's shortcut opens that window, and nothing is said
-    // again. A shortcut of another window while the figure is still typed
-    // acts too; the figure goes back with its one message.
+    // box, a shortcut of the frame (its menu's, or its own command's access
+    // key) opens another window, and nothing is said again.
+    // Such a shortcut while the figure is still typed acts too: the figure
+    // goes back with its one message.
     void datePickerAfterRefusal_data() {
         QTest::addColumn<bool>("said"); // Enter pressed first
         QTest::addColumn<QString>("then");
         QTest::newRow("said, Tab") << true << "Tab";
-        QTest::newRow("said, another window's shortcut") << true << "shortcut";
-        QTest::newRow("still typed, another window's shortcut") << false << "shortcut";
+        for (const char* then : {"shortcut", "access key"}) {
+            QTest::addRow("said, another window's %s", then) << true << QString::fromLatin1(then);
+            QTest::addRow("still typed, another window's %s", then) << false << QString::fromLatin1(then);
+        }
     }
     void datePickerAfterRefusal() {
         QFETCH(bool, said);
         QFETCH(QString, then);
         QMainWindow frame;
+        auto* central = new QWidget;
         auto* area = new QMdiArea;
-        frame.setCentralWidget(area);
+        // The frame's own command beside its child windows, with an access key.
+        auto* cmdOpen = new QPushButton(QStringLiteral("&Open"));
+        cmdOpen->setFocusPolicy(Qt::NoFocus);
+        auto* centralLayout = new QVBoxLayout(central);
+        centralLayout->addWidget(cmdOpen);
+        centralLayout->addWidget(area);
+        frame.setCentralWidget(central);
         auto* form = new Form;
         QMdiSubWindow* formWindow = area->addSubWindow(form);
         auto* other = new QLineEdit;
         other->setObjectName(QStringLiteral("txtOther"));
         QMdiSubWindow* otherWindow = area->addSubWindow(other);
         int opened = 0;
-        auto* open = new QAction(QStringLiteral("Other"), &frame);
-        open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
-        frame.addAction(open);
-        connect(open, &QAction::triggered, &frame, [&] {
+        const auto openOther = [&] {
             ++opened;
             area->setActiveSubWindow(otherWindow);
             other->setFocus(Qt::OtherFocusReason);
-        });
+        };
+        auto* open = new QAction(QStringLiteral("Other"), &frame);
+        open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+        frame.addAction(open);
+        connect(open, &QAction::triggered, &frame, openOther);
+        connect(cmdOpen, &QPushButton::clicked, &frame, openOther);
         testsupport::Prompts prompts;
         prompts.answerAll(ui::mb::OK);
         ui::DatePicker* p = form->DTPDate;
@@ -2221,8 +2233,11 @@ private Q_SLOTS:
         }
         if (then == QLatin1String("Tab"))
             QTest::keyClick(p, Qt::Key_Tab);
-        else
+        else if (then == QLatin1String("shortcut"))
             QTest::keyClick(p, Qt::Key_K, Qt::ControlModifier);
+        else
+            QTest::keyClick(p, Qt::Key_O, Qt::AltModifier);
+        QTest::qWait(200); // an access key clicks after a short animation
         settle();
         QVERIFY2(prompts.count() == 1 && prompts.lastText().contains(QLatin1String("June has 30 days")),
                  qPrintable(prompts.lastText()));
