@@ -167,6 +167,27 @@ void benchTakers(int takers, qint32 firstTrnId) {
                },
                &text),
            "ms");
+    // Against reading the rows the date and party refusals read, and nothing more.
+    QString read;
+    report(
+        qPrintable(QStringLiteral("bare_takers_query_%1_takers").arg(n)),
+        msOf(
+            "bare",
+            [&] {
+                int rows = 0;
+                for (db::Recordset rs = y.query(
+                         QStringLiteral(
+                             "SELECT t1.LnkTrn1Id, t1.DocId, t1.DocPref, t1.DocNo, substr(t1.DocDate, 1, 10) "
+                             "FROM LnkTrn2 t2 JOIN LnkTrn1 t1 ON t1.LnkTrn1Id = t2.LnkTrn1Id "
+                             "WHERE t2.TrnId = ? AND upper(trim(ifnull(t2.DocType, ''))) = ? "
+                             "ORDER BY substr(t1.DocDate, 1, 10), t1.LnkTrn1Id"),
+                         {source, QStringLiteral("2")});
+                     !rs.eof(); rs.next())
+                    rows += rs.value(0).toInt() > 0 && !rs.value(4).toString().isEmpty();
+                return rows == takers ? QStringLiteral("read") : QString();
+            },
+            &read),
+        "ms");
     QElapsedTimer t;
     t.start();
     QMessageBox box;

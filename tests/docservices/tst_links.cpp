@@ -913,7 +913,8 @@ private Q_SLOTS:
     // A requisition (BR/7 of 10/04/2026) taken by `orders` purchase orders,
     // PO/1, PO/2 ... recorded in that order, PO/n dated ((n - 1) x 37 mod
     // 100) days after 20/04/2026, so that date order is not number order:
-    // PO/1 20/04, PO/74 21/04, PO/47 22/04, PO/20 23/04 ... A refusal names
+    // PO/1 20/04, PO/74 21/04, PO/47 22/04, PO/20 23/04 ..., one of each ten
+    // (PO/1, PO/11 ...) taking on two of its lines. A refusal names each once,
     // the first three (by date where it speaks of dates, the first setting
     // the limit; else in the order they took) and counts the rest, so that
     // its box fits the screen however many documents took.
@@ -942,14 +943,14 @@ private Q_SLOTS:
                               "purchase order PO/74 of 21/04/2026 took from it. Date it on or before "
                               "20/04/2026.");
         QTest::newRow("100, product cut below its takes")
-            << 100 << "keep 50" << cut.arg(QStringLiteral("100.00"), first3 + QStringLiteral(" and 97 more"));
+            << 100 << "keep 50" << cut.arg(QStringLiteral("110.00"), first3 + QStringLiteral(" and 97 more"));
         QTest::newRow("100, taken line cut")
-            << 100 << "line 50" << cut.arg(QStringLiteral("100.00"), first3 + QStringLiteral(" and 97 more"));
+            << 100 << "line 50" << cut.arg(QStringLiteral("110.00"), first3 + QStringLiteral(" and 97 more"));
         QTest::newRow("100, taken line deleted")
             << 100 << "drop"
             << QStringLiteral(
                    "The line of HEX BOLT M12 X 50 GR 8.8 that was line 1 can not be deleted: %1 and "
-                   "97 more took 100.00 of it.")
+                   "97 more took 110.00 of it.")
                    .arg(first3);
         QTest::newRow("3, another party")
             << 3 << "party"
@@ -957,8 +958,8 @@ private Q_SLOTS:
                               "20/04/2026, purchase order PO/2 of 27/05/2026, purchase order PO/3 of "
                               "03/07/2026 took from it.");
         QTest::newRow("4, product cut below its takes")
-            << 4 << "keep 1" << cut.arg(QStringLiteral("4.00"), first3 + QStringLiteral(" and 1 more"));
-        QTest::newRow("3, taken line cut") << 3 << "line 1" << cut.arg(QStringLiteral("3.00"), first3);
+            << 4 << "keep 1" << cut.arg(QStringLiteral("5.00"), first3 + QStringLiteral(" and 1 more"));
+        QTest::newRow("3, taken line cut") << 3 << "line 1" << cut.arg(QStringLiteral("4.00"), first3);
     }
     void refusalNamesTheFirstTakers() {
         QFETCH(int, orders);
@@ -975,10 +976,15 @@ private Q_SLOTS:
                 y2.scalar(QStringLiteral("SELECT LnkNew2Id FROM LnkNew2 WHERE LnkNew1Id = ? AND SrNo = 1"),
                           {offer})
                     .toInt();
+            QList<LnkMdl::LinkLine> lines{take};
+            if (i % 10 == 0) { // PO/1, PO/11 ... take on two lines
+                take.srNo = 2;
+                lines.append(take);
+            }
             save(y2,
                  doc(QStringLiteral("2"), 2, 1000 + i, QStringLiteral("PO/"), i + 1,
                      d(2026, 4, 20).addDays((i * 37) % 100), kVendor, 2),
-                 {take}, kStepReqToPo, false);
+                 lines, kStepReqToPo, false);
         }
         const QStringList w = change.split(QLatin1Char(' '));
         const LnkMdl::SourceStamp stored{sourceDay, kVendor};
