@@ -2,6 +2,7 @@
 
 #include "platform/db/Db.h"
 #include "platform/db/ErrorKind.h"
+#include "platform/db/OwnFolder.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -159,10 +160,7 @@ int RemoveDeadWorkFolders(const QString& temp) {
         if (owner.pid == 0 || owner.machine != ThisMachineTag() || owner.pid == ::getpid() ||
             processAlive(owner.pid) || f.isSymLink())
             continue;
-        const QByteArray path = QFile::encodeName(f.filePath());
-        struct stat st;
-        if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) continue;
-        const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+        const int fd = db::openOwnFolder(f.filePath());
         if (fd < 0) continue;
         // A process of another pid namespace may still hold it.
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && QDir(f.filePath()).removeRecursively()) ++removed;

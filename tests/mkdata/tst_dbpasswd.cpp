@@ -17,6 +17,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -29,7 +31,12 @@
 #include <cstring>
 #include <thread>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -183,6 +190,27 @@ int runDbpasswd(const QString& folder, const QString& password, QByteArray* said
     return p.exitCode();
 }
 
+// What the process is waiting in ("pipe_write" while its write to a full pipe waits).
+QByteArray waitingIn(pid_t pid) {
+    QFile f(QStringLiteral("/proc/%1/wchan").arg(pid));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray();
+}
+
+// Reads what the descriptor has until `until` is among it (or `ms` pass).
+QByteArray readUntil(int fd, const QByteArray& until, QByteArray& got, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!got.contains(until) && t.elapsed() < ms) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0) continue;
+        char buf[4096];
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n <= 0) break;
+        got.append(buf, n);
+    }
+    return got;
+}
+
 } // namespace
 
 class TestDbPasswd : public QObject {
@@ -250,6 +278,98 @@ private Q_SLOTS:
         db::Connection year;
         year.open(f.file(QStringLiteral("Y1_2026.mdb")), db::Key::fromPassword(kNew));
         QCOMPARE(year.scalar(QStringLiteral("SELECT count(*) FROM SPOrd")).toInt(), 3);
+    }
+
+    // dbpasswd on a terminal turns echo off before it shows each prompt, so a
+    // password typed as the prompt shows is neither shown nor dropped. Its
+    // prompts go into a full pipe: the first is held back until the test has
+    // seen the terminal's state while the tool waits to show it.
+    void passwordTypedAtThePromptIsNeverShown() {
+        testsupport::ProgramFolder f(testsupport::ProgramFolder::TemplatesOnly);
+        const QStringList all = opening(f.path(), iniPassword(f.path()));
+        int master = -1, slave = -1;
+        QCOMPARE(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+        termios t{};
+        QCOMPARE(::tcgetattr(slave, &t), 0);
+        t.c_lflag |= ECHO | ICANON;
+        QCOMPARE(::tcsetattr(slave, TCSANOW, &t), 0);
+        int prompts[2];
+        QCOMPARE(::pipe2(prompts, O_CLOEXEC), 0);
+        ::fcntl(prompts[1], F_SETPIPE_SZ, 4096);
+        ::fcntl(prompts[1], F_SETFL, O_NONBLOCK);
+        const QByteArray filler(4096, 'f');
+        qint64 filled = 0;
+        for (ssize_t n; (n = ::write(prompts[1], filler.constData(), filler.size())) > 0;)
+            filled += n;
+        ::fcntl(prompts[1], F_SETFL, 0);
+        const QByteArray program = QFile::encodeName(tool(QStringLiteral("dbpasswd")));
+        const QByteArray folder = QFile::encodeName(f.path());
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(slave, STDIN_FILENO);
+            ::dup2(null, STDOUT_FILENO);
+            ::dup2(prompts[1], STDERR_FILENO);
+            ::execl(program.constData(), program.constData(), folder.constData(),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        QVERIFY(pid > 0);
+        ::close(slave);
+        ::close(prompts[1]);
+        struct Reap {
+            pid_t pid;
+            int status = -1;
+            ~Reap() {
+                if (status == -1) {
+                    ::kill(pid, SIGKILL);
+                    ::waitpid(pid, &status, 0);
+                }
+            }
+        } child{pid};
+        struct Close {
+            int a, b;
+            ~Close() {
+                ::close(a);
+                ::close(b);
+            }
+        } closer{master, prompts[0]};
+
+        const auto echoing = [master] {
+            termios now{};
+            ::tcgetattr(master, &now);
+            return (now.c_lflag & ECHO) != 0;
+        };
+        QElapsedTimer waited;
+        waited.start();
+        while (echoing()) {
+            QVERIFY2(waitingIn(pid) != "pipe_write", "the prompt was shown with echo on");
+            QVERIFY2(waited.elapsed() < 60000, "echo was never turned off");
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                child.status = status;
+                QFAIL("dbpasswd ended before its prompt");
+            }
+            QTest::qWait(5);
+        }
+        // Typed while the prompt is on its way.
+        const QByteArray typed = "pty secret\n";
+        QCOMPARE(::write(master, typed.constData(), typed.size()), ssize_t(typed.size()));
+        QByteArray said;
+        readUntil(prompts[0], "New database password: ", said, 60000);
+        QVERIFY2(said.mid(filled) == "New database password: ", said.mid(filled).constData());
+        readUntil(prompts[0], "The same again: ", said, 60000);
+        QVERIFY2(said.endsWith("The same again: "), said.mid(filled).constData());
+        QVERIFY(!echoing());
+        QCOMPARE(::write(master, typed.constData(), typed.size()), ssize_t(typed.size()));
+        QCOMPARE(::waitpid(pid, &child.status, 0), pid);
+        readUntil(prompts[0], "\x01", said, 100);
+        QVERIFY2(WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0, said.mid(filled).constData());
+        QByteArray shown;
+        readUntil(master, "pty secret", shown, 200);
+        QVERIFY2(!shown.contains("pty secret"), shown.constData());
+        QCOMPARE(iniPassword(f.path()), QStringLiteral("pty secret"));
+        QCOMPARE(opening(f.path(), QStringLiteral("pty secret")), all);
     }
 
     // A file open in another program (a process of its own) or in this one
@@ -732,6 +852,221 @@ private Q_SLOTS:
         QVERIFY(Startup::LoadConfiguredPassword());
     }
 
+    // Only a folder that a run staged brevix.ini in is a run's scrap: an entry
+    // of a staging folder's name that is a link (to a folder outside, or to
+    // the program folder itself) or a folder holding other things stays, with
+    // what it leads to, and no run is said to have been undone.
+    void stagingNameThatIsNoRunsFolderStays_data() {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<bool>("scrap");
+        QTest::newRow("a link to a folder outside") << "outside" << false;
+        QTest::newRow("a link to the program folder") << "itself" << false;
+        QTest::newRow("a folder holding other things") << "folder" << false;
+        QTest::newRow("a run's staging folder") << "staging" << true;
+    }
+    void stagingNameThatIsNoRunsFolderStays() {
+        QFETCH(QString, what);
+        QFETCH(bool, scrap);
+        testsupport::ProgramFolder f(testsupport::ProgramFolder::TemplatesOnly);
+        QTemporaryDir out;
+        const QDir dir(f.path());
+        const QString entry = dir.filePath(QStringLiteral(".rekey-shared"));
+        QString held;
+        if (what == QLatin1String("outside")) {
+            QVERIFY(QFile::link(out.path(), entry));
+            held = out.path();
+        } else if (what == QLatin1String("itself")) {
+            QVERIFY(QFile::link(f.path(), entry));
+        } else {
+            QVERIFY(dir.mkdir(QFileInfo(entry).fileName()));
+            held = entry;
+        }
+        if (!held.isEmpty()) {
+            QStringList names{QStringLiteral("brevix.ini")};
+            if (!scrap) {
+                QVERIFY(QDir(held).mkdir(QStringLiteral("sub")));
+                names << QStringLiteral("kept.txt") << QStringLiteral("sub/kept.txt");
+            }
+            for (const QString& n : std::as_const(names)) {
+                QFile file(QDir(held).filePath(n));
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write("[Database]\nPassword=staged\n");
+            }
+        }
+        const auto entries = [](const QString& folder) {
+            QStringList all;
+            QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext())
+                all << it.next();
+            all.sort();
+            return all;
+        };
+        const QStringList outBefore = entries(out.path());
+        const QStringList all = opening(f.path(), iniPassword(f.path()));
+
+        QCOMPARE(datafiles::recoverPasswordChange(f.path()),
+                 scrap ? datafiles::Recovery::Undone : datafiles::Recovery::None);
+        QCOMPARE(QFileInfo::exists(entry) || QFileInfo(entry).isSymLink(), !scrap);
+        QCOMPARE(entries(out.path()), outBefore);
+        if (what == QLatin1String("folder")) QCOMPARE(entries(held).size(), 4);
+        QCOMPARE(opening(f.path(), iniPassword(f.path())), all);
+        if (scrap) return;
+        // Nor does a start, or dbpasswd, which then gives its password.
+        QVERIFY(Startup::LoadConfiguredPassword());
+        QByteArray said;
+        QVERIFY2(runDbpasswd(f.path(), kNew, &said) == 0, said.constData());
+        QVERIFY2(!said.contains("undone"), said.constData());
+        QCOMPARE(entries(out.path()), outBefore);
+        QVERIFY(QFileInfo(entry).isSymLink() || QFileInfo(entry).isDir());
+        QCOMPARE(opening(f.path(), kNew), all);
+    }
+
+    // A plan finishes only its own change: a copy put in a file's place must
+    // open with the plan's new password and hold what the file holds. Another
+    // company's masters (or another kind of file, or a copy under another
+    // password) planted as M6.sdb's copy, or M6.sdb written after its copy
+    // was made, leave both files as they are, said with what to do; the run's
+    // own copy is put in place.
+    void planPutsInPlaceOnlyTheRunsOwnCopy_data() {
+        QTest::addColumn<QString>("copyOf");  // the file planted as M6.sdb.rekey
+        QTest::addColumn<QString>("keyedAs"); // the password it is given: "old" or "new"
+        QTest::addColumn<bool>("written");    // M6.sdb written after the copy was made
+        QTest::addColumn<QString>("said");    // empty: the copy is put in place
+        QTest::newRow("another installation's masters") << "M1.sdb"
+                                                        << "new" << false << "its rows of";
+        QTest::newRow("a year file") << "Y1_2026.mdb"
+                                     << "new" << false << "its tables are not those of M6.sdb";
+        QTest::newRow("its copy under the old password") << "M6.sdb"
+                                                         << "old" << false << "does not open with the new";
+        QTest::newRow("written after its copy was made") << "M6.sdb"
+                                                         << "new" << true << "its rows of";
+        QTest::newRow("the run's own copy") << "M6.sdb"
+                                            << "new" << false << QString();
+    }
+    void planPutsInPlaceOnlyTheRunsOwnCopy() {
+        QFETCH(QString, copyOf);
+        QFETCH(QString, keyedAs);
+        QFETCH(bool, written);
+        QFETCH(QString, said);
+        testsupport::ProgramFolder f;
+        const QString old = iniPassword(f.path());
+        const db::Key oldKey = db::Key::fromPassword(old), newKey = db::Key::fromPassword(kNew);
+        const QString m6 = f.file(QStringLiteral("M6.sdb")), copy = m6 + QStringLiteral(".rekey");
+        QVERIFY(QFile::copy(f.file(copyOf), copy));
+        if (keyedAs == QLatin1String("new")) {
+            db::Connection cn;
+            cn.open(copy, oldKey);
+            cn.executeScript(QStringLiteral("PRAGMA rekey = \"") + QString::fromLatin1(newKey.literal()) +
+                             QStringLiteral("\";"));
+        }
+        {
+            // The new brevix.ini beside the old one, as a run stages it.
+            QTemporaryDir staging;
+            datafiles::writeIni(staging.path(), kNew);
+            QVERIFY(QFile::copy(QDir(staging.path()).filePath(QStringLiteral("brevix.ini")),
+                                f.file(QStringLiteral("brevix.ini.rekey"))));
+        }
+        const auto units = [](const QString& path, const db::Key& key) {
+            db::Connection cn;
+            cn.open(path, key);
+            return cn.scalar(QStringLiteral("SELECT group_concat(UnitSName) FROM UnitMst")).toString();
+        };
+        if (written) {
+            db::Connection cn;
+            cn.open(m6, oldKey);
+            cn.execute(QStringLiteral("INSERT INTO UnitMst (UnitId, UnitSName) VALUES (900, 'LATE')"));
+        }
+        const QString m6Units = units(m6, oldKey);
+        const QByteArray m6Bytes = bytesOf(m6), copyBytes = bytesOf(copy);
+        const QString plan = f.file(QStringLiteral("dbpasswd.journal"));
+        {
+            QFile file(plan);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("BREVIX password change 1\nM6.sdb\nbrevix.ini\n");
+        }
+        if (said.isEmpty()) {
+            QCOMPARE(datafiles::recoverPasswordChange(f.path()), datafiles::Recovery::Finished);
+            QCOMPARE(units(m6, newKey), m6Units);
+            QCOMPARE(iniPassword(f.path()), kNew);
+            QCOMPARE(leftovers(f.path()), QStringList());
+            return;
+        }
+        const auto refused = [&](const QString& text) {
+            return text.contains(said) && text.contains(plan) &&
+                   text.contains(QStringLiteral("undo the change by hand"));
+        };
+        try {
+            datafiles::recoverPasswordChange(f.path());
+            QFAIL("the plan was finished");
+        } catch (const db::DbError& e) {
+            QVERIFY2(refused(e.description()), qPrintable(e.description()));
+        }
+        {
+            testsupport::Prompts p;
+            p.expect(said);
+            QVERIFY(!Startup::LoadConfiguredPassword());
+            QVERIFY2(refused(p.lastText()), qPrintable(p.lastText()));
+        }
+        QByteArray toolSaid;
+        QCOMPARE(runDbpasswd(f.path(), QStringLiteral("third pw"), &toolSaid), 1);
+        QVERIFY2(toolSaid.contains(said.toUtf8()), toolSaid.constData());
+        QCOMPARE(bytesOf(m6), m6Bytes);
+        QCOMPARE(bytesOf(copy), copyBytes);
+        QVERIFY(QFileInfo::exists(plan));
+        QCOMPARE(iniPassword(f.path()), old);
+        QCOMPARE(units(m6, oldKey), m6Units);
+        // Undone by hand as it says: nothing was kept aside, so the plan and the copies go.
+        for (const QString& n : {plan, copy, f.file(QStringLiteral("brevix.ini.rekey"))})
+            QVERIFY(QFile::remove(n));
+        QVERIFY(Startup::LoadConfiguredPassword());
+        QCOMPARE(units(m6, oldKey), m6Units);
+    }
+
+    // A plan naming a file that is missing stops the start, naming the plan
+    // and what to do; done, the start goes on and the change is finished for
+    // the other files. A copy without its file is never put in its place.
+    void planNamingAMissingFileSaysWhatToDo_data() {
+        QTest::addColumn<bool>("copyThere");
+        QTest::newRow("file and copy missing") << false;
+        QTest::newRow("only a copy there") << true;
+    }
+    void planNamingAMissingFileSaysWhatToDo() {
+        QFETCH(bool, copyThere);
+        testsupport::ProgramFolder f(testsupport::ProgramFolder::TemplatesOnly);
+        const QString old = iniPassword(f.path());
+        const QString copy = f.file(QStringLiteral("M2.sdb.rekey"));
+        if (copyThere) QVERIFY(QFile::copy(f.file(QStringLiteral("Masters.tpl")), copy));
+        const QString plan = f.file(QStringLiteral("dbpasswd.journal"));
+        {
+            QFile file(plan);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("BREVIX password change 1\nM2.sdb\nbrevix.ini\n");
+        }
+        {
+            testsupport::Prompts p;
+            p.expect(QStringLiteral("M2.sdb, which is missing"));
+            QVERIFY(!Startup::LoadConfiguredPassword());
+            const QString text = p.lastText();
+            QVERIFY2(text.contains(plan) && text.contains(QStringLiteral("take its line out of the plan")) &&
+                         text.contains(copyThere ? QStringLiteral("remove M2.sdb.rekey")
+                                                 : QStringLiteral("M2.sdb back from a backup")),
+                     qPrintable(text));
+        }
+        QVERIFY(!QFileInfo::exists(f.file(QStringLiteral("M2.sdb"))));
+        QCOMPARE(QFileInfo::exists(copy), copyThere);
+        // What it says, done.
+        {
+            QFile file(plan);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("BREVIX password change 1\nbrevix.ini\n");
+        }
+        if (copyThere) QVERIFY(QFile::remove(copy));
+        QVERIFY(Startup::LoadConfiguredPassword());
+        QCOMPARE(iniPassword(f.path()), old);
+        QCOMPARE(leftovers(f.path()), QStringList());
+    }
+
     // A plan naming anything but a plain file of its folder is refused by the
     // program's start and by dbpasswd, with what it names: nothing is swapped
     // by it, so a file outside the folder, reached through "..", an absolute
@@ -755,6 +1090,12 @@ private Q_SLOTS:
         QTest::newRow("the copy a link out")
             << "Settings.mdb" << QString() << "Settings.mdb.rekey>../<out>/victim.txt";
         QTest::newRow("a dangling link") << "Settings.mdb" << QString() << "Settings.mdb.rekey>../<out>/gone";
+        // A folder whose name begins with the program folder's is outside it too.
+        QTest::newRow("the copy a link into the folder's twin")
+            << "Settings.mdb" << QString() << "Settings.mdb.rekey>../<twin>/victim.txt";
+        QTest::newRow("the file a link into the folder's twin") << "victim.txt"
+                                                                << "victim.txt.rekey"
+                                                                << "victim.txt>../<twin>/victim.txt";
         QTest::newRow("a control character") << "Settings.mdb\r" << QString() << QString();
     }
 
@@ -765,11 +1106,20 @@ private Q_SLOTS:
         testsupport::ProgramFolder f(testsupport::ProgramFolder::TemplatesOnly);
         QTemporaryDir out(QFileInfo(f.path()).absolutePath() + QStringLiteral("/outside-XXXXXX"));
         QVERIFY(out.isValid());
+        // /x/prog2 beside /x/prog.
+        const QString twin = f.path() + QLatin1Char('2');
+        QVERIFY(QDir().mkdir(twin));
+        struct RemoveTwin {
+            QString path;
+            ~RemoveTwin() { QDir(path).removeRecursively(); }
+        } removeTwin{twin};
+        const bool inTwin = link.contains(QLatin1String("<twin>"));
         const auto place = [&](QString text) {
             return text.replace(QStringLiteral("<out>"), QFileInfo(out.path()).fileName())
+                .replace(QStringLiteral("<twin>"), QFileInfo(twin).fileName())
                 .replace(QStringLiteral("<abs>"), out.path());
         };
-        const QString victim = QDir(out.path()).filePath(QStringLiteral("victim.txt"));
+        const QString victim = QDir(inTwin ? twin : out.path()).filePath(QStringLiteral("victim.txt"));
         const auto write = [](const QString& path, const QByteArray& bytes) {
             QFile file(path);
             return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();

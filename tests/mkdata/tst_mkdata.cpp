@@ -916,6 +916,143 @@ private Q_SLOTS:
         }
     }
 
+    // A run killed at a step leaves the folder to the next run, which goes
+    // on where nothing of the killed run is in its way and removes the
+    // killed run's folders; killed while it put its files in place, the next
+    // run names the files it placed as its own (not a company's) and what to
+    // do, and once that is done goes on. A file the admin put back from the
+    // set-aside folder (as an earlier message said) is not named.
+    void nextRunAfterAKilledOne_data() {
+        QTest::addColumn<QString>("folder"); // "new" or "earlier" (templates made before)
+        QTest::addColumn<int>("killedAt");   // the step; 0: once M1.sdb is placed
+        QTest::addColumn<bool>("movedBack"); // its set-aside files put back before the next run
+        QTest::newRow("killed while making the sample") << "new" << 3 << false;
+        QTest::newRow("killed with its set-aside folder empty") << "new" << 4 << false;
+        QTest::newRow("killed while placing its files") << "new" << 0 << false;
+        QTest::newRow("killed while placing, files set aside") << "earlier" << 0 << false;
+        QTest::newRow("killed while placing, set-aside files put back") << "earlier" << 0 << true;
+    }
+    void nextRunAfterAKilledOne() {
+        QFETCH(QString, folder);
+        QFETCH(int, killedAt);
+        QFETCH(bool, movedBack);
+        QTemporaryDir base, outside;
+        const QString dirPath = QDir(base.path()).filePath(QStringLiteral("prog"));
+        QVERIFY(QDir().mkdir(dirPath));
+        const QDir dir(dirPath);
+        if (folder == QLatin1String("earlier")) makeEarlierFolder(dirPath, outside.path());
+        const QMap<QString, QByteArray> before = contentsOf(dirPath);
+        QStringList sampleNames = QDir(m_sample).entryList(QDir::Files, QDir::Name);
+        sampleNames.removeAll(QStringLiteral("brevix.ini"));
+        // Each file takes a step to be placed, and one more to set aside the file it replaces.
+        if (killedAt == 0) {
+            killedAt = 4;
+            for (const QString& n : std::as_const(sampleNames)) {
+                killedAt += before.contains(n) ? 2 : 1;
+                if (n == QLatin1String("M1.sdb")) break;
+            }
+        }
+        const bool force = folder == QLatin1String("earlier");
+        SampleHooks hooks(m_sample);
+        QProcess run;
+        run.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--stop"), QString::number(killedAt), m_sample, dirPath});
+        QVERIFY(run.waitForFinished(120000));
+        QCOMPARE(run.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(runFoldersIn(dirPath, ".mkdata-sample-").size(), 1);
+
+        const QStringList aside = runFoldersIn(dirPath, ".mkdata-replaced-");
+        if (movedBack)
+            for (const QString& a : aside)
+                for (const QString& n : QDir(dir.filePath(a)).entryList(QDir::Files)) {
+                    QVERIFY(QFile::remove(dir.filePath(n)));
+                    QVERIFY(QFile::rename(dir.filePath(a + QLatin1Char('/') + n), dir.filePath(n)));
+                }
+        // The files the killed run placed: the sample's, not in the folder before.
+        QStringList placed;
+        for (const QString& n : std::as_const(sampleNames))
+            if (QFileInfo::exists(dir.filePath(n)) && contentsOf(dirPath).value(n) != before.value(n))
+                placed << n;
+        if (!placed.isEmpty()) {
+            const QMap<QString, QByteArray> left = contentsOf(dirPath);
+            try {
+                mkdata::buildSample(dirPath, force);
+                QFAIL("the next run went on");
+            } catch (const db::DbError& e) {
+                const QString text = e.description();
+                QVERIFY2(text.contains(QStringLiteral("placed by a sample run that was stopped")) &&
+                             text.contains(QStringLiteral("Nothing was changed")) &&
+                             !text.contains(QStringLiteral("backup")),
+                         qPrintable(text));
+                for (const QString& n : std::as_const(placed))
+                    QVERIFY2(text.contains(n), qPrintable(n + QStringLiteral(": ") + text));
+                // What the folder had (put back, or set aside) is not named as placed.
+                for (const QString& n : before.keys())
+                    if (!placed.contains(n) && n != QLatin1String("brevix.ini"))
+                        QVERIFY2(!text.section(QStringLiteral("; and in"), 0, 0).contains(n),
+                                 qPrintable(n + QStringLiteral(": ") + text));
+            }
+            QCOMPARE(contentsOf(dirPath), left);
+            // What it says, done: the placed files go, the set-aside ones come back.
+            for (const QString& n : std::as_const(placed))
+                QVERIFY(QFile::remove(dir.filePath(n)));
+            for (const QString& a : runFoldersIn(dirPath, ".mkdata-replaced-"))
+                for (const QString& n : QDir(dir.filePath(a)).entryList(QDir::Files)) {
+                    QFile::remove(dir.filePath(n));
+                    QVERIFY(QFile::rename(dir.filePath(a + QLatin1Char('/') + n), dir.filePath(n)));
+                }
+        }
+        mkdata::buildSample(dirPath, force);
+        QCOMPARE(runFoldersIn(dirPath, ".mkdata-sample-") + runFoldersIn(dirPath, ".mkdata-replaced-"),
+                 QStringList());
+        const QMap<QString, QByteArray> sample = contentsOf(m_sample), after = contentsOf(dirPath);
+        for (const QString& n : std::as_const(sampleNames))
+            QVERIFY2(after.value(n) == sample.value(n), qPrintable(n));
+    }
+
+    // A company file that appears in the folder while the sample is made (a
+    // company made meanwhile, a disk mounted) stops the run before it places
+    // any file: that file stays as it is, and nothing of the run is left.
+    void companyFileAppearingWhileTheSampleIsMade_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("link"); // a link to a file that is missing
+        QTest::newRow("masters") << "M1.sdb" << false;
+        QTest::newRow("a year file") << "Y1_2026.mdb" << false;
+        QTest::newRow("a link to a missing file") << "S6.sdb" << true;
+    }
+    void companyFileAppearingWhileTheSampleIsMade() {
+        QFETCH(QString, name);
+        QFETCH(bool, link);
+        QTemporaryDir tmp;
+        const QDir dir(tmp.path());
+        const QString appeared = dir.filePath(name);
+        SampleHooks hooks(m_sample);
+        mkdata::setSampleMaker([&](const QString& staging) {
+            copySampleFiles(m_sample, staging);
+            if (link) {
+                QFile::link(dir.filePath(QStringLiteral("unmounted/") + name), appeared);
+            } else {
+                QFile file(appeared);
+                if (file.open(QIODevice::WriteOnly)) file.write("a company's own\n");
+            }
+        });
+        try {
+            mkdata::buildSample(tmp.path(), false);
+            QFAIL("the run went on");
+        } catch (const db::DbError& e) {
+            QVERIFY2(e.description().contains(appeared) &&
+                         e.description().contains(QStringLiteral("appeared while the sample was made")),
+                     qPrintable(e.description()));
+        }
+        QCOMPARE(dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{name});
+        if (link)
+            QVERIFY(QFileInfo(appeared).isSymLink());
+        else
+            QCOMPARE(contentsOf(tmp.path()).value(name),
+                     QCryptographicHash::hash("a company's own\n", QCryptographicHash::Sha256).toHex());
+    }
+
     // Whatever stands in the folder under a name of a run's work folder, of
     // this version or an earlier one, is not the run's: it stays as it was.
     void sampleRunLeavesWhatItDidNotMake_data() {

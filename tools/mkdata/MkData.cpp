@@ -5,6 +5,7 @@
 #include "platform/datafiles/Seed.h"
 #include "platform/db/Db.h"
 #include "platform/db/NotAFile.h"
+#include "platform/db/OwnFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace mkdata {
 
@@ -202,6 +208,112 @@ QString newFolderIn(const QString& folder, const QString& prefix) {
     return QFile::decodeName(name);
 }
 
+// Kept in the staging folder from when the run begins to put its files in
+// place: the set-aside folder's name on the first line, then each file to be
+// placed as "<inode>\t<name>", in that order, so that a later run can tell
+// a placed file (the same inode under that name in the folder) as this run's.
+const QString kPlacingRecord = QStringLiteral(".placing");
+
+// What a run made in its staging folder: the sample's files, their journals, and its record.
+bool isStagedFile(const QString& name) {
+    if (name == QLatin1String("brevix.ini") || name == QLatin1String("brevix.ini.part") ||
+        name == kPlacingRecord)
+        return true;
+    QString base = name;
+    for (const char* journal : {"-journal", "-wal", "-shm"})
+        if (base.endsWith(QLatin1String(journal), Qt::CaseInsensitive))
+            base.chop(qsizetype(std::strlen(journal)));
+    for (const char* suffix : {".mdb", ".sdb", ".tpl"})
+        if (base.endsWith(QLatin1String(suffix), Qt::CaseInsensitive)) return true;
+    return false;
+}
+
+// A run's own folder held with a shared lock while the run goes: a later
+// run takes a folder for a stopped run's only when no process holds it.
+struct HeldFolder {
+    int fd = -1;
+    explicit HeldFolder(const QString& path) {
+        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd >= 0) ::flock(fd, LOCK_SH);
+    }
+    ~HeldFolder() {
+        if (fd >= 0) ::close(fd);
+    }
+    HeldFolder(const HeldFolder&) = delete;
+    HeldFolder& operator=(const HeldFolder&) = delete;
+};
+
+// True when `path` is a folder of this user's that no process holds.
+bool leftBehind(const QString& path) {
+    const int fd = db::openOwnFolder(path);
+    if (fd < 0) return false;
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
+}
+
+quint64 inodeOf(const QString& path) {
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? quint64(st.st_ino) : 0;
+}
+
+// What a run that was stopped while it put its files in place left: the
+// files it placed, which are still in the folder as it placed them, and its
+// set-aside folder with what that holds. Empty when no such run left any.
+QString runStoppedWhilePlacing(const QString& folder) {
+    QStringList found;
+    for (const QFileInfo& f : QDir(folder).entryInfoList({kStagingPrefix + QStringLiteral("*")},
+                                                         QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (!leftBehind(f.filePath())) continue;
+        QFile record(QDir(f.filePath()).filePath(kPlacingRecord));
+        if (!record.open(QIODevice::ReadOnly)) continue;
+        const QList<QByteArray> lines = record.readAll().split('\n');
+        QStringList placed;
+        bool whole = true;
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const qsizetype tab = lines[i].indexOf('\t');
+            if (tab < 0) continue;
+            const QString name = QString::fromUtf8(lines[i].mid(tab + 1));
+            if (name.isEmpty() || name.contains(QLatin1Char('/'))) continue;
+            const quint64 inode = lines[i].left(tab).toULongLong();
+            if (QFileInfo::exists(QDir(f.filePath()).filePath(name))) whole = false;
+            if (inode != 0 && inodeOf(inFolder(folder, name)) == inode) placed << name;
+        }
+        // A run that placed every file had only its clean-up left.
+        if (placed.isEmpty() || whole) continue;
+        QString text = QStringLiteral("%1, placed by a sample run that was stopped (%2 holds the rest of its "
+                                      "files)")
+                           .arg(namesText(placed), f.fileName());
+        const QString aside = QString::fromUtf8(lines.first());
+        QStringList setAside;
+        if (aside.startsWith(kAsidePrefix) && !aside.contains(QLatin1Char('/')))
+            setAside = QDir(inFolder(folder, aside))
+                           .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        if (!setAside.isEmpty())
+            text += QStringLiteral("; and in %1 the files that run set aside: %2")
+                        .arg(aside, setAside.join(QStringLiteral(", ")));
+        found << text;
+    }
+    if (found.isEmpty()) return {};
+    return QStringLiteral(
+               "The folder %1 holds %2.\nThose are the sample's files, not a company's: remove them, "
+               "move the files set aside (if any) back into the folder, then run again. Nothing was "
+               "changed.")
+        .arg(folder, found.join(QStringLiteral("; and ")));
+}
+
+// Removes what runs that were stopped left and no run holds: their staging
+// folders (with the sample's files, not yet placed) and empty set-aside folders.
+void removeStoppedRunFolders(const QString& folder) {
+    const QDir dir(folder);
+    for (const QString& n : dir.entryList({kStagingPrefix + QStringLiteral("*")},
+                                          QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        db::removeLeftFolder(dir.filePath(n), isStagedFile);
+    for (const QString& n : dir.entryList({kAsidePrefix + QStringLiteral("*")},
+                                          QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        db::removeLeftFolder(dir.filePath(n), [](const QString&) { return false; });
+}
+
 // Folders of an earlier run that was stopped while it held a folder's files aside.
 QStringList filesSetAsideIn(const QString& folder) {
     QStringList found;
@@ -232,6 +344,7 @@ void buildSample(const QString& folder, bool replaceInstallationFiles) {
     // leaves every name and every byte of it as they were.
     const QString ini = inFolder(folder, QStringLiteral("brevix.ini"));
     const bool hasIni = present(ini);
+    if (const QString stopped = runStoppedWhilePlacing(folder); !stopped.isEmpty()) fail(stopped, folder);
     if (const QStringList aside = filesSetAsideIn(folder); !aside.isEmpty())
         fail(QStringLiteral("The folder %1 holds files that an earlier sample run set aside and was stopped "
                             "before it put back: %2.\nMove them back into the folder (or remove them when "
@@ -256,9 +369,12 @@ void buildSample(const QString& folder, bool replaceInstallationFiles) {
     } newIni{hasIni ? QString() : ini};
     reached();
 
+    removeStoppedRunFolders(folder);
+
     // Made whole in a folder of its own, then moved in: a build that fails
     // leaves the folder as it was.
     const QString staging = newFolderIn(folder, kStagingPrefix);
+    const HeldFolder holdStaging(staging);
     struct Remove {
         QString path;
         ~Remove() { QDir(path).removeRecursively(); }
@@ -292,11 +408,21 @@ void buildSample(const QString& folder, bool replaceInstallationFiles) {
     // it was, and a run that is killed leaves the file there, which the next
     // run names.
     const QString aside = newFolderIn(folder, kAsidePrefix);
+    const HeldFolder holdAside(aside);
     struct Aside {
         QString path;
         // Goes only when empty: what it still holds was not put back.
         ~Aside() { QDir().rmdir(path); }
     } asideFolder{aside};
+    {
+        QByteArray text = QFileInfo(aside).fileName().toUtf8() + '\n';
+        for (const QString& n : std::as_const(names))
+            text += QByteArray::number(inodeOf(inFolder(staging, n))) + '\t' + n.toUtf8() + '\n';
+        QFile record(inFolder(staging, kPlacingRecord));
+        if (!record.open(QIODevice::WriteOnly | QIODevice::NewOnly) || record.write(text) != text.size() ||
+            !record.flush())
+            fail(QStringLiteral("The file %1 cannot be written.").arg(record.fileName()), record.fileName());
+    }
     reached();
     struct Moved {
         QString name;

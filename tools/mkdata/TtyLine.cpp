@@ -18,12 +18,14 @@ QString readLine(const char* prompt, bool* ok, bool* utf8) {
     const bool tty = stdinIsTerminal();
     termios saved{};
     if (tty) {
-        std::fputs(prompt, stderr);
-        std::fflush(stderr);
+        // Echo is off before the prompt shows, and what was typed ahead is
+        // kept: nothing typed at the prompt is shown or dropped.
         ::tcgetattr(STDIN_FILENO, &saved);
         termios quiet = saved;
         quiet.c_lflag &= ~tcflag_t(ECHO);
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+        std::fputs(prompt, stderr);
+        std::fflush(stderr);
     }
     std::string line;
     int c;
@@ -31,7 +33,7 @@ QString readLine(const char* prompt, bool* ok, bool* utf8) {
         line.push_back(char(c));
     *ok = c != EOF || !line.empty();
     if (tty) {
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
         std::fputs("\n", stderr);
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -106,6 +106,8 @@ struct FolderIni {
     bool sectionLine = false; // Malformed: a section line, not the password line
 };
 FolderIni readFolderIni(const QString& folder);
+// The same for a file of that form under another name (a copy of brevix.ini).
+FolderIni readIniFile(const QString& path);
 // What to tell of an Unreadable or Malformed one: the file, its true reason
 // and what to do.
 QString iniProblemText(const FolderIni& ini);

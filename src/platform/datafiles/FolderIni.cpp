@@ -135,8 +135,12 @@ QString escape(const QString& password) {
 } // namespace
 
 FolderIni readFolderIni(const QString& folder) {
+    return readIniFile(inFolder(folder, QString::fromLatin1(kIniName)));
+}
+
+FolderIni readIniFile(const QString& path) {
     FolderIni ini;
-    ini.path = inFolder(folder, QString::fromLatin1(kIniName));
+    ini.path = path;
     const QFileInfo info(ini.path);
     if (!info.exists() && !info.isSymLink()) return ini;
     // Only a regular file is opened: a pipe would wait for a writer, a device

@@ -14,6 +14,7 @@
 #include "platform/datafiles/Seed.h"
 #include "platform/db/Db.h"
 #include "platform/db/FileHold.h"
+#include "platform/db/OwnFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <fcntl.h>
@@ -202,18 +204,24 @@ QFileInfoList folderEntries(const QString& folder) {
     return QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
+// What a staging folder holds: brevix.ini, and the part of it being written.
+bool isStagedFile(const QString& name) {
+    return name == QLatin1String(kIniName) || name == QLatin1String(kIniName) + QStringLiteral(".part");
+}
+
 // Staging folders of brevix.ini, a plan never put in place, and the journals
 // of copies: a copy killed while it was re-keyed leaves its journal, which
-// SQLite would roll into the next copy of that name.
+// SQLite would roll into the next copy of that name. A staging folder goes
+// only when it is one: this user's folder (not a link to one) holding
+// nothing but what a run stages.
 bool removeScraps(const QString& folder, const QFileInfoList& entries) {
     bool found = false;
     for (const QFileInfo& f : entries) {
         const QString name = f.fileName();
         if (f.isDir()) {
-            if (name.startsWith(kStagingPrefix, Qt::CaseInsensitive)) {
+            if (name.startsWith(kStagingPrefix, Qt::CaseInsensitive) &&
+                db::removeLeftFolder(f.filePath(), isStagedFile))
                 found = true;
-                QDir(f.filePath()).removeRecursively();
-            }
             continue;
         }
         for (const QString& suffix : kJournalSuffixes)
@@ -231,35 +239,157 @@ bool removeScraps(const QString& folder, const QFileInfoList& entries) {
     return found;
 }
 
-// Finishes the swap the plan records: each file is in one of three states
-// (its copy beside it; kept aside with its copy beside it; swapped) and is
-// taken to the last; then the kept-aside files and the plan go.
-void finishSwap(const QString& folder, const QStringList& names) {
+// How to give every file of the folder its old password again; `lost`, a
+// file to be put back from a backup as well.
+QString undoByHandText(const QString& lost = {}) {
+    return QStringLiteral(
+               "To keep the password that brevix.ini names instead, undo the change by hand: put "
+               "each file kept aside as X%1 back in X's place%3, then remove the plan and the files "
+               "ending in %2.")
+        .arg(kOldSuffix, kCopySuffix,
+             lost.isEmpty() ? QString() : QStringLiteral(" and %1 back from a backup").arg(lost));
+}
+
+QString cannotFinish(const QString& folder, const QString& plan) {
+    return QStringLiteral("The password change of %1 cannot be finished: its plan %2 ").arg(folder, plan);
+}
+
+// The password of a brevix.ini (the folder's, or the run's new one beside it).
+db::Key keyOf(const QString& folder, const QString& plan, const QString& iniName) {
+    const FolderIni ini = readIniFile(inFolder(folder, iniName));
+    if (ini.state != FolderIni::Ok)
+        fail(cannotFinish(folder, plan) +
+                 QStringLiteral("needs %1, which %2. Nothing was swapped by this start. %3")
+                     .arg(iniName,
+                          ini.state == FolderIni::Missing      ? QStringLiteral("is missing")
+                          : ini.state == FolderIni::NoPassword ? QStringLiteral("names no password")
+                                                               : QStringLiteral("cannot be read"),
+                          undoByHandText()),
+             ini.path);
+    return db::Key::fromPassword(ini.password);
+}
+
+QString quotedName(const QString& name) {
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
+}
+
+// Why `copy` is no re-keyed copy of `original`: the copy opens with the new
+// key and holds the tables and rows the original holds with the old one.
+// Empty when it is.
+QString notACopyOf(const QString& copy, const db::Key& newKey, const QString& original,
+                   const db::Key& oldKey) {
+    const QString copyName = QFileInfo(copy).fileName(), name = QFileInfo(original).fileName();
+    db::Connection c, o;
+    try {
+        c.openReadOnly(copy, newKey);
+    } catch (const db::DbError&) {
+        return QStringLiteral("%1 does not open with the new password").arg(copyName);
+    }
+    try {
+        o.openReadOnly(original, oldKey);
+    } catch (const db::DbError&) {
+        return QStringLiteral("%1 does not open with the password it had").arg(name);
+    }
+    try {
+        const QString schema =
+            QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name");
+        QStringList tables;
+        db::Recordset a = c.query(schema), b = o.query(schema);
+        std::vector<QVariant> ra, rb;
+        for (; !a.eof() && !b.eof(); a.next(), b.next()) {
+            a.readRow(ra);
+            b.readRow(rb);
+            if (ra != rb) return QStringLiteral("its tables are not those of %1").arg(name);
+            if (ra[0].toString() == QLatin1String("table") &&
+                !ra[3].toString().startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive))
+                tables << ra[1].toString();
+        }
+        if (!a.eof() || !b.eof()) return QStringLiteral("its tables are not those of %1").arg(name);
+        for (const QString& t : std::as_const(tables)) {
+            // The same tables of two copies of one file: their rows come in the same order.
+            const QString all = QStringLiteral("SELECT * FROM ") + quotedName(t);
+            db::Recordset x = c.query(all), y = o.query(all);
+            for (; !x.eof() && !y.eof(); x.next(), y.next()) {
+                x.readRow(ra);
+                y.readRow(rb);
+                if (ra != rb) return QStringLiteral("its rows of %1 are not those of %2").arg(t, name);
+            }
+            if (!x.eof() || !y.eof())
+                return QStringLiteral("its rows of %1 are not those of %2").arg(t, name);
+        }
+    } catch (const db::DbError& e) {
+        return QStringLiteral("it cannot be read beside %1 (%2)").arg(name, e.description());
+    }
+    return {};
+}
+
+// Checks, before anything is swapped, that each file is in one of the three
+// states a run leaves (its copy beside it; kept aside with its copy beside
+// it; swapped), and that each copy still to be put in place is the run's
+// re-keyed copy of the file it replaces: a plan finishes only the change
+// that wrote it.
+void checkSwap(const QString& folder, const QString& plan, const QStringList& names) {
+    std::optional<db::Key> newKey, oldKey;
     for (const QString& n : names) {
         const QString path = inFolder(folder, n);
         const QString copy = path + kCopySuffix;
         const QString old = path + kOldSuffix;
-        if (!exists(copy)) {
-            if (!exists(path))
-                fail(QStringLiteral("The password change of %1 cannot be finished: the file %2 is missing.")
-                         .arg(folder, n),
-                     path);
-            continue; // swapped already
-        }
-        if (exists(path)) {
-            if (exists(old))
-                fail(QStringLiteral("The password change of %1 cannot be finished: %2 is there both as it "
-                                    "was and as kept aside.")
-                         .arg(folder, n),
-                     path);
-            if (!renamed(path, old)) fail(QStringLiteral("The file %1 cannot be renamed.").arg(path), path);
-        }
+        const bool hasCopy = exists(copy), hasFile = exists(path), keptAside = exists(old);
+        if (hasCopy ? !hasFile && !keptAside : !hasFile)
+            fail(cannotFinish(folder, plan) +
+                     QStringLiteral(
+                         "names the file %1, which is missing%2. Nothing was swapped by this start. "
+                         "If %1 is gone for good, take its line out of the plan%3 and start "
+                         "again: the change is then finished for the other files. %4")
+                         .arg(n,
+                              hasCopy
+                                  ? QStringLiteral(" (its re-keyed copy %1 is there)").arg(n + kCopySuffix)
+                              : keptAside
+                                  ? QStringLiteral(" (%1 is the file as it was before the change)")
+                                        .arg(n + kOldSuffix)
+                                  : QStringLiteral(", as is its re-keyed copy %1").arg(n + kCopySuffix),
+                              hasCopy ? QStringLiteral(", remove %1").arg(n + kCopySuffix) : QString(),
+                              undoByHandText(keptAside ? QString() : n)),
+                 path);
+        if (!hasCopy) continue; // swapped already
+        if (hasFile && keptAside)
+            fail(QStringLiteral("The password change of %1 cannot be finished: %2 is there both as it "
+                                "was and as kept aside.")
+                     .arg(folder, n),
+                 path);
+        // brevix.ini goes last: while a file waits for its copy, brevix.ini
+        // names the password it has, and brevix.ini.rekey the new one.
+        if (n == QLatin1String(kIniName)) continue;
+        if (!newKey) newKey = keyOf(folder, plan, QLatin1String(kIniName) + kCopySuffix);
+        if (!oldKey) oldKey = keyOf(folder, plan, QLatin1String(kIniName));
+        if (const QString why = notACopyOf(copy, *newKey, hasFile ? path : old, *oldKey); !why.isEmpty())
+            fail(cannotFinish(folder, plan) +
+                     QStringLiteral("would put %1 in place of %2, and %3: it is no copy that a change of "
+                                    "the password made of %2. Both are left as they are; nothing was swapped "
+                                    "by this start. %4")
+                         .arg(n + kCopySuffix, n, why, undoByHandText()),
+                 copy);
+    }
+}
+
+// Finishes the swap the plan records: each file is taken from its state to
+// the last; then the kept-aside files and the plan go.
+void finishSwap(const QString& folder, const QString& plan, const QStringList& names) {
+    checkSwap(folder, plan, names);
+    for (const QString& n : names) {
+        const QString path = inFolder(folder, n);
+        const QString copy = path + kCopySuffix;
+        const QString old = path + kOldSuffix;
+        if (!exists(copy)) continue; // swapped already
+        if (exists(path) && !renamed(path, old))
+            fail(QStringLiteral("The file %1 cannot be renamed.").arg(path), path);
         if (!renamed(copy, path)) fail(QStringLiteral("The file %1 cannot be renamed.").arg(copy), copy);
     }
     flushToDisk(folder);
     for (const QString& n : names)
         removeFile(inFolder(folder, n) + kOldSuffix);
-    removeFile(inFolder(folder, QString::fromLatin1(kJournal)));
+    removeFile(plan);
     flushToDisk(folder);
 }
 
@@ -279,7 +409,7 @@ void keepGroupRead(const QString& oldIni, const QString& newIni) {
 Recovery recoverLocked(const QString& folder) {
     const QString plan = inFolder(folder, QString::fromLatin1(kJournal));
     if (exists(plan)) {
-        finishSwap(folder, readPlan(plan));
+        finishSwap(folder, plan, readPlan(plan));
         removeScraps(folder, folderEntries(folder));
         return Recovery::Finished;
     }
