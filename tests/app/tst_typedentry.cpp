@@ -877,14 +877,14 @@ void TestTypedEntry::refusalPutsCursorOnItsLine_data() {
         {"frmPur170EX",
          QStringLiteral("new box:TxtParty:DST01 pick:cmbPurAct:0 pick:cmbBillType:0 cell:Fg:1:1:BR-6205 "
                         "cell:Fg:1:5:4 cell:Fg:1:7:10"),
-         5, 7, "1", 8, 171, "purchase return T/5"},
+         5, 7, "1", 8, 171, "document T/5"},
         {"frmPur170KMV",
          QStringLiteral("new box:TxtParty:DST01 cell:Fg:1:1:BR-6205 cell:Fg:1:6:4 cell:Fg:1:7:10"), 6, 7, "1",
-         8, 171, "purchase return T/5"},
+         8, 171, "document T/5"},
         {"frmSales165",
          QStringLiteral("new box:TxtParty:DST01 box:TxtCnge:GBH01 box:TxtCustCode:MAE01 cell:Fg:1:1:BR-6205 "
                         "cell:Fg:1:5:4 cell:Fg:1:7:10"),
-         5, 7, "1", 9, 168, "sales return T/5"},
+         5, 7, "1", 9, 168, "document T/5"},
     };
     for (const auto& r : rows) {
         const QString grid =
@@ -894,6 +894,17 @@ void TestTypedEntry::refusalPutsCursorOnItsLine_data() {
         QTest::addRow("%s", r.window) << QString::fromLatin1(r.window) << QStringLiteral("prints ") + r.steps
                                       << r.qtyCol << r.rateCol << QString::fromLatin1(r.family) << r.step
                                       << r.takerKind << QString::fromLatin1(r.taker) << second;
+    }
+}
+
+// Alt+`key` to the window: a shown sales bill leaves no control with the
+// focus, and the window itself then takes the key.
+static void pressAlt(QWidget* window, Qt::Key key) {
+    if (keyTarget()) {
+        press(key, Qt::AltModifier);
+    } else {
+        QTest::keyClick(window, key, Qt::AltModifier);
+        settle();
     }
 }
 
@@ -965,7 +976,7 @@ void TestTypedEntry::refusalPutsCursorOnItsLine() {
     QVERIFY(run(QStringLiteral("box:TxtDocNo:") + number));
     settle();
     QCOMPARE(doc->lngTrnId, id);
-    press(Qt::Key_E, Qt::AltModifier);
+    pressAlt(m_w, Qt::Key_E);
     QVERIFY(waitForAnimatedClicks());
     settle();
     QVERIFY2(doc->mode() == docservices::DocMode::Edit,
@@ -1075,7 +1086,7 @@ void TestTypedEntry::refusalFollowsItsLine() {
         QVERIFY(run(QStringLiteral("box:TxtDocNo:") + number));
         settle();
         QCOMPARE(doc->lngTrnId, id);
-        press(Qt::Key_E, Qt::AltModifier);
+        pressAlt(m_w, Qt::Key_E);
         QVERIFY(waitForAnimatedClicks());
         settle();
         QVERIFY2(doc->mode() == docservices::DocMode::Edit, qPrintable(where + prompts.lastText()));
