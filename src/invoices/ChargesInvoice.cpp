@@ -15,7 +15,6 @@ const Currency kZero;
 const QString kValidationMessage = QStringLiteral("Validation Message");
 const QString kValidationLower = QStringLiteral("Validation message");
 
-using orders::MulDiv2;
 using orders::PercentOf;
 using orders::R2;
 using orders::RateOf;
@@ -44,6 +43,7 @@ ChargesResult ChargesInvoice::commitLineCell(int row, int col, const Currency& v
     ChargesLine& l = lines[row];
     // Every commit recomputes the whole footer.
     forgetEditedBox();
+    ChargesResult said;
     switch (col) {
     case KColNos:
         l.nos = value;
@@ -62,15 +62,10 @@ ChargesResult ChargesInvoice::commitLineCell(int row, int col, const Currency& v
         ChargesLineChain(l, 1);
         break;
     case KColAmount:
-        // The editor opens here only while the quantity is not zero.
-        if (value <= kZero || l.qty.isZero()) return ChargesResult::refuse();
-        l.rate = MulDiv2(value, Currency(1), l.qty);
-        if (l.rate <= kZero)
-            return ChargesResult::refuse(
-                QStringLiteral("The amount is too small for this quantity: the rate would be 0.00."),
-                kValidationMessage);
         // The line keeps its quantity and rate only: the amount is what they
         // make again, so that the window, the voucher and the print agree.
+        said = orders::AmountGivesRate(l.qty, value, l.rate, l.amount);
+        if (!said.accepted) return said;
         ChargesLineChain(l, 1);
         break;
     case KColDiscRate:
@@ -108,7 +103,7 @@ ChargesResult ChargesInvoice::commitLineCell(int row, int col, const Currency& v
         return ChargesResult::accept();
     }
     recalc();
-    return ChargesResult::accept();
+    return said;
 }
 
 ChargesResult ChargesInvoice::fillProduct(int row, const ChargesProduct& p, const TaxLookup& lookup) {

@@ -189,7 +189,8 @@ public:
     // Grid cells. `value` is the number typed; on acceptance the line holds
     // the committed cell, the chain of the line and the footer are recomputed.
     // A typed amount gives the rate (two decimals) and the amount follows
-    // that rate. A figure beyond the money range is refused with
+    // that rate, with a note when it is not the amount typed (the order
+    // lines' AmountGivesRate). A figure beyond the money range is refused with
     // orders::TooLarge() and the invoice stays as it was.
     ChargesResult commitCell(int row, int col, const Currency& value);
     // Line `row` (lines.size(): a new line) takes the product: unit,

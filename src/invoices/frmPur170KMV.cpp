@@ -13,6 +13,7 @@
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/NumberRule.h"
+#include "platform/ui/StatusNote.h"
 #include "platform/ui/Tag.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/Validation.h"
@@ -626,6 +627,7 @@ ui::GridCommitResult frmPur170KMV::commitCell(ui::FlexGrid&, ui::GridCommit& c) 
     putLine(row);
     renderFooter();
     c.text = Fg->TextMatrix(row, c.col);
+    if (!r.note.isEmpty()) ui::statusNote(this, r.note);
     return R::Accept;
 }
 

@@ -146,6 +146,19 @@ std::optional<Currency> RateOfAmount(const Currency& qty, const Currency& amount
     return rate;
 }
 
+CellResult AmountGivesRate(const Currency& qty, const Currency& typed, Currency& rate, Currency& amount) {
+    if (typed <= kZero || qty <= kZero) return CellResult::refuse();
+    const std::optional<Currency> given = RateOfAmount(qty, typed);
+    if (!given) return AmountTooSmall();
+    const Currency kept = LineFigures::Amount(qty, *given);
+    rate = *given;
+    amount = kept;
+    if (kept == R2(typed)) return CellResult::accept();
+    return CellResult::acceptWithNote(
+        QStringLiteral("An amount of %1 over quantity %2 gives Rate %3: the amount is %4.")
+            .arg(Fmt(typed), qty.toString(), Fmt(*given), Fmt(kept)));
+}
+
 CellResult ValidColRate(OrderLine& line, const Currency& value) {
     if (value <= kZero) return CellResult::refuse();
     // The line keeps the rate to two places and its amount is worked from
@@ -161,17 +174,12 @@ CellResult ValidColRate(OrderLine& line, const Currency& value) {
 }
 
 CellResult ValidColAmount(OrderLine& line, const Currency& value) {
-    if (value <= kZero) return CellResult::refuse();
     // No quantity to spread the amount over: nothing sensible to store.
-    if (lineQty(line) <= kZero) return CellResult::refuse();
-    const std::optional<Currency> rate = RateOfAmount(line.qty, value);
-    if (!rate) return AmountTooSmall();
-    // The typed amount gives the rate; the amount is then quantity x rate.
-    line.rate = *rate;
-    line.amount = LineFigures::Amount(line.qty, line.rate);
+    const CellResult r = AmountGivesRate(lineQty(line), value, line.rate, line.amount);
+    if (!r.accepted) return r;
     line.discVal = PercentOf(line.amount, line.discRate);
     LineTail(line);
-    return CellResult::accept();
+    return r;
 }
 
 CellResult ValidColDiscRate(OrderLine& line, const Currency& value) {

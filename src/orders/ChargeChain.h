@@ -65,15 +65,18 @@ enum LineCol {
 };
 
 // What a column routine answers: accepted, or refused with a message (an
-// empty message refuses silently).
+// empty message refuses silently). An accepted cell may carry a note, what
+// the clerk is told in the status panel without a box.
 struct CellResult {
     bool accepted = true;
     QString message;
     QString title;
+    QString note;
     static CellResult accept() { return {}; }
     static CellResult refuse(const QString& message = {}, const QString& title = {}) {
-        return {false, message, title};
+        return {false, message, title, {}};
     }
+    static CellResult acceptWithNote(const QString& note) { return {true, {}, {}, note}; }
 };
 
 // The line tail: ED Val on amount less discount, SubTotal, STax Val, Total.
@@ -85,6 +88,13 @@ void LineTail(OrderLine& line);
 std::optional<Currency> RateOfAmount(const Currency& qty, const Currency& amount);
 // Why an amount over a quantity above 0 gave no rate.
 CellResult AmountTooSmall();
+// The rule every line grid takes a typed amount by: the rate is the amount
+// over the quantity to two places (RateOfAmount) and the amount quantity x
+// that rate, written into `rate` and `amount`. Refused silently on an
+// amount or a quantity not above 0, with AmountTooSmall when the rate comes
+// to 0.00 (nothing written then). Accepted with a note when the amount kept
+// is not the one typed, since no two-place rate gives it back.
+CellResult AmountGivesRate(const Currency& qty, const Currency& typed, Currency& rate, Currency& amount);
 
 // The column routines. `value` is the number typed; on acceptance the line
 // holds the committed cell too (the quantity as typed, other cells with two

@@ -4,6 +4,7 @@
 #include "orders/OrderEntry.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/StatusNote.h"
 
 namespace orders {
 
@@ -12,6 +13,12 @@ namespace orders {
 inline bool ShowVerdict(const CellResult& v) {
     if (!v.accepted && !v.message.isEmpty()) ui::MsgBox(v.message, ui::mb::Information, v.title);
     return v.accepted;
+}
+// The same, and an accepted cell's note in the status panel of the main
+// window that holds `from`.
+inline bool ShowVerdict(const CellResult& v, const QWidget* from) {
+    if (v.accepted && !v.note.isEmpty()) ui::statusNote(from, v.note);
+    return ShowVerdict(v);
 }
 
 inline ui::GridCommitResult GridStep(CellStep step) {

@@ -115,15 +115,9 @@ CellResult ValidColRate(OrderLine& l, const Currency& value, bool dutyFollows) {
 }
 
 CellResult ValidColAmount(OrderLine& l, const Currency& value, bool dutyFollows) {
-    if (value <= kZero) return CellResult::refuse();
-    // No quantity to spread the amount over.
-    if (lineQty(l) <= kZero) return CellResult::refuse();
-    const std::optional<Currency> rate = RateOfAmount(l.qty, value);
-    if (!rate) return AmountTooSmall();
-    l.rate = *rate;
-    l.amount = LineFigures::Amount(l.qty, l.rate);
-    LineChain(l, dutyFollows);
-    return CellResult::accept();
+    const CellResult r = AmountGivesRate(lineQty(l), value, l.rate, l.amount);
+    if (r.accepted) LineChain(l, dutyFollows);
+    return r;
 }
 
 CellResult ValidColDiscRate(OrderLine& l, const Currency& value, bool dutyFollows) {

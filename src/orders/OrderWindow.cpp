@@ -896,6 +896,7 @@ ui::GridCommitResult OrderWindow::commitLine(ui::GridCommit& c) {
     renderRow(c.row);
     linesChanged(false);
     c.text = fg->TextMatrix(c.row, c.col);
+    if (!res.note.isEmpty()) ui::statusNote(this, res.note);
     return empty ? R::AcceptStay : R::Accept;
 }
 

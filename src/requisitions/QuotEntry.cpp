@@ -98,12 +98,6 @@ CellVerdict ValidColAmount(QuotLine& line, const Currency& value) {
     return asOrderLine(line, [&value](orders::OrderLine& o) { return orders::ValidColAmount(o, value); });
 }
 
-QString AmountKeptNote(const Currency& typed, const QuotLine& line) {
-    if (orders::R2(typed) == line.amount) return {};
-    return QStringLiteral("An amount of %1 over quantity %2 gives Rate %3: the amount is %4.")
-        .arg(QuotFmt(typed), line.qty.toString(), QuotFmt(line.rate), QuotFmt(line.amount));
-}
-
 CellVerdict ValidColDiscRate(QuotLine& line, const Currency& value) {
     line.discRate = orders::R2(value);
     line.discVal = orders::PercentOf(line.amount, value);

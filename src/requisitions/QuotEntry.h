@@ -90,13 +90,11 @@ QString QuotQtyText(const Currency& qty);
 // the line with the committed cell and every figure worked out from it.
 // Quantity, rate and amount take the order lines' rule: the rate is kept to
 // two places and the amount is quantity x that rate; a typed amount gives
-// the rate, and an amount too small for any rate is refused with the reason.
+// the rate, and an amount too small for any rate is refused with the reason;
+// an amount no two-place rate gives back is taken with a note saying so.
 CellVerdict ValidColQty(QuotLine& line, const Currency& value);
 CellVerdict ValidColRate(QuotLine& line, const Currency& value);
 CellVerdict ValidColAmount(QuotLine& line, const Currency& value);
-// What the clerk is told when an amount typed is not the one the line keeps
-// (no two-place rate gives it back); empty when it is.
-QString AmountKeptNote(const Currency& typed, const QuotLine& line);
 CellVerdict ValidColDiscRate(QuotLine& line, const Currency& value);
 // A discount value on a line without an amount has no percentage: refused.
 CellVerdict ValidColDiscVal(QuotLine& line, const Currency& value);

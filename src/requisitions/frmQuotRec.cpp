@@ -392,15 +392,9 @@ ui::GridCommitResult frmQuotRec::commitCell(ui::FlexGrid& grid, ui::GridCommit& 
 }
 
 ui::GridCommitResult frmQuotRec::commitLine(ui::GridCommit& c) {
-    const Currency typed = QuotNum(c.text);
-    const ui::GridCommitResult r = orders::CommitGridLineCell(
-        *m_grid, kLineCells, *Fg, c, [](const CellVerdict& v) { orders::ShowVerdict(v); },
+    return orders::CommitGridLineCell(
+        *m_grid, kLineCells, *Fg, c, [this](const CellVerdict& v) { orders::ShowVerdict(v, this); },
         [this] { renderLines(); });
-    const int line = c.row - 1;
-    if (c.col == QColAmount && r == ui::GridCommitResult::Accept && line < m_grid->rows().size())
-        if (const QString note = AmountKeptNote(typed, m_grid->rows()[line]); !note.isEmpty())
-            ui::statusNote(this, note);
-    return r;
 }
 
 ui::GridCommitResult frmQuotRec::commitTerm(ui::GridCommit& c) {

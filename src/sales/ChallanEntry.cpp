@@ -68,12 +68,11 @@ CellVerdict ValidColAmount(ChallanLine& line, const Currency& value) {
     // The rate is the amount spread over the quantity; without one there is none.
     if (line.qty <= kZero)
         return CellVerdict::refuse(QStringLiteral("Please enter the quantity first."), kChallanCheckTitle);
-    line.rate = orders::MulDiv2(value, Currency(1), line.qty);
-    line.givenRate = line.rate;
     // The line stores its rate and quantity only: the amount is what they make
     // again, so that the shown, stored and printed figures agree.
-    line.amount = orders::MulDiv2(line.rate, line.qty, Currency(1));
-    return CellVerdict::accept();
+    const CellVerdict v = orders::AmountGivesRate(line.qty, value, line.rate, line.amount);
+    if (v.accepted) line.givenRate = line.rate;
+    return v;
 }
 
 void ChallanGrid::clear() {

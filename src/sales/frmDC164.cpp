@@ -630,7 +630,7 @@ ui::GridCommitResult frmDC164::commitCell(ui::FlexGrid&, ui::GridCommit& c) {
         return (c.byEnter && !c.text.isEmpty()) ? R::Accept : R::AcceptStay;
     }
     return orders::CommitGridLineCell(
-        *m_grid, kLineCells, *Fg, c, [](const CellVerdict& v) { orders::ShowVerdict(v); },
+        *m_grid, kLineCells, *Fg, c, [this](const CellVerdict& v) { orders::ShowVerdict(v, this); },
         [this] { renderLines(); });
 }
 

@@ -104,6 +104,10 @@ private Q_SLOTS:
     void extraFieldWithoutValueSaysSo();
     void refusalPutsCursorOnItsLine_data();
     void refusalPutsCursorOnItsLine();
+    void refusalFollowsItsLine_data();
+    void refusalFollowsItsLine();
+    void amountTheRateChangesIsSaid_data();
+    void amountTheRateChangesIsSaid();
 
 private:
     bool open(const QString& window);
@@ -839,7 +843,8 @@ void TestTypedEntry::refusalPutsCursorOnItsLine_data() {
     QTest::addColumn<QString>("family"); // of the document's offers
     QTest::addColumn<int>("step");       // the link step a later document takes it by
     QTest::addColumn<int>("takerKind");
-    QTest::addColumn<QString>("taker"); // as the refusal names it
+    QTest::addColumn<QString>("taker");      // as the refusal names it
+    QTest::addColumn<QString>("secondLine"); // the steps that put 4 of RM-EN8-32 @ 10 on line 2
 
     const QString lines = QStringLiteral(" cell:fg:1:1:BR-6205 cell:fg:1:4:4 cell:fg:1:5:10");
     const QString term = QStringLiteral(" cell:fgTerm:1:1:PAYMENT cell:fgTerm:1:2:30");
@@ -868,11 +873,51 @@ void TestTypedEntry::refusalPutsCursorOnItsLine_data() {
          QStringLiteral("new box:TxtParty:GBH01 box:TxtCustomer:SGF01 cell:Fg:1:1:BR-6205 cell:Fg:1:5:4 "
                         "cell:Fg:1:7:10"),
          5, 7, "1", 3, 170, "purchase invoice T/5"},
+        // The sample has no step that takes from a bill: the test adds 8 and 9.
+        {"frmPur170EX",
+         QStringLiteral("new box:TxtParty:DST01 pick:cmbPurAct:0 pick:cmbBillType:0 cell:Fg:1:1:BR-6205 "
+                        "cell:Fg:1:5:4 cell:Fg:1:7:10"),
+         5, 7, "1", 8, 171, "document T/5"},
+        {"frmPur170KMV",
+         QStringLiteral("new box:TxtParty:DST01 cell:Fg:1:1:BR-6205 cell:Fg:1:6:4 cell:Fg:1:7:10"), 6, 7, "1",
+         8, 171, "document T/5"},
+        {"frmSales165",
+         QStringLiteral("new box:TxtParty:DST01 box:TxtCnge:GBH01 box:TxtCustCode:MAE01 cell:Fg:1:1:BR-6205 "
+                        "cell:Fg:1:5:4 cell:Fg:1:7:10"),
+         5, 7, "1", 9, 168, "document T/5"},
     };
-    for (const auto& r : rows)
-        QTest::addRow("%s", r.window)
-            << QString::fromLatin1(r.window) << QStringLiteral("prints ") + r.steps << r.qtyCol << r.rateCol
-            << QString::fromLatin1(r.family) << r.step << r.takerKind << QString::fromLatin1(r.taker);
+    for (const auto& r : rows) {
+        const QString grid =
+            QLatin1String(r.family) == QLatin1String("1") ? QStringLiteral("Fg") : QStringLiteral("fg");
+        const QString second = QStringLiteral(" cell:%1:2:1:RM-EN8-32 cell:%1:2:%2:4 cell:%1:2:%3:10")
+                                   .arg(grid, QString::number(r.qtyCol), QString::number(r.rateCol));
+        QTest::addRow("%s", r.window) << QString::fromLatin1(r.window) << QStringLiteral("prints ") + r.steps
+                                      << r.qtyCol << r.rateCol << QString::fromLatin1(r.family) << r.step
+                                      << r.takerKind << QString::fromLatin1(r.taker) << second;
+    }
+}
+
+// Alt+`key` to the window: a shown sales bill leaves no control with the
+// focus, and the window itself then takes the key.
+static void pressAlt(QWidget* window, Qt::Key key) {
+    if (keyTarget()) {
+        press(key, Qt::AltModifier);
+    } else {
+        QTest::keyClick(window, key, Qt::AltModifier);
+        settle();
+    }
+}
+
+// The steps that take from a bill; for the sales bill its consignee and
+// customer made debtors.
+static void addBillSteps(const QString& window) {
+    Globals::cnMaster.execute(QStringLiteral(
+        "INSERT INTO AgQDef (AgQDefId, NewId, DocType1, DocId1, DocType2, DocId2, LinkName, "
+        "BaseEdit, AgQDefExt1) VALUES (8, 1, '1', 170, '1', 171, "
+        "'Purchase Invoice to Purchase Return', '0', '1000000000'), (9, 1, '1', 165, '1', 168, "
+        "'Sales Bill to Sales Return', '0', '1000000000')"));
+    if (window == QLatin1String("frmSales165"))
+        Globals::cnMaster.execute(QStringLiteral("UPDATE ActMst SET ActGrpId = 5 WHERE ActId IN (32, 33)"));
 }
 
 // A later document took 3 of the 4 of line 1. The clerk edits the document,
@@ -892,6 +937,7 @@ void TestTypedEntry::refusalPutsCursorOnItsLine() {
 
     // Every step lets a used source be edited.
     Globals::cnMaster.execute(QStringLiteral("UPDATE AgQDef SET BaseEdit = '0'"));
+    addBillSteps(window);
     docservices::DocWindow* doc = nullptr;
     {
         Prompts prompts;
@@ -930,7 +976,7 @@ void TestTypedEntry::refusalPutsCursorOnItsLine() {
     QVERIFY(run(QStringLiteral("box:TxtDocNo:") + number));
     settle();
     QCOMPARE(doc->lngTrnId, id);
-    press(Qt::Key_E, Qt::AltModifier);
+    pressAlt(m_w, Qt::Key_E);
     QVERIFY(waitForAnimatedClicks());
     settle();
     QVERIFY2(doc->mode() == docservices::DocMode::Edit,
@@ -971,6 +1017,215 @@ void TestTypedEntry::refusalPutsCursorOnItsLine() {
     settle();
     QVERIFY2(doc->bSaved(), qPrintable(prompts.lastText()));
     QCOMPARE(one(stored, {id}).toDouble(), 5.0);
+}
+
+void TestTypedEntry::refusalFollowsItsLine_data() {
+    refusalPutsCursorOnItsLine_data();
+}
+
+// A document of two lines, 4 of BR-6205 and 4 of RM-EN8-32; a later document
+// took 3 of line 2. The clerk edits it, deletes line 1 with the Delete key
+// (line 2 moves up to line 1), or leaves it, cuts the taken line to 2 and
+// saves: the refusal names the taken line where it now stands and the cursor
+// is on that line's quantity, so the 5 typed next saves as its quantity.
+void TestTypedEntry::refusalFollowsItsLine() {
+    QFETCH(QString, window);
+    QFETCH(QString, steps);
+    QFETCH(int, qtyCol);
+    QFETCH(QString, family);
+    QFETCH(int, step);
+    QFETCH(int, takerKind);
+    QFETCH(QString, taker);
+    QFETCH(QString, secondLine);
+
+    Globals::cnMaster.execute(QStringLiteral("UPDATE AgQDef SET BaseEdit = '0'"));
+    addBillSteps(window);
+    const bool bill = family == QLatin1String("1");
+    const QString lineQty = bill ? QStringLiteral("SELECT Qty FROM SPDet WHERE SPId = ? AND PrdId = 1")
+                                 : QStringLiteral("SELECT Qty FROM SPOrdDet WHERE SPOrdId = ? AND PrdId = 1");
+    for (const bool deleteAbove : {false, true}) {
+        const QString where =
+            deleteAbove ? QStringLiteral("line above deleted: ") : QStringLiteral("in place: ");
+        docservices::DocWindow* doc = nullptr;
+        {
+            Prompts prompts;
+            prompts.answerAll(ui::mb::Yes);
+            delete m_w.data();
+            const QString failed = setUp(window, steps + secondLine);
+            QVERIFY2(failed.isEmpty(),
+                     qPrintable(where + failed + QStringLiteral(": ") + prompts.lastText()));
+            doc = qobject_cast<docservices::DocWindow*>(m_w.data());
+            QVERIFY(doc);
+            press(Qt::Key_S, Qt::AltModifier);
+            QVERIFY(waitForAnimatedClicks());
+            settle();
+            QVERIFY2(doc->bSaved(), qPrintable(where + prompts.lastText()));
+        }
+        const qint32 id = doc->savedId();
+        const qint32 offer =
+            one(QStringLiteral(
+                    "SELECT LnkNew1Id FROM LnkNew1 WHERE TrnId = ? AND DocType = ? AND AgQDefId = ?"),
+                {id, family, step})
+                .toInt();
+        QVERIFY(offer > 0);
+        const qint32 party =
+            one(QStringLiteral("SELECT ActId FROM LnkNew1 WHERE LnkNew1Id = ?"), {offer}).toInt();
+        const qint32 takerId = deleteAbove ? 901 : 900;
+        LnkMdl::LinkDoc later = takingDocument(takerKind, takerId, QStringLiteral("T/"), 5 + takerId - 900,
+                                               QDate(2026, 5, 6), party);
+        if (takerKind <= 5) later.docType = QStringLiteral("2");
+        recordTake(Globals::cnYear, Globals::cnMaster, later, offer, 2, 1, Currency(3), Currency(10), step);
+        const QString takenBy =
+            QString(taker).replace(QStringLiteral("T/5"), QStringLiteral("T/%1").arg(5 + takerId - 900));
+
+        const QString number = one(bill ? QStringLiteral("SELECT DocNo FROM SP WHERE SPId = ?")
+                                        : QStringLiteral("SELECT DocNo FROM SPOrd WHERE SPOrdId = ?"),
+                                   {id})
+                                   .toString();
+        Prompts prompts;
+        QVERIFY(run(QStringLiteral("box:TxtDocNo:") + number));
+        settle();
+        QCOMPARE(doc->lngTrnId, id);
+        pressAlt(m_w, Qt::Key_E);
+        QVERIFY(waitForAnimatedClicks());
+        settle();
+        QVERIFY2(doc->mode() == docservices::DocMode::Edit, qPrintable(where + prompts.lastText()));
+        auto* g = childOf<ui::FlexGrid>(m_w, bill ? QStringLiteral("Fg") : QStringLiteral("fg"));
+        QVERIFY(g);
+        g->setFocus();
+        settle();
+        g->moveTo(1, 1);
+        if (deleteAbove) {
+            prompts.expect(QStringLiteral("Are you sure to delete the product?"), ui::mb::Yes);
+            press(Qt::Key_Delete);
+            settle();
+            QVERIFY2(prompts.allConsumed(), qPrintable(where + prompts.lastText()));
+            QCOMPARE(g->TextMatrix(1, 1), QStringLiteral("RM-EN8-32"));
+        } else {
+            press(Qt::Key_Down);
+        }
+        const int at = deleteAbove ? 1 : 2;
+        QCOMPARE(g->Row(), at);
+        for (int i = 0; i < 8 && g->Col() < qtyCol; ++i)
+            press(Qt::Key_Right);
+        QCOMPARE(g->Col(), qtyCol);
+        type(QStringLiteral("2"));
+        enter();
+        closePopup();
+        QVERIFY(g->Col() != qtyCol);
+
+        prompts.expect(QStringLiteral("can not be less than"));
+        press(Qt::Key_S, Qt::AltModifier);
+        QVERIFY(waitForAnimatedClicks());
+        settle();
+        QVERIFY2(prompts.allConsumed(), qPrintable(where + prompts.lastText()));
+        QVERIFY(!doc->bSaved());
+        const QString said = prompts.lastText();
+        QVERIFY2(said.startsWith(QStringLiteral("Quantity of line %1 (").arg(at)), qPrintable(where + said));
+        QVERIFY2(said.contains(QStringLiteral("3.00, which %1 took").arg(takenBy)), qPrintable(where + said));
+        QCOMPARE(focusName(), g->objectName());
+        QCOMPARE(g->Row(), at);
+        QCOMPARE(g->Col(), qtyCol);
+
+        type(QStringLiteral("5"));
+        enter();
+        closePopup();
+        QCOMPARE(Currency::fromString(g->TextMatrix(at, qtyCol).trimmed()).value_or(Currency()), Currency(5));
+        press(Qt::Key_S, Qt::AltModifier);
+        QVERIFY(waitForAnimatedClicks());
+        settle();
+        QVERIFY2(doc->bSaved(), qPrintable(where + prompts.lastText()));
+        QCOMPARE(one(lineQty, {id}).toDouble(), 5.0);
+    }
+}
+
+void TestTypedEntry::amountTheRateChangesIsSaid_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("steps"); // the header, and the product on line 1
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<int>("qtyCol");
+    QTest::addColumn<int>("rateCol");
+    QTest::addColumn<int>("amountCol");
+    QTest::addColumn<QString>("qty");
+    QTest::addColumn<QString>("typed");  // the amount typed
+    QTest::addColumn<QString>("rate");   // as the line then shows it
+    QTest::addColumn<QString>("amount"); // as the line then shows it
+    QTest::addColumn<QString>("note");   // in the status panel; empty: nothing said
+
+    const struct {
+        const char* window;
+        const char* header;
+        const char* grid;
+        int qtyCol, rateCol, amountCol;
+    } windows[] = {
+        {"frmPO", "new box:TxtParty:DST01 pick:CboType:0", "fg", 4, 5, 6},
+        {"frmPOKMV", "new box:TxtParty:DST01 pick:CboType:0", "fg", 4, 5, 6},
+        {"frmBR", "new box:TxtParty:DST01", "fg", 4, 5, 6},
+        {"frmSO", "new box:TxtParty:GBH01 box:TxtCustomer:DST01", "fg", 4, 5, 6},
+        {"frmQuotRec", "new box:TxtParty:DST01", "Fg", 3, 5, 6},
+        {"frmPur170KMV", "new box:TxtParty:DST01", "Fg", 6, 7, 8},
+        {"frmDC164", "new box:TxtParty:GBH01 box:TxtCustomer:SGF01", "Fg", 5, 7, 8},
+    };
+    const struct {
+        const char* name;
+        const char *qty, *typed, *rate, *amount, *note;
+    } figures[] = {
+        {"amount given back", "4", "250", "62.50", "250.00", ""},
+        {"amount changed by the rate", "7777.7777", "100000", "12.86", "100022.22",
+         "An amount of 100000.00 over quantity 7777.7777 gives Rate 12.86: the amount is 100022.22."},
+        {"amount over three", "3", "100", "33.33", "99.99",
+         "An amount of 100.00 over quantity 3 gives Rate 33.33: the amount is 99.99."},
+    };
+    for (const auto& w : windows)
+        for (const auto& f : figures)
+            QTest::addRow("%s, %s", w.window, f.name)
+                << QString::fromLatin1(w.window)
+                << QStringLiteral("%1 cell:%2:1:1:RM-EN8-32 cell:%2:1:%3:%4")
+                       .arg(QLatin1String(w.header), QLatin1String(w.grid), QString::number(w.qtyCol),
+                            QLatin1String(f.qty))
+                << QString::fromLatin1(w.grid) << w.qtyCol << w.rateCol << w.amountCol
+                << QString::fromLatin1(f.qty) << QString::fromLatin1(f.typed) << QString::fromLatin1(f.rate)
+                << QString::fromLatin1(f.amount) << QString::fromLatin1(f.note);
+}
+
+// The clerk types the quantity, moves on to Amount with the arrow keys and
+// types an amount: the line keeps the rate to two places and quantity x that
+// rate, and when that is not the amount typed the status panel says so.
+void TestTypedEntry::amountTheRateChangesIsSaid() {
+    QFETCH(QString, window);
+    QFETCH(QString, steps);
+    QFETCH(QString, grid);
+    QFETCH(int, qtyCol);
+    QFETCH(int, rateCol);
+    QFETCH(int, amountCol);
+    QFETCH(QString, qty);
+    QFETCH(QString, typed);
+    QFETCH(QString, rate);
+    QFETCH(QString, amount);
+    QFETCH(QString, note);
+
+    Prompts prompts;
+    prompts.answerAll(ui::mb::Yes);
+    const QString failed = setUp(window, QStringLiteral("prints ") + steps);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed + QStringLiteral(": ") + prompts.lastText()));
+    auto* g = childOf<ui::FlexGrid>(m_w, grid);
+    QVERIFY(g);
+    QCOMPARE(g->TextMatrix(1, qtyCol).trimmed(), qty);
+    QCOMPARE(focusName(), g->objectName());
+    QCOMPARE(g->Row(), 1);
+    for (int i = 0; i < 4 && g->Col() < amountCol; ++i)
+        press(Qt::Key_Right);
+    QCOMPARE(g->Col(), amountCol);
+    ui::statusNote(g, QString());
+    prompts.clear();
+    type(typed);
+    enter();
+    closePopup();
+    QVERIFY2(!g->isEditing(), qPrintable(prompts.lastText()));
+    QCOMPARE(prompts.count(), 0);
+    QCOMPARE(g->TextMatrix(1, rateCol), rate);
+    QCOMPARE(g->TextMatrix(1, amountCol), amount);
+    QCOMPARE(ui::lastStatusNote(), note);
 }
 
 QTEST_MAIN(TestTypedEntry)

@@ -469,6 +469,34 @@ private Q_SLOTS:
         QCOMPARE(prompts.count(), 0);
     }
 
+    // Every header percent is taken of the line's net, never of the cost
+    // worked out so far: a discount and a tax of 10 % each leave 100 at 100.
+    void lineUnitCostOnTheNet_data() {
+        QTest::addColumn<QString>("figures"); // qty rate disc1Val disc2Val discRate staxRate addRate lessRate
+        QTest::addColumn<double>("cost");
+        QTest::newRow("discount only") << "4 25 0 0 10 0 0 0" << 22.5;
+        QTest::newRow("discount and tax, each of the net") << "4 25 0 0 10 10 0 0" << 25.0;
+        QTest::newRow("tax, addition and less-other of the net") << "4 25 0 0 0 10 10 10" << 27.5;
+        QTest::newRow("line discounts before the percents") << "4 25 6 4 10 5 0 0" << 21.375;
+    }
+    void lineUnitCostOnTheNet() {
+        QFETCH(QString, figures);
+        QFETCH(double, cost);
+        const QStringList f = figures.split(QLatin1Char(' '));
+        TempDb db(QString::fromLatin1(kBills));
+        db.cn().execute(
+            QStringLiteral("INSERT INTO SP VALUES (20, 1, 1, 170, '2023-09-01', 40, 0, 0, 'A', 9, ?, "
+                           "?, ?, ?)"),
+            {f[4].toDouble(), f[5].toDouble(), f[6].toDouble(), f[7].toDouble()});
+        db.cn().execute(
+            QStringLiteral("INSERT INTO SPDet (SPDetId, SPId, PrdId, Qty, Rate, Disc1Val, Disc2Val) "
+                           "VALUES (20, 20, 4, ?, ?, ?, ?)"),
+            {f[0].toDouble(), f[1].toDouble(), f[2].toDouble(), f[3].toDouble()});
+        testsupport::Prompts prompts;
+        QCOMPARE(LibFun01::GetLineUnitCost(20, 4, db.cn(), 1, 1), cost);
+        QCOMPARE(prompts.count(), 0);
+    }
+
     void lastRate_data() {
         QTest::addColumn<int>("docId");
         QTest::addColumn<int>("mode");

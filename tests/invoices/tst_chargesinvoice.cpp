@@ -187,6 +187,13 @@ void TestChargesInvoice::lineCells_data() {
         << ""
         << QStringList{QStringLiteral("discRate=2.50"), QStringLiteral("discVal=5.00"),
                        QStringLiteral("subTotal=195.00"), QStringLiteral("total=195.00")};
+    // 4 x 25 = 100.00 less 10.00 is 90.00, its tax 10 % 9.00: the total is 99.00.
+    QTest::newRow("discount value on a taxed line: the total less it")
+        << QStringList{QStringLiteral("qty=4"), QStringLiteral("rate=25"), QStringLiteral("staxRate=10")}
+        << false << int(KColDiscVal) << "10"
+        << ""
+        << QStringList{QStringLiteral("discRate=10.00"), QStringLiteral("subTotal=90.00"),
+                       QStringLiteral("staxVal=9.00"), QStringLiteral("total=99.00")};
     // 10 x 100 = 1000.00; discount 10 % 100.00; duty 16 % of 900.00 = 144.00 (not in the
     // total); tax 4 % of 900.00 = 36.00; total 936.00.
     QTest::newRow("whole chain from the quantity")
@@ -293,6 +300,8 @@ void TestChargesInvoice::lineCells() {
     if (!r.accepted) QCOMPARE(r.message, message == QLatin1String("-") ? QString() : message);
     for (const auto& [name, value] : pairs(after))
         QCOMPARE(lineField(inv.lines[0], name), C(value));
+    // A typed amount the rate does not give back is said; one it does is not.
+    if (col == KColAmount && r.accepted) QCOMPARE(r.note.isEmpty(), inv.lines[0].amount == C(typed).round(2));
     if (r.accepted) {
         // Every accepted change ends with the footer taken from the lines.
         QCOMPARE(inv.footer.amount, inv.lines[0].amount);

@@ -1,6 +1,7 @@
 // Line computation and charge chain of the order with document-level charges.
 
 #include "orders/ChargeChain.h"
+#include "orders/LineTaxCalc.h"
 
 #include <QTest>
 
@@ -50,6 +51,8 @@ private Q_SLOTS:
     void lineRoutines();
     void dutyValueGivesItsRate_data();
     void dutyValueGivesItsRate();
+    void typedAmountKeptIsSaid_data();
+    void typedAmountKeptIsSaid();
     void openQuantity();
     void chainFromRates();
     void chainBlocks_data();
@@ -223,6 +226,92 @@ void TestChargeChain::lineRoutines() {
     const QStringList got{l.qtyText(),  Fmt(l.rate),     Fmt(l.amount),   Fmt(l.discRate), Fmt(l.discVal),
                           Fmt(l.edVal), Fmt(l.subTotal), Fmt(l.staxRate), Fmt(l.staxVal),  Fmt(l.total)};
     QCOMPARE(got.join(QLatin1Char('|')), expect);
+}
+
+void TestChargeChain::typedAmountKeptIsSaid_data() {
+    QTest::addColumn<QString>("qty");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message"); // a refusal's; empty when accepted
+    QTest::addColumn<QString>("rate");    // the line's afterwards
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("note"); // what the clerk is told of an accepted amount
+    const auto changed = [](const char* typed, const char* qty, const char* rate, const char* amount) {
+        return QStringLiteral("An amount of %1 over quantity %2 gives Rate %3: the amount is %4.")
+            .arg(QLatin1String(typed), QLatin1String(qty), QLatin1String(rate), QLatin1String(amount));
+    };
+    QTest::newRow("given back") << "4"
+                                << "250"
+                                << ""
+                                << "62.50"
+                                << "250.00"
+                                << "";
+    QTest::newRow("given back to two places") << "4"
+                                              << "250.004"
+                                              << ""
+                                              << "62.50"
+                                              << "250.00"
+                                              << "";
+    QTest::newRow("a four-place quantity")
+        << "7777.7777"
+        << "100000"
+        << ""
+        << "12.86"
+        << "100022.22" << changed("100000.00", "7777.7777", "12.86", "100022.22");
+    QTest::newRow("over three") << "3"
+                                << "100"
+                                << ""
+                                << "33.33"
+                                << "99.99" << changed("100.00", "3", "33.33", "99.99");
+    QTest::newRow("a typed figure of three places") << "3"
+                                                    << "100.005"
+                                                    << ""
+                                                    << "33.34"
+                                                    << "100.02" << changed("100.01", "3", "33.34", "100.02");
+    QTest::newRow("too small for a rate")
+        << "3"
+        << "0.01"
+        << "The amount is too small for this quantity: the rate would be 0.00."
+        << "10.00"
+        << "30.00"
+        << "";
+    QTest::newRow("zero") << "3"
+                          << "0"
+                          << "-"
+                          << "10.00"
+                          << "30.00"
+                          << "";
+    QTest::newRow("no quantity") << "Open"
+                                 << "100"
+                                 << "-"
+                                 << "10.00"
+                                 << "0.00"
+                                 << "";
+}
+
+// Both order layouts take a typed amount by the one rule: the rate to two
+// places, the amount quantity x that rate, and a note when that amount is
+// not the one typed.
+void TestChargeChain::typedAmountKeptIsSaid() {
+    QFETCH(QString, qty);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, rate);
+    QFETCH(QString, amount);
+    QFETCH(QString, note);
+    const bool open = qty == QLatin1String("Open");
+    OrderLine start = line(open ? "1" : qPrintable(qty), "10");
+    if (open) SetLineOpen(start, true);
+    for (const bool perLineTax : {false, true}) {
+        OrderLine l = start;
+        const CellResult r =
+            perLineTax ? linetax::ValidColAmount(l, Num(typed), true) : ValidColAmount(l, Num(typed));
+        QCOMPARE(r.accepted, message.isEmpty());
+        QCOMPARE(r.message, message == QLatin1String("-") ? QString() : message);
+        QCOMPARE(r.note, note);
+        QCOMPARE(Fmt(l.rate), rate);
+        QCOMPARE(Fmt(l.amount), amount);
+        if (r.accepted) QCOMPARE(l.amount, MulDiv2(l.qty, l.rate, Currency(1)));
+    }
 }
 
 void TestChargeChain::dutyValueGivesItsRate_data() {

@@ -59,6 +59,7 @@ private Q_SLOTS:
     void cancelledOrderCannotBeScheduled();
     void deletingAProductMovesTheRowsBelowUp();
     void takeFollowsItsRowWhenARowAboveIsDeleted();
+    void refusalShowsItsLinesOwnMonths();
     void dateCellRefusesLetters();
     void dateCellsTakeTypedDates_data();
     void dateCellsTakeTypedDates();
@@ -932,6 +933,108 @@ void TestFrmPOSch::takeFollowsItsRowWhenARowAboveIsDeleted() {
                  .toInt(),
              2);
     QVERIFY(prompts.allConsumed());
+}
+
+// A later document took 50 of the second product, whose one month (May, 60)
+// the clerk cuts to 20 before going back up to the first product, whose May
+// and June the schedule grid then shows. The refusal names line 2, and the
+// schedule grid shows that line's own month with the cursor on its
+// quantity, so the 55 typed next is line 2's May.
+void TestFrmPOSch::refusalShowsItsLinesOwnMonths() {
+    testsupport::Prompts prompts;
+    const qint32 id = savedSchedule();
+    db::Connection& y = Globals::cnYear;
+    const qint32 offer =
+        y.scalar(QStringLiteral(
+                     "SELECT LnkNew1Id FROM LnkNew1 WHERE DocType = '3' AND TrnId = ? AND AgQDefId = 2"),
+                 {id})
+            .toInt();
+    QVERIFY(offer > 0);
+    {
+        LnkMdl::LinkDoc invoice;
+        invoice.docType = QStringLiteral("1");
+        invoice.docId = 170;
+        invoice.trnId = 900;
+        invoice.newId = 1;
+        invoice.oldId = 2;
+        invoice.docPref = QStringLiteral("PI/");
+        invoice.docNo = 1;
+        invoice.docDate = QDate(2026, 5, 5);
+        invoice.actId = 32;
+        LnkMdl::LinkLine take;
+        take.srNo = 1;
+        take.prdId = 10;
+        take.qty = Currency::fromWhole(50);
+        take.rate = Currency::fromWhole(10);
+        take.lnkNew1Id = offer;
+        take.lnkNew2Id =
+            y.scalar(QStringLiteral("SELECT LnkNew2Id FROM LnkNew2 WHERE LnkNew1Id = ? AND SrNo = 2"),
+                     {offer})
+                .toInt();
+        QVERIFY(take.lnkNew2Id > 0);
+        LnkMdl::SaveOptions opt;
+        opt.offer = false;
+        opt.useStep = 2;
+        db::Transaction tx(y);
+        LnkMdl::SaveLinks(y, Globals::cnMaster, invoice, {take}, opt);
+        tx.commit();
+    }
+    QVERIFY(open());
+    QVERIFY(m_w->ShowDocument(id));
+    m_w->cmdEdit_Click();
+    settle();
+    auto* fg = child<ui::FlexGrid>("fg");
+    auto* sch = child<ui::FlexGrid>("fgSch");
+    fg->setFocus();
+    settle();
+    fg->moveTo(1, 3);
+    press(Qt::Key_Down);
+    QCOMPARE(fg->Row(), 2);
+    press(Qt::Key_F3);
+    QCOMPARE(focusName(), QStringLiteral("fgSch"));
+    QCOMPARE(sch->TextMatrix(1, 4).trimmed(), QStringLiteral("60"));
+    for (int i = 0; i < 3; ++i)
+        press(Qt::Key_Right);
+    QCOMPARE(sch->Col(), 4);
+    type(QStringLiteral("20"));
+    enter();
+    press(Qt::Key_Down); // leaving the row stores it
+    press(Qt::Key_F3);
+    QCOMPARE(focusName(), QStringLiteral("fg"));
+    QCOMPARE(fg->TextMatrix(2, 4).trimmed(), QStringLiteral("20"));
+    press(Qt::Key_Up);
+    QCOMPARE(fg->Row(), 1);
+    QCOMPARE(sch->TextMatrix(2, 1), QStringLiteral("June"));
+
+    prompts.expect(QStringLiteral("Quantity of line 2 ("));
+    press(Qt::Key_S, Qt::AltModifier);
+    QVERIFY(testsupport::waitForAnimatedClicks());
+    settle();
+    QVERIFY2(prompts.allConsumed(), qPrintable(prompts.lastText()));
+    QVERIFY(!m_w->bSaved());
+    QVERIFY2(prompts.lastText().contains(QStringLiteral("can not be less than 50.00")),
+             qPrintable(prompts.lastText()));
+    QCOMPARE(fg->Row(), 2);
+    QCOMPARE(focusName(), QStringLiteral("fgSch"));
+    QCOMPARE(sch->TextMatrix(1, 1), QStringLiteral("May"));
+    QCOMPARE(sch->TextMatrix(1, 4).trimmed(), QStringLiteral("20"));
+    QCOMPARE(sch->TextMatrix(2, 1), QString());
+    QCOMPARE(sch->Row(), 1);
+    QCOMPARE(sch->Col(), 4);
+
+    type(QStringLiteral("55"));
+    enter();
+    press(Qt::Key_Down);
+    QCOMPARE(fg->TextMatrix(2, 4).trimmed(), QStringLiteral("55"));
+    QCOMPARE(fg->TextMatrix(1, 4).trimmed(), QStringLiteral("100"));
+    press(Qt::Key_S, Qt::AltModifier);
+    QVERIFY(testsupport::waitForAnimatedClicks());
+    settle();
+    QVERIFY2(m_w->bSaved(), qPrintable(prompts.lastText()));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM PrdSch WHERE SPOrdSchId = ? AND SchPrdId = 10 AND "
+                                  "SchQty = 55"),
+                   {id}),
+             1);
 }
 
 QTEST_MAIN(TestFrmPOSch)

@@ -17,6 +17,7 @@
 #include "orders/SchStore.h"
 #include "platform/db/ReadFailed.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <functional>
@@ -1182,6 +1183,8 @@ void TestOrderStore::editCarriesEachTakeToItsLine_data() {
         *row("taken line cut below its take") << "qty 3 60" << cut.arg(3).arg(en8, taker) << asBefore;
         *row("line above deleted, taken line cut")
             << "drop 2; qty 3 60" << cut.arg(2).arg(en8, taker) << asBefore;
+        *row("line added above, taken line cut")
+            << "add 13 10 5 before 3; qty 3 60" << cut.arg(4).arg(en8, taker) << asBefore;
         *row("taken line deleted")
             << "drop 3"
             << QStringLiteral("The line of %1 that was line 3 can not be deleted: %2 took 100.00 of it.")
@@ -1277,6 +1280,10 @@ void TestOrderStore::editCarriesEachTakeToItsLine() {
     QCOMPARE(r.message, refusal);
     QCOMPARE(r.ok, refusal.isEmpty());
     if (!r.ok) QCOMPARE(r.title, QStringLiteral("Validation Message"));
+    // A refusal naming a line where it now stands puts the cursor there.
+    static const QRegularExpression named(QStringLiteral("^Quantity of line (\\d+) "));
+    if (const QRegularExpressionMatch m = named.match(refusal); m.hasMatch())
+        QCOMPARE(r.line, m.captured(1).toInt());
     QCOMPARE(offeredLines(step, offerId), offered);
 }
 

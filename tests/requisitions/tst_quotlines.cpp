@@ -185,8 +185,7 @@ private Q_SLOTS:
         QCOMPARE(QuotFmt(back.amount), QuotFmt(l.amount));
         QCOMPARE(QuotFmt(back.total), QuotFmt(l.total));
         // The clerk is told when the amount typed is not the one kept.
-        if (col == QColAmount && accepted)
-            QCOMPARE(AmountKeptNote(QuotNum(typed), l).isEmpty(), QuotNum(typed) == l.amount);
+        if (col == QColAmount && accepted) QCOMPARE(v.note.isEmpty(), QuotNum(typed) == l.amount);
     }
 
     void texts() {

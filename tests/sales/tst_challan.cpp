@@ -157,6 +157,12 @@ private Q_SLOTS:
                                                          << "4"
                                                          << "2.50"
                                                          << "10.00";
+        QTest::newRow("amount too small for any rate")
+            << int(ChColAmount) << "0.01" << false << false
+            << "The amount is too small for this quantity: the rate would be 0.00."
+            << "4"
+            << "10.00"
+            << "40.00";
         QTest::newRow("rate rounds half away from zero") << int(ChColRate) << "2.675" << false << true << ""
                                                          << "4"
                                                          << "2.68"
@@ -206,6 +212,9 @@ private Q_SLOTS:
         QTEST(r.qtyText, "qty");
         QTEST(ChFmt(r.rate), "rate");
         QTEST(ChFmt(r.amount), "amount");
+        // An amount the rate does not give back is said; one it does is not.
+        if (col == ChColAmount && v.accepted)
+            QCOMPARE(v.note.isEmpty(), r.amount == C(qPrintable(typed)).round(2));
     }
 
     // A quantity that is zero cannot carry an amount: the rate would divide by it.
