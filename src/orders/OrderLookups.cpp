@@ -21,7 +21,7 @@ template <typename F, typename T> T trapped(F&& read, T neutral) {
     try {
         return read();
     } catch (const std::exception& e) {
-        if (LibFun01::ShowIfBusy(e)) return neutral;
+        if (LibFun01::ShowIfDataError(e)) return neutral;
         const LibFun01::ErrorInfo i = LibFun01::errorInfo(e);
         LibFun01::ShowSupportBox(QStringLiteral("Velmora library detected following error."),
                                  QString::number(i.number) + QLatin1Char(' ') + i.description +
