@@ -2,6 +2,7 @@
 
 #include "platform/db/BusyError.h"
 #include "platform/db/ReadFailed.h"
+#include "platform/db/ClerkText.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QMdiSubWindow>
@@ -34,7 +35,7 @@ QString describe(const std::exception_ptr& error) {
         if (db::IsBusy(e))
             return db::BusyWaitText(db::BusyWaitMs(e)) +
                    QStringLiteral(". Try again and it will go through.");
-        const QString what = QString::fromLocal8Bit(e.what()).trimmed();
+        const QString what = db::ClerkText(e, db::Undone::Change).trimmed();
         if (!what.isEmpty()) return what;
     } catch (...) {
     }

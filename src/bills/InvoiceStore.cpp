@@ -56,9 +56,7 @@ Refused refusal(const QString& message, const QString& title, docservices::Tone 
 }
 
 QString errorDetail(const std::exception& e) {
-    if (const auto* d = dynamic_cast<const db::DbError*>(&e))
-        return QStringLiteral("%1 %2 %3").arg(d->description()).arg(d->number()).arg(d->source());
-    return QString::fromUtf8(e.what());
+    return db::ClerkText(e, db::Undone::Save);
 }
 
 struct StoredInvoice {

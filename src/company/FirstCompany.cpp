@@ -3,6 +3,7 @@
 #include "company/Login.h"
 #include "company/Passwords.h"
 #include "core/Paths.h"
+#include "platform/db/ClerkText.h"
 
 #include "platform/datafiles/DataFiles.h"
 
@@ -96,11 +97,9 @@ CreateOutcome CreateFirstCompany(db::Connection& cnSys, const CompValues& values
         r.ok = true;
         r.newId = newId;
         r.oldId = oldId;
-    } catch (const db::DbError& e) {
-        r.message = QStringLiteral("The company could not be created.\n\n%1").arg(e.description());
     } catch (const std::exception& e) {
         r.message =
-            QStringLiteral("The company could not be created.\n\n%1").arg(QString::fromLocal8Bit(e.what()));
+            QStringLiteral("The company could not be created.\n\n%1").arg(db::ClerkText(e, db::Undone::Save));
     }
     for (const QString& path : std::as_const(made))
         QFile::remove(path);

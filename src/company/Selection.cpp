@@ -6,6 +6,7 @@
 #include "core/Startup.h"
 #include "platform/datafiles/DataFiles.h"
 #include "platform/db/BusyError.h"
+#include "platform/db/ClerkText.h"
 #include "platform/db/ErrorKind.h"
 #include "platform/db/FileHold.h"
 #include "platform/db/Values.h"
@@ -297,9 +298,7 @@ SelectOutcome selectOnce(db::Connection& cnSys, int newId, int oldId) {
                                 .arg(fileName, table));
             } catch (const db::DbError& e) {
                 if (db::IsBusy(e)) throw;
-                return fail(notOpened +
-                            QStringLiteral("\n\nThe file \"%1\" is missing or cannot be opened: %2")
-                                .arg(fileName, e.description()));
+                return fail(notOpened + QStringLiteral("\n\n") + db::ClerkText(e, db::Undone::Open));
             }
         }
 
@@ -366,7 +365,7 @@ SelectOutcome selectOnce(db::Connection& cnSys, int newId, int oldId) {
         if (!writing.isEmpty())
             if (const QString why = noRoomText(e, writing, layout, writes); !why.isEmpty())
                 return fail(notOpened + why);
-        return fail(notOpened + QStringLiteral("\n\n%1 %2").arg(e.number()).arg(e.description()));
+        return fail(notOpened + QStringLiteral("\n\n") + db::ClerkText(e, db::Undone::Open));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "company/FormKit.h"
 #include "core/Globals.h"
+#include "core/LibFun01.h"
 #include "core/MDIPur.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/MsgBox.h"
@@ -98,8 +99,7 @@ UserMngSal::UserMngSal(QWidget* parent) : QWidget(parent) {
              !rs.eof(); rs.next())
             Combo1->addItem(rs[1].toString(), rs[0].toInt());
     } catch (const db::DbError& e) {
-        ui::MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()), ui::mb::Critical,
-                   QStringLiteral("User Rights"));
+        LibFun01::ShowIfDataError(e, db::Undone::Read, QStringLiteral("User Rights"));
     }
     Combo1->setCurrentIndex(-1);
     Combo2->setCurrentIndex(-1);
@@ -189,8 +189,7 @@ void UserMngSal::cmdLoadRights_Click() {
     try {
         m_tree.setStored(company::LoadRights(m_cn, m_userId, Combo2->currentText(), Globals::intNewId));
     } catch (const db::DbError& e) {
-        ui::MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()), ui::mb::Critical,
-                   QStringLiteral("User Rights"));
+        LibFun01::ShowIfDataError(e, db::Undone::Read, QStringLiteral("User Rights"));
         return;
     }
     setEditing(true);
@@ -229,8 +228,7 @@ bool UserMngSal::cmdSave_Click() {
         company::SaveRights(m_cn, Globals::intNewId, m_userId, Combo2->currentText(), m_tree.checkedKeys(),
                             password);
     } catch (const db::DbError& e) {
-        ui::MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()), ui::mb::OKOnly,
-                   QStringLiteral("Save Error"));
+        LibFun01::ShowIfDataError(e, db::Undone::Save, QStringLiteral("Save Error"));
         return false;
     }
     cmdSave->setEnabled(false);

@@ -3,6 +3,7 @@
 #include "company/Login.h"
 #include "company/frmEdtDelPass.h"
 #include "core/Globals.h"
+#include "core/LibFun01.h"
 #include "core/MDIPur.h"
 #include "core/Startup.h"
 #include "core/VLFrmChk.h"
@@ -120,7 +121,7 @@ void GetHideMenu(db::Connection& cn) {
         db::Recordset rs = cn.query(QStringLiteral("select * from CompPref1"));
         if (!rs.eof()) bHideMenu = company::rightsValue(rs[QStringLiteral("hidemenu")]);
     } catch (const db::DbError& e) {
-        ui::MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()), ui::mb::Information);
+        LibFun01::ShowIfDataError(e, db::Undone::Read);
     }
 }
 
@@ -143,8 +144,7 @@ bool ChkEdtDelPass(int userId) {
     try {
         ok = company::EdtDelPasswordMatches(Globals::cnSysDb2, Globals::intNewId, *typed);
     } catch (const db::DbError& e) {
-        ui::MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()), ui::mb::Critical,
-                   QStringLiteral("Pass ward not correct."));
+        LibFun01::ShowIfDataError(e, db::Undone::Read, QStringLiteral("Pass ward not correct."));
         return false;
     }
     if (!ok)

@@ -3,6 +3,7 @@
 #include "company/FormKit.h"
 #include "company/Users.h"
 #include "core/Globals.h"
+#include "core/LibFun01.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/MsgBox.h"
 
@@ -57,8 +58,7 @@ frmChangePwd::frmChangePwd() {
     try {
         m_cn.open(Globals::strSecDbPath, Globals::dbKey());
     } catch (const db::DbError& e) {
-        ui::MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()), ui::mb::Critical,
-                   QStringLiteral("Change Password"));
+        LibFun01::ShowIfDataError(e, db::Undone::Read, QStringLiteral("Change Password"));
     }
     if (Globals::intUserId > 0) {
         txtUsrName->setReadOnly(true);
@@ -86,8 +86,7 @@ bool frmChangePwd::cmdSave_Click() {
                                              txtNewPass->text(), txtConPass->text());
     } catch (const db::DbError& e) {
         // A check that could not run writes nothing.
-        ui::MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()), ui::mb::OKOnly,
-                   QStringLiteral("Validation error"));
+        LibFun01::ShowIfDataError(e, db::Undone::Read, QStringLiteral("Validation error"));
         return false;
     }
     if (check == company::PwdCheck::OldWrong) {
@@ -110,8 +109,7 @@ bool frmChangePwd::cmdSave_Click() {
     try {
         company::StorePassword(Globals::cnSysDb2, m_cn, user, txtNewPass->text());
     } catch (const db::DbError& e) {
-        ui::MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()), ui::mb::OKOnly,
-                   QStringLiteral("Save Error"));
+        LibFun01::ShowIfDataError(e, db::Undone::Save, QStringLiteral("Save Error"));
         return false;
     }
     ui::MsgBox(QStringLiteral("Your password has been changed."), ui::mb::Information,

@@ -5,6 +5,7 @@
 #include "company/Selection.h"
 #include "company/VLChkRgt.h"
 #include "core/Globals.h"
+#include "core/LibFun01.h"
 #include "core/MDIPur.h"
 #include "core/Paths.h"
 #include "platform/ui/DatePicker.h"
@@ -156,8 +157,7 @@ frmCompInfo::frmCompInfo(QWidget* parent) : QWidget(parent) {
     try {
         m_cn.open(Paths::programFile(QStringLiteral("VLSYSDB.MDB")), Globals::dbKey());
     } catch (const db::DbError& e) {
-        ui::MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()), ui::mb::Critical,
-                   QStringLiteral("Company Information"));
+        LibFun01::ShowIfDataError(e, db::Undone::Read, QStringLiteral("Company Information"));
     }
     // With no company current there is no row to edit: Save creates the first company.
     m_create = Globals::intNewId <= 0;
@@ -203,8 +203,7 @@ void frmCompInfo::search() {
         for (const company::CompField& f : company::compInfoFields())
             setBoxText(QString::fromLatin1(f.box), v ? v->value(QString::fromLatin1(f.column)) : QString());
     } catch (const db::DbError& e) {
-        ui::MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()), ui::mb::Critical,
-                   QStringLiteral("Company Information"));
+        LibFun01::ShowIfDataError(e, db::Undone::Read, QStringLiteral("Company Information"));
     }
 }
 
@@ -228,8 +227,7 @@ bool frmCompInfo::cmdsave_Click() {
             return false;
         }
     } catch (const db::DbError& e) {
-        ui::MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()), ui::mb::OKOnly,
-                   QStringLiteral("Save Error"));
+        LibFun01::ShowIfDataError(e, db::Undone::Save, QStringLiteral("Save Error"));
         return false;
     }
     ui::MsgBox(QStringLiteral("Record Saved"));
@@ -248,8 +246,7 @@ bool frmCompInfo::createFirstCompany() {
             }
         }
     } catch (const db::DbError& e) {
-        ui::MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()), ui::mb::OKOnly,
-                   QStringLiteral("Save Error"));
+        LibFun01::ShowIfDataError(e, db::Undone::Save, QStringLiteral("Save Error"));
         return false;
     }
     const company::CreateOutcome made = company::CreateFirstCompany(m_cn, values(), m_period->date(), suPass);

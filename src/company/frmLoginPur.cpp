@@ -4,6 +4,7 @@
 #include "company/Login.h"
 #include "company/VLChkRgt.h"
 #include "core/Globals.h"
+#include "core/LibFun01.h"
 #include "core/MDIPur.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/FocusBehaviour.h"
@@ -71,8 +72,8 @@ frmLoginPur::frmLoginPur(QWidget* parent) : QWidget(parent) {
         cn.open(Globals::strSysDbPath, Globals::dbKey());
         Globals::cnSysDb = std::move(cn);
     } catch (const db::DbError& e) {
-        ui::MsgBox(QStringLiteral("The system database cannot be opened.\n\n%1").arg(e.description()),
-                   ui::mb::Critical, QStringLiteral("Critical message"));
+        LibFun01::ShowIfDataError(e, db::Undone::Open, QStringLiteral("Critical message"),
+                                  QStringLiteral("The system database cannot be opened."));
     }
 }
 
@@ -97,8 +98,7 @@ bool frmLoginPur::cmdOK_Click() {
         if (r.outcome == company::LoginOutcome::User)
             VLChkRgt::ApplyRights(r.userId, m_section, Globals::cnSecurity, main, Globals::intNewId);
     } catch (const db::DbError& e) {
-        ui::MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()), ui::mb::Critical,
-                   QStringLiteral("Login message"));
+        LibFun01::ShowIfDataError(e, db::Undone::Read, QStringLiteral("Login message"));
         r.outcome = company::LoginOutcome::Failed;
     }
 

@@ -55,9 +55,8 @@ void frmSelAccPur::PopCompTree() {
         company::fillCompanyTree(TvwNewOld, company::loadCompanyTree(companyDb()));
         TvwNewOld->expandAll();
     } catch (const db::DbError& e) {
-        if (!LibFun01::ShowIfBusy(e))
-            ui::MsgBox(QStringLiteral("The company list cannot be read.\n\n%1").arg(e.description()),
-                       ui::mb::Critical, QStringLiteral("Critical message"));
+        LibFun01::ShowIfDataError(e, db::Undone::Read, QStringLiteral("Critical message"),
+                                  QStringLiteral("The company list cannot be read."));
     }
     strSelKey.clear();
 }

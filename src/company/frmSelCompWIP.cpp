@@ -4,6 +4,7 @@
 #include "company/FormKit.h"
 #include "company/Selection.h"
 #include "core/Globals.h"
+#include "core/LibFun01.h"
 #include "core/MDIPur.h"
 #include "core/Paths.h"
 #include "platform/datafiles/DataFiles.h"
@@ -40,9 +41,9 @@ bool frmSelCompWIP::OpenConnection(const QString& folder) {
         return true;
     } catch (const db::DbError& e) {
         m_cn.close();
-        ui::MsgBox(QStringLiteral("The companies of this folder cannot be read:\n%1\n\n%2")
-                       .arg(folder, e.description()),
-                   ui::mb::Critical, QStringLiteral("Critical message"));
+        LibFun01::ShowIfDataError(
+            e, db::Undone::Read, QStringLiteral("Critical message"),
+            QStringLiteral("The companies of this folder cannot be read:\n%1").arg(folder));
         return false;
     }
 }
@@ -61,8 +62,7 @@ void frmSelCompWIP::PopCompTree() {
         TvwNewOld->expandAll();
         m_filled = true;
     } catch (const db::DbError& e) {
-        ui::MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()), ui::mb::Critical,
-                   QStringLiteral("Critical message"));
+        LibFun01::ShowIfDataError(e, db::Undone::Read, QStringLiteral("Critical message"));
     }
     strSelKey.clear();
 }
@@ -72,7 +72,7 @@ void frmSelCompWIP::ensureTds() {
     try {
         company::EnsureTdsAccount(Globals::cnMaster, Globals::intNewId, Globals::intOldId, 2);
     } catch (const db::DbError& e) {
-        ui::MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()), ui::mb::Information);
+        LibFun01::ShowIfDataError(e, db::Undone::Read);
     }
 }
 

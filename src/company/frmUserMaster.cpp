@@ -80,9 +80,7 @@ frmUserMaster::frmUserMaster(QWidget* parent) : QWidget(parent) {
     try {
         cnSecure.open(Globals::strSecDbPath, Globals::dbKey());
     } catch (const db::DbError& e) {
-        if (!LibFun01::ShowIfBusy(e))
-            ui::MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()), ui::mb::Critical,
-                       QStringLiteral("User Master"));
+        LibFun01::ShowIfDataError(e, db::Undone::Read, QStringLiteral("User Master"));
     }
     PopUserList();
 }
@@ -112,9 +110,7 @@ void frmUserMaster::PopUserList() {
         try {
             users = company::ListUsers(cnSecure, Globals::intNewId);
         } catch (const db::DbError& e) {
-            if (!LibFun01::ShowIfBusy(e))
-                ui::MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()), ui::mb::Critical,
-                           QStringLiteral("User Master"));
+            LibFun01::ShowIfDataError(e, db::Undone::Read, QStringLiteral("User Master"));
         }
     }
     if (users.isEmpty()) {
@@ -168,9 +164,7 @@ void frmUserMaster::DeleteUser() {
     try {
         company::DeleteUser(cnSecure, id);
     } catch (const db::DbError& e) {
-        if (!LibFun01::ShowIfBusy(e))
-            ui::MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()), ui::mb::OKOnly,
-                       QStringLiteral("Delete Error"));
+        LibFun01::ShowIfDataError(e, db::Undone::Delete, QStringLiteral("Delete Error"));
     }
     PopUserList();
     lvwTermMst->setFocus();
@@ -227,7 +221,7 @@ frmUserEntry::frmUserEntry(db::Connection& cnSecure, int userId, QWidget* parent
                 txtSName->setText(u->sName);
             }
         } catch (const db::DbError& e) {
-            ui::MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()), ui::mb::Critical);
+            LibFun01::ShowIfDataError(e, db::Undone::Read);
         }
         // A stored password is never shown: empty boxes keep it.
         txtPass->setPlaceholderText(QStringLiteral("(unchanged)"));
@@ -270,8 +264,7 @@ bool frmUserEntry::SaveUser() {
         refusal = company::CheckUserEntry(m_cn, id, txtCode->text(), txtName->text(), txtSName->text(),
                                           txtPass->text(), txtConfirmPass->text());
     } catch (const db::DbError& e) {
-        ui::MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()), ui::mb::OKOnly,
-                   QStringLiteral("Validation error"));
+        LibFun01::ShowIfDataError(e, db::Undone::Read, QStringLiteral("Validation error"));
         return false;
     }
     if (refusal) {
@@ -292,7 +285,7 @@ bool frmUserEntry::SaveUser() {
         saved = company::SaveUser(m_cn, Globals::intNewId, id, txtCode->text(), txtName->text(),
                                   txtSName->text(), password);
     } catch (const db::DbError& e) {
-        ui::MsgBox(e.description(), ui::mb::Critical, QStringLiteral("Save Error"));
+        LibFun01::ShowIfDataError(e, db::Undone::Save, QStringLiteral("Save Error"));
         return false;
     }
     lblTerm1Id->setText(QString::number(saved));

@@ -5,6 +5,7 @@
 // value stands for what could not be read. SQL values are always bound.
 
 #include "core/Currency.h"
+#include "platform/db/ClerkText.h"
 #include "platform/db/Db.h"
 
 #include <QDate>
@@ -38,14 +39,20 @@ QString BusyReadText(qint64 waitedMs);
 // For an error of a busy file: shows BusyReadText with the wait it measured
 // and returns true. Any other error: nothing shown, false.
 bool ShowIfBusy(const std::exception& e);
+// For any error of the company's files: shows db::ClerkText and returns
+// true; a busy file in an information box (titled "Information message"
+// unless `title` is given), anything else in a critical box under
+// `heading`, when given. Any other exception: nothing shown, false.
+bool ShowIfDataError(const std::exception& e, db::Undone what = db::Undone::Read, const QString& title = {},
+                     const QString& heading = {});
 
 // The support box: heading, blank line, second part, blank line and the
 // request to note the error and call support; critical icon, OK.
 void ShowSupportBox(const QString& heading, const QString& secondPart, const QString& title);
 // The information box of routines that go on after an error:
 // "(01/<n>) <description> <number> <source>", title "Information message".
-// These boxes, and those of the three readers below, say a busy file as
-// ShowIfBusy does, without the database's own text.
+// These boxes, and those of the three readers below, say an error of the
+// company's files as ShowIfDataError does, without the database's own text.
 void ShowInfoError(int routineNo, const std::exception& e);
 // "<tag><description> <number> <source>" with the given title and icon
 // (the utility modules' boxes).

@@ -2,6 +2,7 @@
 
 #include "platform/db/BusyError.h"
 #include "platform/db/ReadFailed.h"
+#include "platform/db/ClerkText.h"
 #include "platform/ui/MsgBox.h"
 
 #include <cmath>
@@ -24,15 +25,23 @@ QString BusyWaitText(qint64 waitedMs) {
 }
 
 QString BusyReadText(qint64 waitedMs) {
-    return BusyWaitText(waitedMs) +
-           QStringLiteral(", so nothing could be read.\n"
-                          "The window keeps what you typed: try again and it will go through.");
+    return db::BusyText(waitedMs, db::Undone::Read);
 }
 
 bool ShowIfBusy(const std::exception& e) {
     if (!db::IsBusy(e)) return false;
-    ui::MsgBox(BusyReadText(db::BusyWaitMs(e)), ui::mb::Information | ui::mb::OKOnly,
-               QStringLiteral("Information message"));
+    return ShowIfDataError(e);
+}
+
+bool ShowIfDataError(const std::exception& e, db::Undone what, const QString& title, const QString& heading) {
+    if (!dynamic_cast<const db::DbError*>(&e)) return false;
+    if (db::IsBusy(e))
+        ui::MsgBox(db::ClerkText(e, what), ui::mb::Information | ui::mb::OKOnly,
+                   title.isEmpty() ? QStringLiteral("Information message") : title);
+    else
+        ui::MsgBox(heading.isEmpty() ? db::ClerkText(e, what)
+                                     : heading + QStringLiteral("\n\n") + db::ClerkText(e, what),
+                   ui::mb::Critical | ui::mb::OKOnly, title);
     return true;
 }
 
@@ -46,7 +55,15 @@ void ShowSupportBox(const QString& heading, const QString& secondPart, const QSt
 }
 
 void ShowTaggedError(const QString& tag, const std::exception& e, const QString& title, int icon) {
-    if (ShowIfBusy(e)) return;
+    // An error of the files in the clerk's words, in the routine's own box;
+    // a busy file as every window says it.
+    if (dynamic_cast<const db::DbError*>(&e)) {
+        if (db::IsBusy(e))
+            ui::MsgBox(db::ClerkText(e, db::Undone::Read), ui::mb::Information | ui::mb::OKOnly, title);
+        else
+            ui::MsgBox(tag + db::ClerkText(e, db::Undone::Read), icon | ui::mb::OKOnly, title);
+        return;
+    }
     const ErrorInfo i = errorInfo(e);
     ui::MsgBox(tag + i.description + QLatin1Char(' ') + QString::number(i.number) + QLatin1Char(' ') +
                    i.source,
@@ -66,7 +83,7 @@ QVariant GetFieldVal(db::Connection& cn, const QString& sql, const QVariantList&
         if (v.isNull()) return QString();
         return v;
     } catch (const std::exception& e) {
-        if (ShowIfBusy(e)) throw db::ReadFailed();
+        if (ShowIfDataError(e)) throw db::ReadFailed();
         const ErrorInfo i = errorInfo(e);
         ShowSupportBox(QStringLiteral("Velmora library detected following error."),
                        QString::number(i.number) + QLatin1Char(' ') + i.description + QLatin1Char(' ') +
@@ -87,7 +104,7 @@ qint64 GetNextId(db::Connection& cn, const QString& sql, const QVariantList& par
         if (text.isEmpty()) return 1;
         return qint64(std::floor(Val(v))) + 1;
     } catch (const std::exception& e) {
-        if (ShowIfBusy(e)) throw db::ReadFailed();
+        if (ShowIfDataError(e)) throw db::ReadFailed();
         const ErrorInfo i = errorInfo(e);
         ShowSupportBox(QStringLiteral("Velmora library detected following error (01/03)."),
                        QString::number(i.number) + QLatin1Char(' ') + i.description,
@@ -100,7 +117,7 @@ bool RecExists(db::Connection& cn, const QString& sql, const QVariantList& param
     try {
         return !cn.query(sql, params).eof();
     } catch (const std::exception& e) {
-        if (ShowIfBusy(e)) throw db::ReadFailed();
+        if (ShowIfDataError(e)) throw db::ReadFailed();
         const ErrorInfo i = errorInfo(e);
         ShowSupportBox(QStringLiteral("Velmora library detected following error (01/04)."),
                        QString::number(i.number) + QLatin1Char(' ') + i.description,

@@ -16,7 +16,7 @@ namespace {
 
 // "<tag><number> <description>", title "Information Message".
 void numberFirstBox(const QString& tag, const std::exception& e) {
-    if (LibFun01::ShowIfBusy(e)) return;
+    if (LibFun01::ShowIfDataError(e, db::Undone::Read, QStringLiteral("Information Message"))) return;
     const LibFun01::ErrorInfo i = LibFun01::errorInfo(e);
     ui::MsgBox(tag + QString::number(i.number) + QLatin1Char(' ') + i.description, ui::mb::Information,
                QStringLiteral("Information Message"));

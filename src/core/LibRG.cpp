@@ -61,8 +61,9 @@ qint32 whole(const Currency& c) {
     return qint32(c.roundHalfEven(0).raw() / Currency::Scale);
 }
 
+// The program's own error, numbered as its own: 5 would be a busy file.
 [[noreturn]] void badKind(const char* routine) {
-    throw db::DbError(5, QStringLiteral("Invalid procedure call or argument"), QString::fromLatin1(routine));
+    throw db::DbError(-1, QStringLiteral("Invalid procedure call or argument"), QString::fromLatin1(routine));
 }
 
 } // namespace

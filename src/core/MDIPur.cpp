@@ -460,10 +460,7 @@ bool MDIPur::IsCompTableEmpty() {
             cn.open(Globals::strSysDbPath, Globals::dbKey());
         return !sys->exists(QStringLiteral("Select * from NewMst"));
     } catch (const db::DbError& e) {
-        if (LibFun01::ShowIfBusy(e)) return false;
-        LibFun01::ShowSupportBox(QStringLiteral("Velmora library detected following error."),
-                                 QStringLiteral("%1 %2").arg(e.number()).arg(e.description()),
-                                 QStringLiteral("Velmora internal error"));
+        LibFun01::ShowIfDataError(e);
         return false;
     }
 }
@@ -507,10 +504,7 @@ void MDIPur::OpenEntryForm(const QString& menuName) {
         }
         formName = rs[0].toString();
     } catch (const db::DbError& e) {
-        if (LibFun01::ShowIfBusy(e)) return;
-        LibFun01::ShowSupportBox(QStringLiteral("Velmora library detected following error."),
-                                 QStringLiteral("%1 %2").arg(e.number()).arg(e.description()),
-                                 QStringLiteral("Velmora internal error"));
+        LibFun01::ShowIfDataError(e);
         return;
     }
     static const QStringList known{QStringLiteral("frmPO"), QStringLiteral("frmPOKMV"),

@@ -11,6 +11,8 @@
 #include "platform/db/Values.h"
 #include "platform/ui/MsgBox.h"
 
+#include <stdexcept>
+
 namespace QAUtil01 {
 
 namespace {
@@ -56,12 +58,10 @@ QDate DateFromText(const QString& text) {
             read = QDate::fromString(t, f);
             if (read.isValid()) break;
         }
-        if (!read.isValid())
-            throw db::DbError(13, QStringLiteral("Type mismatch"), QStringLiteral("QAUtil01.DateFromText"));
+        if (!read.isValid()) throw std::invalid_argument("Type mismatch");
         // The day is what the first two characters say.
         const QDate day(read.year(), read.month(), int(LibFun01::Val(text.left(2))));
-        if (!day.isValid())
-            throw db::DbError(13, QStringLiteral("Type mismatch"), QStringLiteral("QAUtil01.DateFromText"));
+        if (!day.isValid()) throw std::invalid_argument("Type mismatch");
         return day;
     } catch (const std::exception& e) {
         infoBox(QStringLiteral("(Util-01/02) "), e);
@@ -95,6 +95,10 @@ QString GetPurCode(const QString& name, double amount, int width, const QString&
         }
         return code;
     } catch (const std::exception& e) {
+        if (dynamic_cast<const db::DbError*>(&e)) {
+            ui::MsgBox(db::ClerkText(e), ui::mb::Information, QStringLiteral("Information Message"));
+            return {};
+        }
         const LibFun01::ErrorInfo i = LibFun01::errorInfo(e);
         ui::MsgBox(QStringLiteral("(GetPurCode) ") + QString::number(i.number) + QLatin1Char(' ') +
                        i.description,
@@ -327,6 +331,11 @@ qint32 AddProductParts(const QString& name, int newId, const QVariant&, db::Conn
         t.commit();
         return qint32(prdId);
     } catch (const std::exception& e) {
+        if (dynamic_cast<const db::DbError*>(&e)) {
+            ui::MsgBox(db::ClerkText(e, db::Undone::Save), ui::mb::Exclamation,
+                       QStringLiteral("Informtive message"));
+            return 0;
+        }
         const LibFun01::ErrorInfo i = LibFun01::errorInfo(e);
         ui::MsgBox(QStringLiteral("Adding product in master: ") + i.description + QLatin1Char(' ') +
                        QString::number(i.number) + QLatin1Char(' ') + i.source,
@@ -481,6 +490,11 @@ void WriteDefSettings(int newId, int oldId, db::Connection& cnSys, db::Connectio
         ui::MsgBox(QStringLiteral("Default setting has been performed."), ui::mb::Information,
                    QStringLiteral("Informtive message"));
     } catch (const std::exception& e) {
+        if (dynamic_cast<const db::DbError*>(&e)) {
+            ui::MsgBox(db::ClerkText(e, db::Undone::Save), ui::mb::Exclamation,
+                       QStringLiteral("Informative message"));
+            return;
+        }
         const LibFun01::ErrorInfo i = LibFun01::errorInfo(e);
         ui::MsgBox(i.description + QLatin1Char(' ') + QString::number(i.number) + QLatin1Char(' ') + i.source,
                    ui::mb::Exclamation, QStringLiteral("Informative message"));

@@ -146,6 +146,7 @@ void ApplyFormCustom(db::Connection& cnFormDef, QWidget* window, int docId) {
                     if (!w->objectName().isEmpty() && names.contains(w->objectName().toUpper()))
                         w->setVisible(required);
             } catch (const std::exception& e) {
+                if (LibFun01::ShowIfDataError(e)) continue;
                 const LibFun01::ErrorInfo i = LibFun01::errorInfo(e);
                 ui::MsgBox(QStringLiteral("Update customisation settings: ") + i.description +
                                QString::number(i.number) + i.source,
@@ -153,8 +154,9 @@ void ApplyFormCustom(db::Connection& cnFormDef, QWidget* window, int docId) {
             }
         }
     } catch (const std::exception& e) {
-        const LibFun01::ErrorInfo i = LibFun01::errorInfo(e);
-        if (i.description.startsWith(QLatin1String("no such table"))) {
+        // The files of a company made before this release lack the table.
+        const auto* d = dynamic_cast<const db::DbError*>(&e);
+        if (d && d->description().startsWith(QLatin1String("no such table"))) {
             ui::MsgBox(QStringLiteral(
                            "This is new release of 'Quorvane'. Please make X1, X2 files for this company. "
                            "For assistance please contact") +
@@ -168,6 +170,8 @@ void ApplyFormCustom(db::Connection& cnFormDef, QWidget* window, int docId) {
                        ui::mb::Exclamation, QStringLiteral("Important message"));
             return;
         }
+        if (LibFun01::ShowIfDataError(e)) return;
+        const LibFun01::ErrorInfo i = LibFun01::errorInfo(e);
         ui::MsgBox(QStringLiteral("Update customisation settings: ") + i.description +
                        QString::number(i.number) + i.source,
                    ui::mb::Exclamation, QStringLiteral("Informative message"));

@@ -26,7 +26,7 @@ inline qint64 nextRateId(db::Connection& cn) {
 
 inline void updaterBox(const QString& tag, const std::exception& e) {
     const LibFun01::ErrorInfo i = LibFun01::errorInfo(e);
-    if (i.number == kClosedRecordset) return;
+    if (i.number == kClosedRecordset || LibFun01::ShowIfDataError(e)) return;
     ui::MsgBox(tag + QString::number(i.number) + QLatin1Char(' ') + i.source + QLatin1Char('\n') +
                    i.description,
                ui::mb::Information, QStringLiteral("Informative message"));

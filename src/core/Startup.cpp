@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/Paths.h"
 #include "platform/datafiles/DataFiles.h"
+#include "platform/db/ClerkText.h"
 #include "platform/db/NotAFile.h"
 #include "platform/ui/MsgBox.h"
 
@@ -33,6 +34,11 @@ struct Box {
 
 void show(const Box& box) {
     ui::MsgBox(box.text, ui::mb::Critical, box.title);
+}
+
+// What a start-up box says of a file's error: in a clerk's words, never the database's.
+QString detailOf(const db::DbError& e) {
+    return db::ClerkText(e, db::Undone::Open);
 }
 
 Box fileBox(const QString& name, const QString& detail) {
@@ -115,15 +121,15 @@ std::optional<Box> openIn(const QString& folder, db::Connection& cn, const QStri
         if (e.number() == kNotADatabase && opensNoOtherFile(folder, QFileInfo(path).fileName(), password))
             return wrongPasswordBox(folder);
         if (e.number() == kNotADatabase || e.number() == db::kDamagedFile)
-            return damagedBox(fileName, path, e.description());
-        return fileBox(fileName, e.description());
+            return damagedBox(fileName, path, detailOf(e));
+        return fileBox(fileName, detailOf(e));
     }
     if (const auto kind = installedKind(fileName)) {
         try {
             datafiles::requireInstalledTables(cn, *kind);
         } catch (const db::DbError& e) {
             cn.close();
-            return damagedBox(fileName, path, e.description());
+            return damagedBox(fileName, path, detailOf(e));
         }
     }
     return std::nullopt;
@@ -164,7 +170,7 @@ std::optional<Box> recoverIn(const QString& folder) {
         return Box{
             QStringLiteral("A change of the database password of the program folder was broken off and "
                            "cannot be finished:\n%1\n\nThe program will now end.")
-                .arg(e.description())};
+                .arg(detailOf(e))};
     }
     return std::nullopt;
 }
@@ -222,7 +228,7 @@ std::optional<Box> companyListProblem(const QString& folder, const QString& list
     } catch (const db::DbError& e) {
         if (e.number() == kNotADatabase && opensNoOtherFile(folder, QFileInfo(path).fileName(), password))
             return std::nullopt;
-        return damagedBox(listName, path, e.description(), files);
+        return damagedBox(listName, path, detailOf(e), files);
     }
     return std::nullopt;
 }
@@ -266,7 +272,7 @@ std::optional<Box> templateProblem(const QString& folder, const QString& frFile,
         } catch (const db::DbError& e) {
             if (e.number() == kNotADatabase && opensNoOtherFile(folder, QFileInfo(from).fileName(), password))
                 return wrongPasswordBox(folder);
-            why = e.description();
+            why = detailOf(e);
         }
     } else {
         why = QStringLiteral("It cannot be used: ") + why + QLatin1Char('.');
@@ -295,8 +301,8 @@ std::optional<Box> checkTemplates(const QString& folder, const QString& password
             rows.append({rs["Ext1"].toString(), rs["FrFile"].toString(), rs["ToFile"].toString()});
     } catch (const db::DbError& e) {
         if (e.number() == db::kDamagedFile)
-            return damagedBox(QStringLiteral("Settings.mdb"), cn.path(), e.description());
-        return fileBox(QStringLiteral("Settings.mdb"), e.description());
+            return damagedBox(QStringLiteral("Settings.mdb"), cn.path(), detailOf(e));
+        return fileBox(QStringLiteral("Settings.mdb"), detailOf(e));
     }
     cn.close();
     if (rows.isEmpty())

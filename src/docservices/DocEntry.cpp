@@ -1,6 +1,7 @@
 #include "docservices/DocEntry.h"
 
 #include "platform/db/BusyError.h"
+#include "platform/db/ClerkText.h"
 #include "platform/db/Db.h"
 #include "platform/db/Values.h"
 
@@ -44,28 +45,23 @@ QString MoveIntoYear(QDate& date, const QDate& from, const QDate& to) {
 }
 
 bool IsBusyError(const std::exception& e) {
-    const auto* d = dynamic_cast<const db::DbError*>(&e);
-    if (!d || d->number() <= 0) return false;
-    // SQLITE_BUSY and SQLITE_LOCKED, extended codes included
-    const int primary = d->number() & 0xff;
-    return primary == 5 || primary == 6;
+    return db::IsBusy(e);
 }
 
-namespace {
-const QLatin1String kBusyLead("The company's files stayed busy");
-} // namespace
+db::Undone Undone(Write what) {
+    switch (what) {
+    case Write::Delete:
+        return db::Undone::Delete;
+    case Write::Change:
+        return db::Undone::Change;
+    case Write::Save:
+        break;
+    }
+    return db::Undone::Save;
+}
 
 QString BusyText(qint64 waitedMs, Write what) {
-    const QString busy = waitedMs < 0
-                             ? kBusyLead + QStringLiteral(" while other users were saving")
-                             : kBusyLead + QStringLiteral(" for %1 seconds while other users were saving")
-                                               .arg(QString::number(double(waitedMs) / 1000.0, 'f', 1));
-    if (what == Write::Delete)
-        return busy + QStringLiteral(", so nothing was deleted.\nDelete again and it will go through.");
-    if (what == Write::Change)
-        return busy + QStringLiteral(", so nothing was changed.\nDo it again and it will go through.");
-    return busy + QStringLiteral(", so nothing was saved.\n"
-                                 "The window keeps what you typed: save again and it will go through.");
+    return db::BusyText(waitedMs, Undone(what));
 }
 
 QString BusyText(const std::exception& e, Write what) {
@@ -73,7 +69,7 @@ QString BusyText(const std::exception& e, Write what) {
 }
 
 bool IsBusyText(const QString& text) {
-    return text.startsWith(kBusyLead);
+    return db::IsBusyText(text);
 }
 
 } // namespace docservices

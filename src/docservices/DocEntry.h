@@ -10,6 +10,8 @@
 #include <QList>
 #include <QString>
 
+#include "platform/db/ClerkText.h"
+
 #include <exception>
 #include <optional>
 
@@ -167,6 +169,8 @@ bool IsBusyError(const std::exception& e);
 
 // What a write that failed was.
 enum class Write { Save, Delete, Change };
+// The same as the data layer's error words take it.
+db::Undone Undone(Write what);
 
 // What the user reads when the company's files stayed busy with other users'
 // work for `waitedMs` milliseconds (-1: not measured) and nothing was written:

@@ -1,7 +1,7 @@
 #include "docservices/StoreChecks.h"
 
+#include "platform/db/ClerkText.h"
 #include "platform/db/Db.h"
-#include "platform/db/ErrorKind.h"
 #include "platform/db/Values.h"
 
 #include <QCryptographicHash>
@@ -252,35 +252,10 @@ QString DeleteRefusalText(Shown s) {
 }
 
 QString FailureText(const std::exception& e, Write what) {
-    const auto* d = dynamic_cast<const db::DbError*>(&e);
-    if (!d) return {};
-    // Only busy, not in conflict: what another user changed meanwhile is
-    // found by the checks inside the transaction and said by them.
-    if (IsBusyError(e)) return BusyText(e, what);
-    switch (db::kindOf(*d)) {
-    case db::ErrorKind::DiskFull:
-        return QStringLiteral("The disk is full. Make room on it and save again; nothing was written.");
-    case db::ErrorKind::SizeLimit:
-        return QStringLiteral(
-            "A database file of the program folder has reached the largest size this "
-            "computer allows it, so nothing was written. Ask whoever looks after this "
-            "computer to raise that limit or to move the program folder where it is larger.");
-    case db::ErrorKind::ReadOnly:
-        return QStringLiteral("The program folder cannot be written. Nothing was written; ask whoever looks "
-                              "after this computer to let the program write to its folder and files.");
-    case db::ErrorKind::Duplicate:
-        return QStringLiteral("This number is already used. Nothing was written.");
-    case db::ErrorKind::NoKeyLeft:
-        // "No key is left in SP.SPId.": no record can be added to that table.
-        return d->description() + QStringLiteral(" Nothing was written.");
-    case db::ErrorKind::BadValue:
-        // "The stored value "x" in SP.DocNo is beyond the range of ...": saving again cannot help.
-        return d->description() +
-               QStringLiteral(
-                   " Nothing was written; the stored value must be corrected before this can be saved.");
-    default:
-        return {};
-    }
+    if (!db::IsKnownCause(e)) return {};
+    // What another user changed meanwhile is found by the checks inside the
+    // transaction and said by them; this is the files' own trouble.
+    return db::ClerkText(e, Undone(what));
 }
 
 } // namespace docservices

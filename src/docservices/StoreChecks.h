@@ -198,10 +198,8 @@ QString SaveRefusalText(Shown s);
 QString DeleteRefusalText(Shown s);
 
 // What happened, in words a user can act on, when a write (`what`) failed on
-// a database error of a known kind (files kept busy by other users, disk
-// full, file at its size limit, folder or file not writable, number already
-// used, no key left, a bad stored value); empty for any other error, whose
-// own text the caller shows. Never SQL text.
+// a database error of a known cause (db::ClerkText); empty for any other
+// error, which the caller says after its own heading (db::ClerkText too).
 QString FailureText(const std::exception& e, Write what = Write::Save);
 
 } // namespace docservices

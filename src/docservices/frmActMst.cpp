@@ -285,9 +285,8 @@ void frmActMst::saveAccount() {
     try {
         r = ActMaster::Save(m_cn, Globals::intNewId, Globals::intOldId, a, m_new, &refusal);
     } catch (const db::DbError& e) {
-        const QString plain = docservices::FailureText(e);
         ui::MsgBox(ui::lines({QStringLiteral("The account could not be saved."),
-                              plain.isEmpty() ? e.description() : plain}),
+                              db::ClerkText(e, db::Undone::Save)}),
                    ui::mb::Critical, QStringLiteral("Save Error"));
         return;
     }
@@ -400,9 +399,7 @@ void frmActMst::cmdDel_Click() {
                                   QStringLiteral("Please search again.")}));
     } catch (const db::DbError& e) {
         // Nothing is deleted when a year file cannot be read or the delete fails.
-        if (!LibFun01::ShowIfBusy(e))
-            ui::MsgBox(ui::lines({QStringLiteral("The account could not be deleted."), e.description()}),
-                       ui::mb::Critical, QStringLiteral("Delete Error"));
+        LibFun01::ShowIfDataError(e, db::Undone::Delete, QStringLiteral("Delete Error"));
         return;
     }
     ClearForm();

@@ -140,10 +140,7 @@ void frmPrdOrdSel::PopListView(qint32 VLAgQDefId, int VLNewId, int VLOldId, cons
     try {
         m_pending.load(Globals::cnMaster, VLNewId, VLOldId, VLAgQDefId, m_partyId, VLDate);
     } catch (const db::DbError& e) {
-        if (!LibFun01::ShowIfBusy(e))
-            ui::MsgBox(
-                ui::lines({QStringLiteral("The pending quantities could not be read."), e.description()}),
-                ui::mb::Critical, QStringLiteral("Validation Message"));
+        LibFun01::ShowIfDataError(e, db::Undone::Read, QStringLiteral("Validation Message"));
         lockAll();
         return;
     }
@@ -180,10 +177,7 @@ void frmPrdOrdSel::fillLines(qint32 lnkNew1Id) {
         offered = m_pending.hasOfferedLines(lnkNew1Id);
         lines = m_pending.lines(lnkNew1Id);
     } catch (const db::DbError& e) {
-        if (!LibFun01::ShowIfBusy(e))
-            ui::MsgBox(
-                ui::lines({QStringLiteral("The pending quantities could not be read."), e.description()}),
-                ui::mb::Critical, QStringLiteral("Validation Message"));
+        LibFun01::ShowIfDataError(e, db::Undone::Read, QStringLiteral("Validation Message"));
         offered = false;
     }
     if (!offered) {

@@ -111,9 +111,12 @@ void GetLocalFolder(int newId) {
     }
     Globals::strLocFldr = QDir(root).filePath(name);
     if (!QFileInfo(Globals::strLocFldr).isDir() && !QDir(root).mkdir(name))
-        LibFun01::ShowTaggedError(
-            tag, db::DbError(75, QStringLiteral("Path/File access error"), Globals::strLocFldr), title,
-            ui::mb::Information);
+        LibFun01::ShowTaggedError(tag,
+                                  db::DbError(-1,
+                                              QStringLiteral("The print folder \"%1\" cannot be made.")
+                                                  .arg(QDir::toNativeSeparators(Globals::strLocFldr)),
+                                              Globals::strLocFldr),
+                                  title, ui::mb::Information);
 }
 
 QStringList GetPrnFrmt(int docId, int formatKind) {

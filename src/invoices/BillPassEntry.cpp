@@ -58,7 +58,7 @@ docservices::DocOutcome BillPassEntry::save(bool, qint32) {
                         : QStringLiteral("The pass marks of %1 bill(s) were saved; the others could not be "
                                          "saved and were not changed.\n")
                               .arg(last.written);
-        r.message += last.error->description();
+        r.message += db::ClerkText(*last.error, db::Undone::Save);
         if (!leftAlone.isEmpty()) r.message += QStringLiteral("\n\n") + leftAloneText(false);
         if (r.busy) r.message = docservices::BusyText(last.waitedMs);
         r.tone = docservices::Tone::Error;

@@ -22,7 +22,7 @@ template <typename F> auto trapped(F&& read) -> decltype(read()) {
     try {
         return read();
     } catch (const std::exception& e) {
-        if (LibFun01::ShowIfBusy(e)) throw db::ReadFailed();
+        if (LibFun01::ShowIfDataError(e)) throw db::ReadFailed();
         const LibFun01::ErrorInfo i = LibFun01::errorInfo(e);
         LibFun01::ShowSupportBox(QStringLiteral("Velmora library detected following error."),
                                  QString::number(i.number) + QLatin1Char(' ') + i.description +

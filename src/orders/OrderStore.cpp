@@ -48,12 +48,7 @@ QString dbErrorText(const QString& what, const std::exception& e,
     // Files kept busy, a full disk, an unwritable folder, a number in use or no key left: said as what
     // happened.
     if (const QString plain = docservices::FailureText(e, write); !plain.isEmpty()) return plain;
-    QString detail;
-    if (const auto* d = dynamic_cast<const db::DbError*>(&e))
-        detail = QStringLiteral("%1 %2").arg(d->number()).arg(d->description());
-    else
-        detail = QString::fromUtf8(e.what());
-    return what + QLatin1Char('\n') + detail;
+    return what + QLatin1Char('\n') + db::ClerkText(e, docservices::Undone(write));
 }
 
 // Why a write found its document no longer the one shown: another user

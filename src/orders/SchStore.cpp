@@ -25,9 +25,7 @@ QString errorText(const QString& what, const std::exception& e,
     // Files kept busy, a full disk, an unwritable folder, a number in use or no key left: said as what
     // happened.
     if (const QString plain = docservices::FailureText(e, write); !plain.isEmpty()) return plain;
-    if (const auto* d = dynamic_cast<const db::DbError*>(&e))
-        return what + QLatin1Char('\n') + QStringLiteral("%1 %2").arg(d->number()).arg(d->description());
-    return what + QLatin1Char('\n') + QString::fromUtf8(e.what());
+    return what + QLatin1Char('\n') + db::ClerkText(e, docservices::Undone(write));
 }
 
 // The schedule's order when it is a purchase order (active or cancelled) of

@@ -90,8 +90,7 @@ bool RptBillPass::setOwnFormulas() {
         pass = mdlLinkQry::SumDocValue(cnYear, intNewId, intOldId, kPurchaseBill, 1);
         pend = mdlLinkQry::SumDocValue(cnYear, intNewId, intOldId, kPurchaseBill, 2);
     } catch (const db::DbError& e) {
-        ui::MsgBox(QStringLiteral("The totals of the bills cannot be worked out: %1").arg(e.description()),
-                   ui::mb::Critical, windowTitle());
+        showFailure(QStringLiteral("The totals of the bills cannot be worked out: "), e);
         return false;
     }
     const QString fmt = QStringLiteral("dd/MM/yyyy");
@@ -114,9 +113,7 @@ bool RptBillPass::setDataFiles() {
                                   reports::readBills(cnYear, intNewId, intOldId, kPurchaseBill));
         figures->close();
     } catch (const db::DbError& e) {
-        ui::MsgBox(QStringLiteral("The amounts of the bills cannot be worked out: %1")
-                       .arg(reports::WorkFailureText(e, figures->path())),
-                   ui::mb::Critical, windowTitle());
+        showFailure(QStringLiteral("The amounts of the bills cannot be worked out: "), e, figures->path());
         return false;
     }
     m_figures = std::move(figures);

@@ -1,6 +1,7 @@
 #include "reports/RptCENVAT.h"
 
 #include "core/Globals.h"
+#include "core/LibFun01.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/MsgBox.h"
 #include "reports/ExciseWork.h"
@@ -84,8 +85,7 @@ void RptCENVAT::RunReport() {
         credit = writeCenvatCredit(figures->create(dbKey()), cnYear, dbKey(), intNewId, intOldId, from, to);
         figures->close();
     } catch (const db::DbError& e) {
-        ui::MsgBox(QStringLiteral("%1 %2 %3").arg(e.description()).arg(e.number()).arg(e.source()),
-                   ui::mb::Exclamation, QStringLiteral("Informative message"));
+        LibFun01::ShowIfDataError(e, db::Undone::Report, QStringLiteral("Informative message"));
         return;
     }
 

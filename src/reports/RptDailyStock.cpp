@@ -1,6 +1,7 @@
 #include "reports/RptDailyStock.h"
 
 #include "core/Globals.h"
+#include "core/LibFun01.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/FocusBehaviour.h"
@@ -129,8 +130,7 @@ void RptDailyStock::setBSales(bool sales) {
 }
 
 void RptDailyStock::showInternalError(const db::DbError& e) const {
-    ui::MsgBox(QStringLiteral("%1\nSource: %2 %3").arg(e.description(), e.source()).arg(e.number()),
-               ui::mb::Exclamation, QStringLiteral("Internal error"));
+    LibFun01::ShowIfDataError(e, db::Undone::Read, QStringLiteral("Internal error"));
 }
 
 void RptDailyStock::PopCombos() {

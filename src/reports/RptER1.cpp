@@ -1,6 +1,7 @@
 #include "reports/RptER1.h"
 
 #include "core/Globals.h"
+#include "core/LibFun01.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/MsgBox.h"
 #include "reports/PrintFigures.h"
@@ -28,8 +29,7 @@ RptFrame::Layout er1Layout() {
 }
 
 void showError(const db::DbError& e) {
-    ui::MsgBox(QStringLiteral("%1 %2 %3").arg(e.description()).arg(e.number()).arg(e.source()),
-               ui::mb::Exclamation, QStringLiteral("Informative message"));
+    LibFun01::ShowIfDataError(e, db::Undone::Report, QStringLiteral("Informative message"));
 }
 
 } // namespace

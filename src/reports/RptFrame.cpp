@@ -4,6 +4,8 @@
 #include "core/LibFun01.h"
 #include "core/Paths.h"
 #include "core/mdlDate.h"
+#include "platform/db/BusyError.h"
+#include "platform/db/ClerkText.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/FocusBehaviour.h"
@@ -382,15 +384,20 @@ void RptFrame::noteOutput() {
 }
 
 QString RptFrame::errorText(const std::exception& e) {
-    const auto* dbe = dynamic_cast<const db::DbError*>(&e);
-    return dbe ? dbe->description() : QString::fromLocal8Bit(e.what());
+    return db::ClerkText(e, db::Undone::Report);
 }
 
 void RptFrame::showDbError(const std::exception& e) {
-    const auto* dbe = dynamic_cast<const db::DbError*>(&e);
-    ui::MsgBox(dbe ? QStringLiteral("%1 %2").arg(dbe->number()).arg(dbe->description())
-                   : QString::fromLocal8Bit(e.what()),
-               ui::mb::Critical, windowTitle());
+    if (!LibFun01::ShowIfDataError(e, db::Undone::Report, windowTitle()))
+        ui::MsgBox(errorText(e), ui::mb::Critical, windowTitle());
+}
+
+void RptFrame::showFailure(const QString& heading, const std::exception& e, const QString& liveFile) {
+    // Another user's work: only the wait and that running it again goes through.
+    if (db::IsBusy(e))
+        showDbError(e);
+    else
+        ui::MsgBox(heading + WorkFailureText(e, liveFile), ui::mb::Critical, windowTitle());
 }
 
 bool RptFrame::acceptFormatFile(const QString& file, const QString& message) {
@@ -410,9 +417,7 @@ bool RptFrame::prepareFigures(FigureFile& file, const QString& what,
         }
         file.close();
     } catch (const std::exception& e) {
-        ui::MsgBox(QStringLiteral("The figures of the %1 cannot be worked out: %2")
-                       .arg(what, WorkFailureText(e, file.path())),
-                   ui::mb::Critical, windowTitle());
+        showFailure(QStringLiteral("The figures of the %1 cannot be worked out: ").arg(what), e, file.path());
         return false;
     }
     return true;

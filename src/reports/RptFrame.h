@@ -143,11 +143,15 @@ protected:
     // The default dates (year's first day; today or the year's last day).
     void setDefaultDates();
 
-    // An error's text: a database error's description, else what().
+    // An error's text as a clerk reads it (db::ClerkText).
     static QString errorText(const std::exception& e);
-    // A database error as "number description" (other errors by their text),
-    // critical, under the window's caption.
+    // An error in a box under the window's caption: a busy file as
+    // information, anything else critical; in a clerk's words (db::ClerkText).
     void showDbError(const std::exception& e);
+    // A run that could not be prepared: a busy file said as showDbError says
+    // it; anything else critical, after `heading`, as WorkFailureText gives it
+    // (`liveFile` the work file the run was writing).
+    void showFailure(const QString& heading, const std::exception& e, const QString& liveFile = {});
     // False, after `message`, when a print format names no file of the program folder.
     bool acceptFormatFile(const QString& file, const QString& message);
     // Creates `file` and has `write` fill it with the figures to print. False

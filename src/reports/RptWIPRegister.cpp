@@ -68,7 +68,7 @@ void WIPRegister::RunReport() {
     try {
         m_run.fill(dbKey(), cnYear, sel);
     } catch (const db::DbError& e) {
-        showError(QStringLiteral("The register could not be prepared: ") + WorkFailureText(e), e.number());
+        showFailure(QStringLiteral("The register could not be prepared: "), e);
         return;
     }
     const QString base = purBaseFormula(m_kind, from, to, intNewId, intOldId, docKind) +

@@ -103,8 +103,7 @@ void RptWIPSales::RunReport() {
         writeBillPrintFigures(figures.create(dbKey()), filled.figures);
         figures.close();
     } catch (const db::DbError& e) {
-        ui::MsgBox(QStringLiteral("The bill could not be prepared: ") + WorkFailureText(e, figures.path()),
-                   ui::mb::Critical, windowTitle());
+        showFailure(QStringLiteral("The bill could not be prepared: "), e, figures.path());
         // Nothing prints, so no rows of a run are left behind.
         dropRun();
         return;

@@ -1,5 +1,6 @@
 #include "reports/WorkFolder.h"
 
+#include "platform/db/ClerkText.h"
 #include "platform/db/Db.h"
 #include "platform/db/ErrorKind.h"
 #include "platform/db/OwnFolder.h"
@@ -171,7 +172,7 @@ int RemoveDeadWorkFolders(const QString& temp) {
 
 QString WorkFailureText(const std::exception& e, const QString& liveFile) {
     const auto* dbe = dynamic_cast<const db::DbError*>(&e);
-    const QString own = dbe ? dbe->description() : QString::fromLocal8Bit(e.what());
+    const QString own = db::ClerkText(e, db::Undone::Report);
     std::optional<LostRun> lost = std::exchange(lastLost(), std::nullopt);
     if (!liveFile.isEmpty()) lost = measure(QFileInfo(liveFile).absolutePath());
     if (!dbe || db::kindOf(*dbe) != db::ErrorKind::DiskFull || !lost) return own;

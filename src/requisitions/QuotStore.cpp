@@ -38,9 +38,7 @@ QuotResult failure(const std::exception& e, const QString& doing) {
         r.message = plain;
         return r;
     }
-    const auto* d = dynamic_cast<const db::DbError*>(&e);
-    const QString detail = d ? QStringLiteral("%1 (%2)").arg(d->description()).arg(d->number())
-                             : QString::fromLocal8Bit(e.what());
+    const QString detail = db::ClerkText(e, docservices::Undone(write));
     r.message = QStringLiteral("Can't %1 the quotation; nothing was changed.\n%2").arg(doing, detail);
     r.title = QStringLiteral("Save Error");
     r.tone = docservices::Tone::Error;

@@ -3,6 +3,7 @@
 #include "bills/LinkSource.h"
 #include "core/Paths.h"
 #include "orders/ChargeChain.h"
+#include "platform/db/ClerkText.h"
 #include "platform/db/OpenForReading.h"
 #include "platform/db/Values.h"
 #include "utilities/Import.h"
@@ -52,8 +53,8 @@ CopiedChallan CopyChallan(const CopyRequest& req) {
             return failed(QStringLiteral("The year file %1 of the chosen company is missing.").arg(name));
         db::openForReading(year, path, req.key);
     } catch (const db::DbError& e) {
-        return failed(
-            QStringLiteral("The files of the chosen company cannot be opened:\n%1").arg(e.description()));
+        return failed(QStringLiteral("The files of the chosen company cannot be opened:\n%1")
+                          .arg(db::ClerkText(e, db::Undone::Open)));
     }
 
     CopiedChallan c;
@@ -142,8 +143,8 @@ CopiedChallan CopyChallan(const CopyRequest& req) {
             c.lines.append(l);
         }
     } catch (const db::DbError& e) {
-        return failed(
-            QStringLiteral("The challan of the chosen company cannot be read:\n%1").arg(e.description()));
+        return failed(QStringLiteral("The challan of the chosen company cannot be read:\n%1")
+                          .arg(db::ClerkText(e, db::Undone::Read)));
     }
     c.status = CopiedChallan::Copied;
     return c;

@@ -18,9 +18,7 @@ const QString kValidation = QStringLiteral("Validation Message");
 QString failureText(const QString& what, const std::exception& e, docservices::Write write) {
     // Files kept busy, a full disk, an unwritable folder ...: said as what happened.
     if (const QString plain = docservices::FailureText(e, write); !plain.isEmpty()) return plain;
-    if (const auto* d = dynamic_cast<const db::DbError*>(&e))
-        return what + QLatin1Char('\n') + QStringLiteral("%1 %2").arg(d->number()).arg(d->description());
-    return what + QLatin1Char('\n') + QString::fromUtf8(e.what());
+    return what + QLatin1Char('\n') + db::ClerkText(e, docservices::Undone(write));
 }
 
 template <typename Result> Result refusal(const QString& text) {

@@ -3,6 +3,8 @@
 #include "core/Globals.h"
 #include "core/Paths.h"
 #include "platform/datafiles/DataFiles.h"
+#include "platform/db/BusyError.h"
+#include "platform/db/ClerkText.h"
 #include "platform/db/OpenForReading.h"
 #include "platform/db/Values.h"
 #include "utilities/ImportKit.h"
@@ -55,9 +57,10 @@ void ImportSource::open(const QString& folder, int newId, int oldId, const db::K
         datafiles::requireInstalledTables(sys, datafiles::FileKind::System);
     } catch (const db::DbError& e) {
         // The source's company list, named, with what is wrong with it.
-        throw db::DbError(e.number(),
+        if (db::IsBusy(e)) throw;
+        throw db::DbError(0,
                           QStringLiteral("The company list %1 of the source folder cannot be read.\n%2")
-                              .arg(sysPath, e.description()),
+                              .arg(sysPath, db::ClerkText(e, db::Undone::Open)),
                           sysPath);
     }
     const QVariant name = sys.scalar(QStringLiteral("SELECT NewName FROM NewMst WHERE NewId = ?"), {newId});
@@ -147,7 +150,8 @@ ImportOutcome RunImport(ImportSource& source, const ImportTarget& target, bool m
         }
         out.ok = true;
     } catch (const db::DbError& e) {
-        out.error = QStringLiteral("The import stopped at the %1: %2").arg(run.step, e.description());
+        out.error = QStringLiteral("The import stopped at the %1: %2")
+                        .arg(run.step, db::ClerkText(e, db::Undone::Step));
         log.line(out.error);
         log.line(QStringLiteral("Nothing of this step was merged; the steps logged above were merged."));
     }

@@ -26,9 +26,7 @@ QString fieldText(db::Connection& cn, const QString& sql, const QVariantList& pa
 }
 
 void tellDbError(const db::DbError& e) {
-    if (!LibFun01::ShowIfBusy(e))
-        ui::MsgBox(ui::lines({QString::number(e.number()), e.description()}), ui::mb::Critical,
-                   QStringLiteral("Error"));
+    LibFun01::ShowIfDataError(e, db::Undone::Report, QStringLiteral("Error"));
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes) {

@@ -3,6 +3,7 @@
 #include "company/FormKit.h"
 #include "company/frmSelCompWIP.h"
 #include "core/Globals.h"
+#include "core/LibFun01.h"
 #include "core/Paths.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/MsgBox.h"
@@ -213,9 +214,8 @@ bool frmImport::useSource(const QString& folder, int newId, int oldId) {
     try {
         src.open(folder, newId, oldId, Globals::dbKey());
     } catch (const db::DbError& e) {
-        ui::MsgBox(
-            QStringLiteral("The files of the chosen company cannot be opened:\n%1").arg(e.description()),
-            ui::mb::Critical, QStringLiteral("Validation Message"));
+        LibFun01::ShowIfDataError(e, db::Undone::Open, QStringLiteral("Validation Message"),
+                                  QStringLiteral("The files of the chosen company cannot be opened:"));
         return false;
     }
     m_src = std::move(src);

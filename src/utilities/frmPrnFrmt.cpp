@@ -87,8 +87,7 @@ frmPrnFrmt::frmPrnFrmt() {
     try {
         m_cn.open(Globals::strFmtDbPath, Globals::dbKey());
     } catch (const db::DbError& e) {
-        if (!LibFun01::ShowIfBusy(e))
-            ui::MsgBox(ui::lines({QString::number(e.number()), e.description()}), ui::mb::Critical, kCaption);
+        LibFun01::ShowIfDataError(e, db::Undone::Read, kCaption);
     }
     FillDocList();
     cmbDocName->setCurrentIndex(-1);
@@ -125,8 +124,7 @@ void frmPrnFrmt::cmbDocName_Validate() {
             txtBottom->setText(QString::number(row->bottom));
         }
     } catch (const db::DbError& e) {
-        if (!LibFun01::ShowIfBusy(e))
-            ui::MsgBox(ui::lines({QString::number(e.number()), e.description()}), ui::mb::Critical, kCaption);
+        LibFun01::ShowIfDataError(e, db::Undone::Read, kCaption);
     }
     cmdSave->setEnabled(true);
 }
@@ -148,9 +146,7 @@ bool frmPrnFrmt::cmdSave_Click() {
     try {
         Margins::save(m_cn, docId, txtFrmtName->text(), txtTop->text().toInt(), txtBottom->text().toInt());
     } catch (const db::DbError& e) {
-        ui::MsgBox(ui::lines({QStringLiteral("The margins were not saved."), QString::number(e.number()),
-                              e.description()}),
-                   ui::mb::Critical, QStringLiteral("Save Error"));
+        LibFun01::ShowIfDataError(e, db::Undone::Save, QStringLiteral("Save Error"));
         return false;
     }
     ui::MsgBox(QStringLiteral("Print Format Setting for selected doument saved."), ui::mb::Information,

@@ -23,8 +23,7 @@ namespace {
 const QString kTitle = QStringLiteral("Print Format");
 
 void dbErrorBox(const db::DbError& e, const QString& title) {
-    if (!LibFun01::ShowIfBusy(e))
-        ui::MsgBox(ui::lines({QString::number(e.number()), e.description()}), ui::mb::Critical, title);
+    LibFun01::ShowIfDataError(e, db::Undone::Read, title);
 }
 
 } // namespace
@@ -206,9 +205,7 @@ bool frmPrntFrmt::cmdsave_Click() {
             choice.textFormatId = cboText->itemData(t).toLongLong();
         PrintFormats::save(m_cnForm, m_cnDat, choice);
     } catch (const db::DbError& e) {
-        ui::MsgBox(ui::lines({QStringLiteral("The print formats were not saved."),
-                              QString::number(e.number()), e.description()}),
-                   ui::mb::Critical, QStringLiteral("Save Error"));
+        LibFun01::ShowIfDataError(e, db::Undone::Save, QStringLiteral("Save Error"));
         return false;
     }
     ui::MsgBox(QStringLiteral("Record saved"), ui::mb::Information);

@@ -203,7 +203,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("critical");
         QTest::newRow("slot of a click") << 0 << "Overflow" << true;
         QTest::newRow("key handler, not a std::exception") << 1 << "Unknown error" << true;
-        QTest::newRow("timer slot, database error") << 2 << "no such table: SPOrd" << true;
+        QTest::newRow("timer slot, database error")
+            << 2 << "The program met a fault while working on the company's files" << true;
         // A busy file is said as busy with its wait, not in the database's words.
         QTest::newRow("timer slot, busy file") << 3 << "stayed busy for 15.0 seconds" << false;
     }

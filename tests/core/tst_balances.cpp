@@ -217,7 +217,7 @@ private Q_SLOTS:
         QCOMPARE(LibFun03::GetTargetVal(from, to, 99, 1, db.cn(), 0, 0), 0.0);
         TempDb empty;
         testsupport::Prompts prompts;
-        prompts.expect(QStringLiteral("Get Target 1 no such table: Target"));
+        prompts.expect(QStringLiteral("The program met a fault while working on the company's files"));
         QCOMPARE(LibFun03::GetTargetVal(from, to, 40, 1, empty.cn(), 0, 0), 0.0);
         QCOMPARE(prompts.shown().first().title, QStringLiteral("Information Message"));
         QVERIFY(prompts.allConsumed());
@@ -285,10 +285,10 @@ private Q_SLOTS:
 
         TempDb empty;
         testsupport::Prompts prompts;
-        prompts.expect(QStringLiteral("(Op Bal Excise) no such table: Ex1 1 "));
-        prompts.expect(QStringLiteral("(Op Bal Excise) no such table: Ex1 1 "));
-        prompts.expect(QStringLiteral("(Op Bal PLA HECess) no such table: PLA"));
-        prompts.expect(QStringLiteral("(Op Bal PLA HECess) no such table: PLA"));
+        prompts.expect(QStringLiteral("The program met a fault while working on the company's files"));
+        prompts.expect(QStringLiteral("The program met a fault while working on the company's files"));
+        prompts.expect(QStringLiteral("The program met a fault while working on the company's files"));
+        prompts.expect(QStringLiteral("The program met a fault while working on the company's files"));
         QCOMPARE(LibFun03::ExciseOpBalDuty(empty.cn(), 1, 1, may), 0.0);
         QCOMPARE(LibFun03::PlaOpBal(empty.cn(), 1, 1, 3, may), 0.0);
         QVERIFY(prompts.allConsumed());
@@ -309,7 +309,7 @@ private Q_SLOTS:
         QCOMPARE(LibFun03::InvoiceAmount(db.cn(), 2), 0.0);
         TempDb empty;
         testsupport::Prompts prompts;
-        prompts.expect(QStringLiteral("Invoice Amount 1 no such table: SPDet"));
+        prompts.expect(QStringLiteral("The program met a fault while working on the company's files"));
         QCOMPARE(LibFun03::InvoiceAmount(empty.cn(), 1), 0.0);
         QCOMPARE(prompts.shown().first().title, QStringLiteral("Information Message"));
         QVERIFY(prompts.allConsumed());

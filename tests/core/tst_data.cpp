@@ -21,9 +21,10 @@ using corefix::TempDb;
 
 namespace {
 
-const QString kSupportTail = QStringLiteral(
-    "Please write down the above error number and message, and contact Velmora support department. It is "
-    "recommended that you capture the screen by 'Print Screen' key and save it.");
+// What a clerk reads of a read that failed on a fault of the program.
+const QString kFaultRead =
+    QStringLiteral("The program met a fault while working on the company's files, so nothing could be read.\n"
+                   "Note what you were doing and tell whoever looks after the program.");
 
 const char* const kBills = R"(
 CREATE TABLE SP (SPId INTEGER, NewId INTEGER, OldId INTEGER, DocId INTEGER, DocDate TEXT, Act1Id INTEGER,
@@ -85,30 +86,29 @@ private Q_SLOTS:
         QCOMPARE(prompts.count(), 0);
     }
 
-    void getFieldValShowsTheSupportBox() {
+    // A fault of the query is said in the clerk's words, critical; the
+    // database's message and the statement go to the log only.
+    void getFieldValSaysAFaultInPlainWords() {
         TempDb db;
         testsupport::Prompts prompts;
-        prompts.expect(QStringLiteral("Velmora library detected following error."));
+        prompts.expect(kFaultRead);
         // After its box the read stops whoever asked: no empty value stands for it.
         QVERIFY_THROWS_EXCEPTION(db::ReadFailed,
                                  LibFun01::GetFieldVal(db.cn(), QStringLiteral("SELECT x FROM Nope")));
         QVERIFY(prompts.allConsumed());
         const ui::Prompt p = prompts.shown().first();
-        QCOMPARE(p.title, QStringLiteral("Velmora internal error (LibFun01/01)"));
         QCOMPARE(p.flags, ui::mb::Critical);
-        QVERIFY2(p.text.startsWith(
-                     QStringLiteral("Velmora library detected following error.\n\n1 no such table: Nope "
-                                    "SELECT x FROM Nope\n\n")),
-                 qPrintable(p.text));
-        QVERIFY(p.text.endsWith(kSupportTail));
+        for (const char* raw : {"no such table", "SELECT", "Nope", "(01/"})
+            QVERIFY2(!p.text.contains(QLatin1String(raw)), qPrintable(p.text));
     }
 
     void getFieldValOnAClosedConnection() {
         db::Connection closed;
         testsupport::Prompts prompts;
-        prompts.expect(QStringLiteral("3704 Operation is not allowed when the object is closed."));
+        prompts.expect(kFaultRead);
         QVERIFY_THROWS_EXCEPTION(db::ReadFailed, LibFun01::GetFieldVal(closed, QStringLiteral("SELECT 1")));
         QVERIFY(prompts.allConsumed());
+        QVERIFY2(!prompts.lastText().contains(QLatin1String("3704")), qPrintable(prompts.lastText()));
     }
 
     void getNextId_data() {
@@ -145,25 +145,19 @@ private Q_SLOTS:
 
     void getNextIdAfterAnError_data() {
         QTest::addColumn<QString>("tag");
-        QTest::addColumn<QString>("title");
-        QTest::newRow("with a tag") << "frmPO"
-                                    << "Velmora internal error(LibFun01/03) [frmPO]";
-        QTest::newRow("without a tag") << ""
-                                       << "Velmora internal error(LibFun01/03) []";
+        QTest::newRow("with a tag") << "frmPO";
+        QTest::newRow("without a tag") << "";
     }
     void getNextIdAfterAnError() {
         QFETCH(QString, tag);
-        QFETCH(QString, title);
         TempDb db;
         testsupport::Prompts prompts;
-        prompts.expect(QStringLiteral(
-            "Velmora library detected following error (01/03).\n\n1 no such table: SPOrdd\n\n"));
+        prompts.expect(kFaultRead);
         QVERIFY_THROWS_EXCEPTION(
             db::ReadFailed,
             LibFun01::GetNextId(db.cn(), QStringLiteral("SELECT max(SPOrdId) FROM SPOrdd"), {}, tag));
         QVERIFY(prompts.allConsumed());
-        QCOMPARE(prompts.shown().first().title, title);
-        QVERIFY(prompts.lastText().endsWith(kSupportTail));
+        QVERIFY2(!prompts.lastText().contains(QLatin1String("SPOrdd")), qPrintable(prompts.lastText()));
     }
 
     void recExists() {
@@ -177,14 +171,13 @@ private Q_SLOTS:
         QVERIFY(!LibFun01::RecExists(db.cn(), QStringLiteral("SELECT * FROM T WHERE Id = ?"),
                                      {QStringLiteral("1 OR 1=1")}));
         QCOMPARE(prompts.count(), 0);
-        prompts.expect(
-            QStringLiteral("Velmora library detected following error (01/04).\n\n1 no such column: Idd\n\n"));
+        prompts.expect(kFaultRead);
         QVERIFY_THROWS_EXCEPTION(
             db::ReadFailed, LibFun01::RecExists(db.cn(), QStringLiteral("SELECT * FROM T WHERE Idd = 1")));
         QVERIFY(prompts.allConsumed());
-        QCOMPARE(prompts.shown().first().title, QStringLiteral("Velmora internal error(LibFun01/04)"));
+        QVERIFY2(!prompts.lastText().contains(QLatin1String("Idd")), qPrintable(prompts.lastText()));
         // A wrong number of values is an error too, never a silent result.
-        prompts.expect(QStringLiteral("(01/04)"));
+        prompts.expect(QStringLiteral("The statement takes 1 parameters, 0 were given."));
         QVERIFY_THROWS_EXCEPTION(
             db::ReadFailed, LibFun01::RecExists(db.cn(), QStringLiteral("SELECT * FROM T WHERE Id = ?")));
         QVERIFY(prompts.allConsumed());
@@ -567,7 +560,7 @@ private Q_SLOTS:
     void lastRateError() {
         TempDb db;
         testsupport::Prompts prompts;
-        prompts.expect(QStringLiteral("(01/17) Getting product information no such table: SP 1 SELECT Rate"));
+        prompts.expect(QStringLiteral("The program met a fault while working on the company's files"));
         QCOMPARE(LibFun01::GetLastRate(db.cn(), 5, 170, 1, 1, 1, 2, 0, {}, 0), 0.0);
         QCOMPARE(prompts.shown().first().title, QStringLiteral("Informative message"));
         QVERIFY(prompts.allConsumed());
@@ -609,7 +602,7 @@ private Q_SLOTS:
     void lastLineValError() {
         TempDb db;
         testsupport::Prompts prompts;
-        prompts.expect(QStringLiteral("(Fun 01/18) no such table: SP"));
+        prompts.expect(QStringLiteral("The program met a fault while working on the company's files"));
         QCOMPARE(LibFun01::GetLastLineVal(db.cn(), 5, 170, 1, 1, 1, 2, {}), 0.0);
         QCOMPARE(prompts.shown().first().title, QStringLiteral("Information message"));
         QVERIFY(prompts.allConsumed());
@@ -617,7 +610,7 @@ private Q_SLOTS:
 
     void infoBoxStyle() {
         testsupport::Prompts prompts;
-        prompts.expect(QStringLiteral("(01/9) no such table: X 1 SELECT * FROM X"));
+        prompts.expect(QStringLiteral("The program met a fault while working on the company's files"));
         LibFun01::ShowInfoError(
             9, db::DbError(1, QStringLiteral("no such table: X"), QStringLiteral("SELECT * FROM X")));
         QCOMPARE(prompts.shown().first().title, QStringLiteral("Information message"));

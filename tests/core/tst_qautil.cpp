@@ -449,7 +449,7 @@ private Q_SLOTS:
 
         TempDb empty;
         testsupport::Prompts prompts;
-        prompts.expect(QStringLiteral("(Adding unit in master) no such table: UnitMst"));
+        prompts.expect(QStringLiteral("The program met a fault while working on the company's files"));
         QCOMPARE(int(QAUtil01::AddUnit(empty.cn(), QStringLiteral("Kg"))), 0);
         QCOMPARE(prompts.shown().first().title, QStringLiteral("Informaiton message"));
         QVERIFY(prompts.allConsumed());
@@ -494,7 +494,7 @@ private Q_SLOTS:
 
         // A failed product leaves no name part behind.
         db.cn().execute(QStringLiteral("DROP TABLE PrdMst"));
-        prompts.expect(QStringLiteral("(Util-01/05) no such table: PrdMst"));
+        prompts.expect(QStringLiteral("The program met a fault while working on the company's files"));
         QCOMPARE(QAUtil01::AddProduct(QStringLiteral("Copper"), 1, {}, db.cn()), 0);
         QVERIFY(prompts.allConsumed());
         QCOMPARE(count(db.cn(), QStringLiteral("PrdMst1")), 1);
@@ -672,7 +672,7 @@ private Q_SLOTS:
         form.cn().execute(QStringLiteral("DROP TABLE PrnFrmt"));
         form.cn().execute(QStringLiteral("DELETE FROM FormDef"));
         testsupport::Prompts prompts;
-        prompts.expect(QStringLiteral("no such table: PrnFrmt"));
+        prompts.expect(QStringLiteral("The program met a fault while working on the company's files"));
         QAUtil01::WriteDefSettings(1, 1, cnSys, form.cn());
         QVERIFY(prompts.allConsumed());
         QCOMPARE(prompts.shown().first().title, QStringLiteral("Informative message"));
@@ -752,12 +752,12 @@ private Q_SLOTS:
     void rateHistoryErrors() {
         TempDb empty;
         testsupport::Prompts prompts;
-        prompts.expect(QStringLiteral("(QAUtil01.UpRatePrd) 1 SELECT"));
+        prompts.expect(QStringLiteral("The program met a fault while working on the company's files"));
         QAUtil01::UpRatePrd(gridCell, 0, empty.cn(), 5, QDate(2023, 5, 1), 0, 1, 100, 1, 1, 0);
-        QVERIFY(prompts.lastText().endsWith(QStringLiteral("\nno such table: PrtyWRate")));
-        prompts.expect(QStringLiteral("(Util-01/08) no such table: PrtyWRate"));
+        QVERIFY(!prompts.lastText().contains(QStringLiteral("no such table")));
+        prompts.expect(QStringLiteral("The program met a fault while working on the company's files"));
         QAUtil01::WriteRateHist(gridCell, 0, empty.cn(), std::nullopt, 1, 5, 0, 100, 1, 1, QDate(2023, 5, 1));
-        prompts.expect(QStringLiteral("(Util-01/16) no such table: PrtyWRate"));
+        prompts.expect(QStringLiteral("The program met a fault while working on the company's files"));
         QAUtil01::WritePrtyWRate(empty.cn(), std::nullopt, 1, 5, 0, QDate(2023, 5, 1), 1, {});
         QVERIFY(prompts.allConsumed());
         QVERIFY(!empty.cn().inTransaction());

@@ -61,10 +61,12 @@ private Q_SLOTS:
         QCOMPARE(QList<int>(got.begin(), got.end()), lefts);
     }
 
-    // A failed read is shown with its routine number and gives no document.
+    // A failed read is said in the clerk's words and gives no document.
     void readOrShowShowsADataError() {
         testsupport::Prompts prompts;
-        prompts.expect(QStringLiteral("(01/3) disk I/O error"));
+        prompts.expect(
+            QStringLiteral("The disk of the company's files could not be read or written, so nothing "
+                           "could be read."));
         const std::optional<int> r = Parts::readOrShow(
             3, []() -> std::optional<int> { throw db::DbError(10, QStringLiteral("disk I/O error")); });
         QVERIFY(!r);

@@ -216,6 +216,53 @@ QByteArray readUntil(int fd, const QByteArray& until, QByteArray& got, int ms) {
 class TestDbPasswd : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The password tools while another program holds a file of the folder
+    // (a write under way): they say the files were busy, never the
+    // database's words, and change nothing.
+    void toolsSayBusy_data() {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("edpasswd, company list held")
+            << "edpasswd"
+            << "VLSYSDB.MDB"
+            << " seconds while other users were saving, so nothing was changed.\nDo it again and it will go "
+               "through.";
+        QTest::newRow("dbpasswd, masters held")
+            << "dbpasswd"
+            << "M1.sdb"
+            << " while other users were saving, so nothing was changed.\nDo it "
+               "again and it will go through.";
+    }
+    void toolsSayBusy() {
+        QFETCH(QString, tool);
+        QFETCH(QString, held);
+        QFETCH(QString, said);
+        testsupport::ProgramFolder f;
+        const QString old = iniPassword(f.path());
+        const QByteArray before = bytesOf(f.file(QStringLiteral("VLSYSDB.MDB")));
+        db::Connection other;
+        other.open(f.file(held), db::Key::fromPassword(old));
+        other.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        QProcess p;
+        p.start(::tool(tool), tool == QLatin1String("edpasswd") ? QStringList{f.path(), QStringLiteral("1")}
+                                                                : QStringList{f.path()});
+        QVERIFY(p.waitForStarted());
+        p.write(tool == QLatin1String("edpasswd") ? "admin\nn3w\n" : "n3w\n");
+        p.closeWriteChannel();
+        QVERIFY(p.waitForFinished(120000));
+        const QString out = QString::fromUtf8(p.readAllStandardError()).trimmed();
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY2(out.startsWith(tool + QStringLiteral(": The company's files stayed busy")), qPrintable(out));
+        QVERIFY2(out.endsWith(said), qPrintable(out));
+        for (const char* raw : {"database is locked", "locked", "sqlite", "open in"})
+            QVERIFY2(!out.contains(QLatin1String(raw), Qt::CaseInsensitive), qPrintable(out));
+        other.rollback();
+        other.close();
+        QCOMPARE(bytesOf(f.file(QStringLiteral("VLSYSDB.MDB"))), before);
+        QCOMPARE(iniPassword(f.path()), old);
+    }
+
     void newFolderGetsAnOwnerOnlyIni() {
         QTemporaryDir dir;
         mkdata::buildTemplates(dir.path());

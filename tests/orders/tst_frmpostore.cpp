@@ -510,7 +510,10 @@ void TestPoStore::failedSaveRollsBack() {
     const int offers = count(QStringLiteral("SELECT count(*) FROM LnkNew1"));
     const SaveResult s = o.save();
     QVERIFY(!s.ok);
-    QVERIFY(s.message.contains(QStringLiteral("disk is full")));
+    QVERIFY2(
+        s.message.contains(QStringLiteral("The program met a fault while working on the company's files")),
+        qPrintable(s.message));
+    QVERIFY2(!s.message.contains(QStringLiteral("disk is full")), qPrintable(s.message));
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrd")), orders);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdDet")), lines);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkNew1")), offers);

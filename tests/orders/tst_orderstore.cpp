@@ -909,7 +909,11 @@ void TestOrderStore::failedSaveLeavesNothing() {
     const SaveResult r = o.save();
     QVERIFY(!r.ok);
     QVERIFY(r.message.startsWith(QStringLiteral("The order could not be saved; nothing was written.")));
-    QVERIFY(r.message.contains(QStringLiteral("disk is full")));
+    // In the clerk's words, never the database's.
+    QVERIFY2(
+        r.message.contains(QStringLiteral("The program met a fault while working on the company's files")),
+        qPrintable(r.message));
+    QVERIFY2(!r.message.contains(QStringLiteral("disk is full")), qPrintable(r.message));
     QCOMPARE(r.title, QStringLiteral("Save Error"));
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrd")), orders);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdDet WHERE SPOrdId = 4")), 0);

@@ -1197,7 +1197,7 @@ void TestExcise::failedFillRollsBack() {
     // The third row of the next fill fails: the error is shown, nothing is
     // printed, and the table holds the previous run as it was.
     failOnRow(cn, table, 3);
-    prompts.expect(QStringLiteral("disk I/O error"));
+    prompts.expect(QStringLiteral("The program met a fault while working on the company's files"));
     QCOMPARE(runToPdf(*w, QStringLiteral("failed.pdf")), QString());
     QVERIFY(prompts.allConsumed());
     QCOMPARE(prompts.shown().last().title,

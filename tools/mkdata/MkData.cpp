@@ -3,6 +3,7 @@
 #include "SampleQuotations.h"
 
 #include "platform/datafiles/Seed.h"
+#include "platform/db/ClerkText.h"
 #include "platform/db/Db.h"
 #include "platform/db/NotAFile.h"
 #include "platform/db/OwnFolder.h"
@@ -117,7 +118,7 @@ QStringList listedCompanies(const QString& list, const QString& password, QStrin
              !rs.eof(); rs.next())
             names << QStringLiteral("%1 %2").arg(rs[0].toString(), rs[1].toString());
     } catch (const db::DbError& e) {
-        *why = e.description();
+        *why = db::ClerkText(e, db::Undone::Read);
     }
     return names;
 }
@@ -140,7 +141,7 @@ void requireRoomForSample(const QString& folder, bool replaceInstallationFiles, 
             const QString password = hasIni ? folderPassword(folder) : QString::fromLatin1(kShippedPassword);
             companies = listedCompanies(list, password, &why);
         } catch (const db::DbError& e) {
-            why = e.description();
+            why = db::ClerkText(e, db::Undone::Read);
         }
     }
     QStringList files = companyFilesIn(folder);

@@ -4,6 +4,7 @@
 // password is read from stdin (asked twice, unechoed, on a terminal), never
 // from the command line, where other users could see it. A run that was
 // broken off (killed) is finished or undone before anything else.
+#include "ToolText.h"
 #include "TtyLine.h"
 #include "platform/datafiles/DataFiles.h"
 #include "platform/db/Db.h"
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
         }
         out.flush();
     } catch (const db::DbError& e) {
-        err << "dbpasswd: " << e.description() << "\n";
+        err << "dbpasswd: " << db::ClerkText(e, db::Undone::Step) << "\n";
         return 1;
     }
     bool ok = false;
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
         out << "dbpasswd: " << files.size() << " database files of " << folder
             << " and its brevix.ini now have the new password.\n";
     } catch (const db::DbError& e) {
-        err << "dbpasswd: " << e.description() << "\nNothing was changed.\n";
+        err << "dbpasswd: " << tools::unchangedText(e) << "\n";
         return 1;
     }
     return 0;

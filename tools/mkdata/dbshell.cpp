@@ -3,6 +3,7 @@
 // it and runs each SQL argument, or the statements read from stdin, printing the
 // rows tab-separated.
 #include "platform/datafiles/DataFiles.h"
+#include "platform/db/ClerkText.h"
 #include "platform/db/Db.h"
 
 #include <QCoreApplication>
@@ -108,7 +109,7 @@ int main(int argc, char** argv) {
     try {
         cn.open(file, db::Key::fromPassword(pw));
     } catch (const db::DbError& e) {
-        err << "dbshell: " << e.description() << "\n";
+        err << "dbshell: " << db::ClerkText(e, db::Undone::Open) << "\n";
         return 1;
     }
     if (args.isEmpty()) args << QTextStream(stdin).readAll();

@@ -3,6 +3,7 @@
 // ask before Edit and Delete. Only the super user may: the super user's
 // password is asked first. Both passwords are read from stdin (unechoed on a
 // terminal, where the new one is asked twice), never from the command line.
+#include "ToolText.h"
 #include "TtyLine.h"
 #include "company/Login.h"
 #include "core/Paths.h"
@@ -102,7 +103,7 @@ int main(int argc, char** argv) {
                        "again.\n";
             return 1;
         }
-        err << "edpasswd: " << e.description() << "\nNothing was changed.\n";
+        err << "edpasswd: " << tools::unchangedText(e) << "\n";
         return 1;
     }
     return 0;

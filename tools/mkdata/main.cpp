@@ -3,6 +3,7 @@
 //                                      companies (--force: replacing its installation files)
 #include "MkData.h"
 
+#include "platform/db/ClerkText.h"
 #include "platform/db/Db.h"
 
 #include <QCoreApplication>
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
         QTextStream(stdout) << "mkdata: " << mode.mid(2) << " written to " << folder << " in "
                             << timer.elapsed() << " ms\n";
     } catch (const db::DbError& e) {
-        err << "mkdata: " << e.description() << "\n";
+        err << "mkdata: " << db::ClerkText(e, db::Undone::Step) << "\n";
         return 1;
     }
     return 0;

@@ -12,6 +12,7 @@
 #include "platform/datafiles/DataFiles.h"
 
 #include "platform/datafiles/Seed.h"
+#include "platform/db/ClerkText.h"
 #include "platform/db/Db.h"
 #include "platform/db/FileHold.h"
 #include "platform/db/OwnFolder.h"
@@ -532,9 +533,9 @@ QStringList changePassword(const QString& folder, const QString& newPassword) {
             check.close();
             flushToDisk(copy);
         } catch (const db::DbError& e) {
-            fail(
-                QStringLiteral("The file %1 could not be given the new password: %2").arg(n, e.description()),
-                path);
+            fail(QStringLiteral("The file %1 could not be given the new password: %2")
+                     .arg(n, db::ClerkText(e, db::Undone::Step)),
+                 path);
         }
     }
     const QString ini = inFolder(folder, QString::fromLatin1(kIniName));

@@ -1,6 +1,7 @@
 #include "platform/report/Data.h"
 
 #include "platform/db/BusyError.h"
+#include "platform/db/ClerkText.h"
 #include "platform/report/MessageText.h"
 
 #include <QDir>
@@ -521,9 +522,9 @@ private:
                 m_read.put(std::move(raw));
             }
         } catch (const db::DbError& e) {
-            error = db::IsBusy(e) ? ReadFaultText(e, {}) : e.description();
+            error = ReadFaultDescription(e);
         } catch (const std::exception& e) {
-            error = QString::fromLocal8Bit(e.what());
+            error = db::ClerkText(e, db::Undone::Report);
         }
         // The recordset is gone: the connection is free once this is seen.
         m_read.close(error);

@@ -1,5 +1,6 @@
 #include "platform/report/Engine.h"
 
+#include "platform/db/ClerkText.h"
 #include "platform/db/Db.h"
 #include "platform/report/Data.h"
 #include "platform/report/Formula.h"
@@ -170,8 +171,9 @@ int Engine::run() {
     } catch (const db::DbError& e) {
         rc = fail(err::Data, QStringLiteral("The report data cannot be read: %1").arg(ReadFaultText(e, {})));
     } catch (const std::exception& e) {
-        rc = fail(err::Data,
-                  QStringLiteral("The report could not be made: %1").arg(QString::fromLocal8Bit(e.what())));
+        rc = fail(
+            err::Data,
+            QStringLiteral("The report could not be made: %1").arg(db::ClerkText(e, db::Undone::Report)));
     }
     m_lastRunMs = clock.elapsed();
     return rc;
@@ -247,7 +249,7 @@ int Engine::runUnguarded() {
     try {
         key = db::Key::fromPassword(password);
     } catch (const db::DbError& e) {
-        return fail(err::DataFile, e.description());
+        return fail(err::DataFile, db::ClerkText(e, db::Undone::Report));
     }
 
     auto data = std::make_shared<ReportData>();

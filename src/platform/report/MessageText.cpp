@@ -1,6 +1,7 @@
 #include "platform/report/MessageText.h"
 
-#include "platform/db/BusyError.h"
+#include "platform/db/ClerkText.h"
+#include "platform/db/Db.h"
 
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
@@ -67,9 +68,13 @@ QString DataErrorText(const QString& description, const QStringList& tables) {
 }
 
 QString ReadFaultText(const db::DbError& e, const QStringList& tables) {
-    if (db::IsBusy(e))
-        return db::BusyWaitText(db::BusyWaitMs(e)) + QStringLiteral(". Try again and it will go through.");
+    if (!db::IsProgramFault(e)) return db::ClerkText(e, db::Undone::Report);
     return DataErrorText(e.description(), tables);
+}
+
+QString ReadFaultDescription(const db::DbError& e) {
+    if (!db::IsProgramFault(e)) return db::ClerkText(e, db::Undone::Report);
+    return e.description();
 }
 
 } // namespace report

@@ -24,8 +24,14 @@ QString FewNames(const QStringList& names, int shown = 5);
 // table aliases ("t0.") read as the names of `tables` (t0 the first), long
 // words cut, the whole kept short.
 QString DataErrorText(const QString& description, const QStringList& tables);
-// A failed read as a report message gives it: a busy file said as busy, with
-// its wait and no database words; any other error as DataErrorText.
+// A failed read as a report message gives it: a cause a clerk can act on (a
+// busy file, a damaged or missing one ...) in the clerk's words, as
+// db::ClerkText says it; a fault of the definition's query (a table or
+// column it names that the file lacks) as DataErrorText, since whoever
+// writes definitions needs it.
 QString ReadFaultText(const db::DbError& e, const QStringList& tables);
+// The same before the query's table names are known: a fault of the
+// definition's query as its raw description, for DataErrorText later.
+QString ReadFaultDescription(const db::DbError& e);
 
 } // namespace report

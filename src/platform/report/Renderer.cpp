@@ -1,5 +1,6 @@
 #include "platform/report/Renderer.h"
 
+#include "platform/db/ClerkText.h"
 #include "platform/report/Fonts.h"
 #include "platform/report/PdfWriter.h"
 
@@ -437,7 +438,7 @@ private:
             try {
                 if (m_failure.isEmpty()) m_draw(job->doc, job->page, job->index, job->total);
             } catch (const std::exception& e) {
-                failure = QString::fromLocal8Bit(e.what());
+                failure = db::ClerkText(e, db::Undone::Report);
             }
             job.reset();
             lock.lock();

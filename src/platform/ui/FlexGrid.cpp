@@ -1,6 +1,7 @@
 #include "platform/ui/FlexGrid.h"
 
 #include "platform/db/ReadFailed.h"
+#include "platform/db/ClerkText.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/FigureWidths.h"
 #include "platform/ui/KeyFilter.h"
@@ -171,7 +172,7 @@ QString errorText(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        const QString what = QString::fromLocal8Bit(e.what()).trimmed();
+        const QString what = db::ClerkText(e, db::Undone::Change).trimmed();
         return what.isEmpty() ? QStringLiteral("Unknown error.") : what;
     } catch (...) {
     }

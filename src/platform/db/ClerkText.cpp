@@ -1,0 +1,191 @@
+#include "platform/db/ClerkText.h"
+
+#include "platform/db/BusyError.h"
+#include "platform/db/ErrorKind.h"
+#include "platform/db/Values.h"
+
+#include <QDir>
+
+#include <sqlcipher/sqlite3.h>
+
+namespace db {
+
+namespace {
+
+const QLatin1String kBusyLead("The company's files stayed busy");
+
+bool isWrite(Undone what) {
+    return what == Undone::Save || what == Undone::Delete || what == Undone::Change;
+}
+
+QString undoneText(Undone what) {
+    switch (what) {
+    case Undone::Read:
+        return QStringLiteral("nothing could be read");
+    case Undone::Save:
+        return QStringLiteral("nothing was saved");
+    case Undone::Delete:
+        return QStringLiteral("nothing was deleted");
+    case Undone::Change:
+        return QStringLiteral("nothing was changed");
+    case Undone::Report:
+        return QStringLiteral("the report was not made");
+    case Undone::Open:
+        return QStringLiteral("it was not opened");
+    case Undone::Step:
+        return QStringLiteral("this step was not done");
+    }
+    return {};
+}
+
+QString againText(Undone what) {
+    switch (what) {
+    case Undone::Read:
+        return QStringLiteral("The window keeps what you typed: try again and it will go through.");
+    case Undone::Save:
+        return QStringLiteral("The window keeps what you typed: save again and it will go through.");
+    case Undone::Delete:
+        return QStringLiteral("Delete again and it will go through.");
+    case Undone::Change:
+        return QStringLiteral("Do it again and it will go through.");
+    case Undone::Report:
+        return QStringLiteral("Run it again and it will go through.");
+    case Undone::Open:
+        return QStringLiteral("Open it again and it will go through.");
+    case Undone::Step:
+        return QStringLiteral("Do it again and it will go through.");
+    }
+    return {};
+}
+
+// The file an error of the data layer names as its source, when it does
+// (a failed statement names its SQL instead).
+QString fileOf(const DbError& e) {
+    const QString& source = e.source();
+    return QDir::isAbsolutePath(source) && !source.contains(QLatin1Char('\n'))
+               ? QDir::toNativeSeparators(source)
+               : QString();
+}
+
+QString sentence(const QString& cause, Undone what, const QString& advice) {
+    return cause + QStringLiteral(", so ") + undoneText(what) + QStringLiteral(".\n") + advice;
+}
+
+// The cause and what to do for an error of a known cause; empty for a fault
+// of the program.
+QString causeText(const DbError& d, Undone what) {
+    const bool write = isWrite(what);
+    const QString file = fileOf(d);
+    switch (kindOf(d)) {
+    case ErrorKind::DiskFull:
+        return write
+                   ? QStringLiteral("The disk is full. Make room on it and save again; nothing was written.")
+                   : sentence(QStringLiteral("The disk is full"), what,
+                              QStringLiteral("Make room on it and try again."));
+    case ErrorKind::SizeLimit:
+        return QStringLiteral(
+            "A database file of the program folder has reached the largest size this "
+            "computer allows it, so nothing was written. Ask whoever looks after this "
+            "computer to raise that limit or to move the program folder where it is larger.");
+    case ErrorKind::ReadOnly:
+        return write ? QStringLiteral(
+                           "The program folder cannot be written. Nothing was written; ask whoever looks "
+                           "after this computer to let the program write to its folder and files.")
+                     : sentence(QStringLiteral("The program's files cannot be written"), what,
+                                QStringLiteral("Ask whoever looks after this computer to let the program "
+                                               "write to its folder and files."));
+    case ErrorKind::Duplicate:
+        return QStringLiteral("This number is already used. Nothing was written.");
+    case ErrorKind::NoKeyLeft:
+        // The program's own words: "No key is left in SP.SPId."
+        return d.description() + QStringLiteral(" Nothing was written.");
+    case ErrorKind::BadValue:
+        // The program's own words: "The stored value "x" in SP.DocNo is beyond the range of ..."
+        return d.description() +
+               QStringLiteral(
+                   " Nothing was written; the stored value must be corrected before this can be saved.");
+    case ErrorKind::Damaged:
+        return sentence(file.isEmpty() ? QStringLiteral("A file of the company is damaged")
+                                       : QStringLiteral("The file %1 is damaged").arg(file),
+                        what,
+                        QStringLiteral("Restore it from a backup; ask whoever looks after this computer "
+                                       "if you need help."));
+    case ErrorKind::Other:
+        break;
+    }
+    switch (d.number()) {
+    case SQLITE_NOTADB:
+        return sentence(file.isEmpty()
+                            ? QStringLiteral("A file of the company is not a file of this program, or its "
+                                             "password is another")
+                            : QStringLiteral("The file %1 is not a file of this program, or its password is "
+                                             "another")
+                                  .arg(file),
+                        what,
+                        QStringLiteral("Ask whoever looks after this computer to put the company's own "
+                                       "file back."));
+    case SQLITE_IOERR:
+        return sentence(
+            file.isEmpty() ? QStringLiteral("The disk of the company's files could not be read or written")
+                           : QStringLiteral("The disk could not read or write the file %1").arg(file),
+            what,
+            QStringLiteral("Try again; if it happens again, ask whoever looks after this computer "
+                           "to check the disk."));
+    case SQLITE_CANTOPEN:
+        return sentence(file.isEmpty() ? QStringLiteral("A file of the company is missing or cannot be read")
+                                       : QStringLiteral("The file %1 is missing or cannot be read").arg(file),
+                        what,
+                        QStringLiteral("Ask whoever looks after this computer to put it back or to let "
+                                       "the program read it."));
+    default:
+        return {};
+    }
+}
+
+QString dbText(const DbError& d, Undone what) {
+    if (QString text = causeText(d, what); !text.isEmpty()) return text;
+    // The program's own errors are raised in its own words.
+    if (d.number() <= 0) return d.description();
+    // A fault of the program or of the files: the details are for whoever
+    // looks after the program, not for the clerk.
+    qWarning("Database error %d: %s [%s]", d.number(), qPrintable(d.description()),
+             qPrintable(d.source().left(300)));
+    return sentence(QStringLiteral("The program met a fault while working on the company's files"), what,
+                    QStringLiteral("Note what you were doing and tell whoever looks after the program."));
+}
+
+} // namespace
+
+QString BusyText(qint64 waitedMs, Undone what) {
+    const QString by = isWrite(what) ? QStringLiteral("while other users were saving")
+                                     : QStringLiteral("while other users were working on them");
+    const QString cause =
+        waitedMs < 0
+            ? kBusyLead + QLatin1Char(' ') + by
+            : kBusyLead +
+                  QStringLiteral(" for %1 seconds ").arg(QString::number(double(waitedMs) / 1000.0, 'f', 1)) +
+                  by;
+    return sentence(cause, what, againText(what));
+}
+
+QString ClerkText(const std::exception& e, Undone what) {
+    if (IsBusy(e)) return BusyText(BusyWaitMs(e), what);
+    if (const auto* d = dynamic_cast<const DbError*>(&e)) return dbText(*d, what);
+    return QString::fromLocal8Bit(e.what());
+}
+
+bool IsKnownCause(const std::exception& e) {
+    const auto* d = dynamic_cast<const DbError*>(&e);
+    return d && (IsBusy(e) || !causeText(*d, Undone::Read).isEmpty());
+}
+
+bool IsProgramFault(const std::exception& e) {
+    const auto* d = dynamic_cast<const DbError*>(&e);
+    return d && d->number() > 0 && !IsKnownCause(e);
+}
+
+bool IsBusyText(const QString& text) {
+    return text.startsWith(kBusyLead);
+}
+
+} // namespace db

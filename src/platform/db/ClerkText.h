@@ -1,0 +1,51 @@
+#pragma once
+// The one place where an error of the company's files becomes what a clerk
+// reads: the cause in plain words and what did not happen, never the
+// database's own message or an error number.
+
+#include <QString>
+
+#include <exception>
+
+namespace db {
+
+// What the failed call was doing, so what did not happen.
+enum class Undone {
+    Read,   // a window's read: nothing could be read, the window keeps what was typed
+    Save,   // nothing was saved, the window keeps what was typed
+    Delete, // nothing was deleted
+    Change, // nothing was changed
+    Report, // the report or print was not made
+    Open,   // a file or the company was not opened
+    Step,   // a step of a longer run (an import, a change of password) was not done
+};
+
+// What the clerk reads of `e`:
+// - another user's work kept the files busy: for how long, and that the
+//   same key goes through once they are done;
+// - a file or folder that cannot be written, a full disk, a file at its size
+//   limit: what to ask for;
+// - a damaged, missing or foreign file: which file, and what to do;
+// - a number already used, a table without keys, a stored value out of its
+//   kind, an error the program raised itself (numbered 0 or below): the
+//   program's own words;
+// - any other database error: that the program met a fault in the files
+//   (the database's own message goes to the log only).
+// An exception that is no database error was raised with the program's own
+// words: they are given as they are.
+QString ClerkText(const std::exception& e, Undone what = Undone::Read);
+
+// True for a database error of a cause a clerk can act on (the first five
+// kinds above); false for the program's own words and for faults.
+bool IsKnownCause(const std::exception& e);
+// True for a database error ClerkText can only call a fault of the program
+// (no cause a clerk can act on is known): SQLite's errors of no kind above.
+bool IsProgramFault(const std::exception& e);
+
+// ClerkText of a busy file that kept the call waiting `waitedMs`
+// milliseconds (-1: not measured).
+QString BusyText(qint64 waitedMs, Undone what);
+// Whether `text` is one of ClerkText's for a busy file.
+bool IsBusyText(const QString& text);
+
+} // namespace db

@@ -1,0 +1,361 @@
+// What a clerk reads of an error of the company's files: real failures of
+// real files said in plain words (the cause, what did not happen, the file
+// when one is to blame), never the database's own message or a number; and
+// a scan of the program's sources for messages built from a database
+// error's own text, number or what().
+
+#include "platform/db/ClerkText.h"
+#include "platform/db/Db.h"
+#include "platform/db/ErrorKind.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <exception>
+#include <stdexcept>
+
+using db::Connection;
+using db::DbError;
+using db::Key;
+using db::Undone;
+
+namespace {
+
+const Key& key() {
+    static const Key k = Key::fromPassword(QStringLiteral("pw"));
+    return k;
+}
+
+// Words of the database's own messages and of the program's statements that
+// a clerk must never read.
+const char* const kDatabaseWords[] = {
+    "database is locked", "sqlite",          "readonly database",
+    "malformed",          "no such",         "not a database",
+    "disk I/O",           "SELECT",          "constraint failed",
+    "unable to open",     "or disk is full", "locked by another user",
+};
+
+// Another connection holding the file alone, as another clerk's write does.
+struct Held {
+    Connection cn;
+    explicit Held(const QString& path) {
+        cn.open(path, key());
+        cn.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    }
+    ~Held() {
+        if (cn.inTransaction()) cn.rollback();
+    }
+};
+
+// One offence of the scan: a line of `name` where a message takes a database
+// error's own words.
+struct Offence {
+    QString where;
+    QString line;
+};
+
+// Lines of a source that build a message from an error's own text or
+// number: its description(), what() (outside a log line), its number() put
+// into text, or LibFun01::errorInfo without the clerk's words shown before
+// (a ShowIfDataError or ClerkText in the same few lines).
+QList<Offence> scanSource(const QString& name, const QString& text) {
+    static const QRegularExpression description(QStringLiteral("\\bdescription\\(\\)"));
+    static const QRegularExpression what(QStringLiteral("(\\.|->)\\s*what\\(\\)"));
+    static const QRegularExpression log(QStringLiteral("\\bq(Warning|Critical|Debug|Info|Fatal)\\s*\\("));
+    static const QRegularExpression numberInText(
+        QStringLiteral("(arg|QString::number|<<)\\s*\\(?\\s*\\w+(\\.|->)number\\(\\)"));
+    static const QRegularExpression errorInfo(QStringLiteral("\\berrorInfo\\s*\\("));
+    static const QRegularExpression definition(
+        QStringLiteral("^\\s*(ErrorInfo|const ErrorInfo)\\s+errorInfo\\("));
+    static const QRegularExpression guard(QStringLiteral("ShowIfDataError\\s*\\(|ClerkText\\s*\\("));
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    QList<Offence> out;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& l = lines[i];
+        const QString code = l.section(QStringLiteral("//"), 0, 0);
+        const QString where = QStringLiteral("%1:%2").arg(name).arg(i + 1);
+        bool bad = code.contains(description) || code.contains(numberInText) ||
+                   (code.contains(what) && !code.contains(log));
+        if (code.contains(errorInfo) && !code.contains(definition)) {
+            bool guarded = false;
+            for (qsizetype j = std::max<qsizetype>(0, i - 4); j < std::min(lines.size(), i + 4); ++j)
+                guarded = guarded || lines[j].contains(guard);
+            bad = bad || !guarded;
+        }
+        if (bad) out.append({where, l.trimmed()});
+    }
+    return out;
+}
+
+// Lines that may read a database error's own words, and why: a folder, or
+// a line of a file (by its text).
+struct Allowed {
+    const char* path;
+    const char* line; // null: the whole folder
+};
+const Allowed kAllowed[] = {
+    // The errors are made and worded in the data layer, ClerkText among them.
+    {"src/platform/db/", nullptr},
+    // A query of a report definition that names a table or column its file
+    // lacks: the definition's author needs those names (ReadFaultText).
+    {"src/platform/report/MessageText.cpp", "return DataErrorText(e.description(), tables);"},
+    {"src/platform/report/MessageText.cpp", "return e.description();"},
+    // errorInfo itself: the classic run-time numbers of the boxes of errors
+    // that are no database errors.
+    {"src/core/LibFun01Data.cpp", "return {d->number(), d->description(), d->source()};"},
+    {"src/core/LibFun01Data.cpp", "const QString what = QString::fromUtf8(e.what());"},
+    // A customisation table missing from a company's files made before this
+    // release: read to say which files to make, never shown.
+    {"src/core/QAUtil01Forms.cpp",
+     "if (d && d->description().startsWith(QLatin1String(\"no such table\"))) {"},
+    // Each control's step touches widgets only, never a file.
+    {"src/core/LibFun01Forms.cpp", "if (allOk && failure) *failure = errorInfo(e);"},
+};
+
+bool allowed(const QString& relative, const Offence& o) {
+    for (const Allowed& a : kAllowed) {
+        const QString p = QString::fromLatin1(a.path);
+        if (!a.line ? relative.startsWith(p) : relative == p && o.line == QLatin1String(a.line)) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestErrorWords : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+    QString made(const char* name) {
+        const QString p = m_dir.filePath(QString::fromLatin1(name));
+        QFile::remove(p);
+        Connection cn;
+        cn.create(p, key());
+        cn.executeScript(QStringLiteral("CREATE TABLE T (Id INTEGER PRIMARY KEY, Name TEXT);"
+                                        "INSERT INTO T VALUES (1, 'one');"));
+        db::Transaction t(cn);
+        for (int i = 2; i < 400; ++i)
+            cn.execute(QStringLiteral("INSERT INTO T VALUES (?, ?)"), {i, QString(200, QLatin1Char('x'))});
+        t.commit();
+        return p;
+    }
+
+    // The error the named failure raises on a real file (or, for a full
+    // disk, SQLite's own error as the data layer raises it).
+    std::exception_ptr failure(const QString& kind, QString* file) {
+        try {
+            if (kind == QLatin1String("busy")) {
+                *file = made("busy.db");
+                Held held(*file);
+                Connection cn;
+                cn.open(*file, key());
+                cn.query(QStringLiteral("SELECT count(*) FROM T"));
+            } else if (kind == QLatin1String("busy open")) {
+                *file = made("busyopen.db");
+                Held held(*file);
+                Connection cn;
+                cn.open(*file, key());
+            } else if (kind == QLatin1String("read-only")) {
+                *file = made("ro.db");
+                Connection cn;
+                cn.openReadOnly(*file, key());
+                cn.execute(QStringLiteral("INSERT INTO T VALUES (1000, 'x')"));
+            } else if (kind == QLatin1String("damaged")) {
+                *file = made("damaged.db");
+                QFile f(*file);
+                if (!f.open(QIODevice::ReadWrite)) return {};
+                f.seek(f.size() / 2);
+                f.write(QByteArray(8192, '\x5a'));
+                f.close();
+                Connection cn;
+                cn.open(*file, key());
+                cn.query(QStringLiteral("SELECT sum(length(Name)) FROM T"));
+            } else if (kind == QLatin1String("foreign")) {
+                *file = m_dir.filePath(QStringLiteral("foreign.db"));
+                QFile f(*file);
+                if (!f.open(QIODevice::WriteOnly)) return {};
+                f.write(QByteArray(4096, '\x17'));
+                f.close();
+                Connection cn;
+                cn.open(*file, key());
+            } else if (kind == QLatin1String("missing")) {
+                *file = m_dir.filePath(QStringLiteral("missing.db"));
+                Connection cn;
+                cn.open(*file, key());
+            } else if (kind == QLatin1String("fault")) {
+                *file = made("fault.db");
+                Connection cn;
+                cn.open(*file, key());
+                cn.query(QStringLiteral("SELECT NoSuchColumn FROM T"));
+            } else if (kind == QLatin1String("duplicate")) {
+                *file = made("dup.db");
+                Connection cn;
+                cn.open(*file, key());
+                cn.execute(QStringLiteral("INSERT INTO T VALUES (1, 'again')"));
+            } else if (kind == QLatin1String("disk full")) {
+                throw DbError(13, QStringLiteral("database or disk is full"),
+                              QStringLiteral("INSERT INTO T"));
+            } else if (kind == QLatin1String("own words")) {
+                throw DbError(0, QStringLiteral("User Name already exist"), QStringLiteral("SaveUser"));
+            }
+        } catch (const DbError&) {
+            return std::current_exception();
+        }
+        return {};
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        db::setBusyTimeoutMs(300);
+    }
+
+    // Each failure in the clerk's words: the cause, what did not happen and
+    // what to do; the file named where one is to blame; never the database's.
+    void eachFailureInClerksWords_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("undone");
+        QTest::addColumn<QString>("starts");
+        QTest::addColumn<QString>("ends");
+        QTest::addColumn<bool>("namesFile");
+        const int read = int(Undone::Read), save = int(Undone::Save), report = int(Undone::Report);
+        QTest::newRow("busy read")
+            << "busy" << read << "The company's files stayed busy for 0."
+            << " seconds while other users were working on them, so nothing could be "
+               "read.\nThe window keeps what you typed: try again and it will go through."
+            << false;
+        QTest::newRow("busy open, report")
+            << "busy open" << report << "The company's files stayed busy for 0."
+            << ", so the report was not made.\nRun it again and it will go through." << false;
+        QTest::newRow("busy save")
+            << "busy" << save << "The company's files stayed busy for 0."
+            << " seconds while other users were saving, so nothing was saved.\nThe window "
+               "keeps what you typed: save again and it will go through."
+            << false;
+        QTest::newRow("read-only save") << "read-only" << save << "The program folder cannot be written."
+                                        << "let the program write to its folder and files." << false;
+        QTest::newRow("read-only report") << "read-only" << report << "The program's files cannot be written"
+                                          << "write to its folder and files." << false;
+        QTest::newRow("damaged") << "damaged" << read << "The file "
+                                 << "Restore it from a backup; ask whoever "
+                                    "looks after this computer if you need help."
+                                 << true;
+        QTest::newRow("not of this program") << "foreign" << int(Undone::Open) << "The file "
+                                             << "put the company's own file back." << true;
+        QTest::newRow("missing") << "missing" << int(Undone::Open) << "The file "
+                                 << "to put it back or to let the program read it." << true;
+        QTest::newRow("disk full, save") << "disk full" << save << "The disk is full."
+                                         << "save again; nothing was written." << false;
+        QTest::newRow("disk full, report")
+            << "disk full" << report << "The disk is full, so the report was not made."
+            << "Make room on it and try again." << false;
+        QTest::newRow("number used") << "duplicate" << save << "This number is already used."
+                                     << "Nothing was written." << false;
+        QTest::newRow("fault of the program")
+            << "fault" << read
+            << "The program met a fault while working on the company's files, so nothing could "
+               "be read."
+            << "tell whoever looks after the program." << false;
+        QTest::newRow("the program's own words") << "own words" << save << "User Name already exist"
+                                                 << "User Name already exist" << false;
+    }
+    void eachFailureInClerksWords() {
+        QFETCH(QString, kind);
+        QFETCH(int, undone);
+        QFETCH(QString, starts);
+        QFETCH(QString, ends);
+        QFETCH(bool, namesFile);
+        QString file;
+        const std::exception_ptr failed = failure(kind, &file);
+        QVERIFY2(failed, "the failure did not come");
+        QString said;
+        bool fault = false;
+        try {
+            std::rethrow_exception(failed);
+        } catch (const DbError& e) {
+            said = db::ClerkText(e, Undone(undone));
+            fault = db::IsProgramFault(e);
+        }
+        QVERIFY2(said.startsWith(starts), qPrintable(said));
+        QVERIFY2(said.endsWith(ends), qPrintable(said));
+        if (namesFile) QVERIFY2(said.contains(QDir::toNativeSeparators(file)), qPrintable(said));
+        for (const char* raw : kDatabaseWords)
+            QVERIFY2(!said.contains(QLatin1String(raw), Qt::CaseInsensitive), qPrintable(said));
+        // No error number: the database's (5, 8, 11, 26 ...) or the program's.
+        static const QRegularExpression number(QStringLiteral("(^|\\s)-?\\d+(\\s|$)"));
+        QVERIFY2(!said.contains(number), qPrintable(said));
+        QCOMPARE(db::IsBusyText(said), kind.startsWith(QLatin1String("busy")));
+        QCOMPARE(fault, kind == QLatin1String("fault"));
+    }
+
+    // An exception that is no database error carries the program's own words.
+    void otherErrorsKeepTheirWords() {
+        QCOMPARE(db::ClerkText(std::runtime_error("The folder holds no company 7."), Undone::Read),
+                 QStringLiteral("The folder holds no company 7."));
+        QVERIFY(!db::IsProgramFault(std::runtime_error("x")));
+    }
+
+    // The scan finds a message built from an error's own words, in each of
+    // the shapes the program's boxes have used, and passes the clerk's words.
+    void scanFindsDatabaseWords_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("offends");
+        QTest::newRow("number and text")
+            << R"(ui::MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()));)" << true;
+        QTest::newRow("text after a heading")
+            << R"(ui::MsgBox(QStringLiteral("Cannot read.\n\n%1").arg(e.description()));)" << true;
+        QTest::newRow("what() of any error") << R"(r.message = QString::fromUtf8(e.what());)" << true;
+        QTest::newRow("what() through a pointer")
+            << R"(failure = QString::fromLocal8Bit(ex->what());)" << true;
+        QTest::newRow("number alone")
+            << R"(ui::MsgBox(QString::number(d->number()), ui::mb::Critical);)" << true;
+        QTest::newRow("a tool's line") << R"(err << "tool: " << e.description() << "\n";)" << true;
+        QTest::newRow("support box fields") << "const LibFun01::ErrorInfo i = LibFun01::errorInfo(e);\n"
+                                               "ui::MsgBox(i.description);"
+                                            << true;
+        QTest::newRow("clerk's words") << R"(ui::MsgBox(db::ClerkText(e, db::Undone::Read));)" << false;
+        QTest::newRow("guarded support box") << "if (LibFun01::ShowIfDataError(e)) return;\n"
+                                                "const LibFun01::ErrorInfo i = LibFun01::errorInfo(e);"
+                                             << false;
+        QTest::newRow("a log line") << R"(qWarning("check failed: %s", ex.what());)" << false;
+        QTest::newRow("a kind read from the number")
+            << R"(if (e.number() == kNotADatabase) return;)" << false;
+        QTest::newRow("a comment") << R"(// shows e.description() no more)" << false;
+    }
+    void scanFindsDatabaseWords() {
+        QFETCH(QString, source);
+        QFETCH(bool, offends);
+        QCOMPARE(!scanSource(QStringLiteral("planted.cpp"), source).isEmpty(), offends);
+    }
+
+    // No message of the program or its tools is built from a database
+    // error's own words: every one goes through the clerk's words.
+    void noMessageTakesDatabaseWords() {
+        const QDir root(QStringLiteral(BREVIX_SOURCE_DIR));
+        QStringList found;
+        int files = 0;
+        for (const char* top : {"src", "tools"}) {
+            QDirIterator it(root.filePath(QString::fromLatin1(top)),
+                            {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                const QString relative = root.relativeFilePath(path);
+                QFile f(path);
+                QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(path));
+                ++files;
+                for (const Offence& o : scanSource(relative, QString::fromUtf8(f.readAll())))
+                    if (!allowed(relative, o)) found << o.where + QStringLiteral(": ") + o.line;
+            }
+        }
+        QVERIFY2(files > 100, "the sources were not found");
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestErrorWords)
+#include "tst_errorwords.moc"
