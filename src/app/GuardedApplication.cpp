@@ -1,8 +1,8 @@
 #include "GuardedApplication.h"
 
 #include "platform/db/BusyError.h"
-#include "platform/db/ReadFailed.h"
 #include "platform/db/ClerkText.h"
+#include "platform/db/ReadFailed.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QMdiSubWindow>

@@ -1,8 +1,8 @@
 #include "core/LibFun01.h"
 
 #include "platform/db/BusyError.h"
-#include "platform/db/ReadFailed.h"
 #include "platform/db/ClerkText.h"
+#include "platform/db/ReadFailed.h"
 #include "platform/ui/MsgBox.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "platform/ui/FlexGrid.h"
 
-#include "platform/db/ReadFailed.h"
 #include "platform/db/ClerkText.h"
+#include "platform/db/ReadFailed.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/FigureWidths.h"
 #include "platform/ui/KeyFilter.h"
