@@ -14,6 +14,7 @@
 #include "core/WindowRegistry.h"
 #include "platform/datafiles/DataFiles.h"
 #include "platform/db/BusyError.h"
+#include "platform/db/ReadFailed.h"
 
 #include <QAction>
 #include <QApplication>
@@ -253,6 +254,33 @@ private Q_SLOTS:
         QTest::keyClicks(entry->txtKeys, QStringLiteral("ok"));
         QCOMPARE(entry->txtKeys->text(), QStringLiteral("ok"));
         QCOMPARE(prompts.count(), 1);
+    }
+
+    // A read that failed has said so in its own box: the guard ends the
+    // action without another, and the window with its entries stays.
+    void failedReadEndsTheActionSilently() {
+        QMdiArea frame;
+        auto* entry = new FailingEntry;
+        QMdiSubWindow* sub = frame.addSubWindow(entry);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        disconnect(entry->cmdSave, nullptr, nullptr, nullptr);
+        connect(entry->cmdSave, &QPushButton::clicked, entry, [] { throw db::ReadFailed(); });
+
+        Prompts prompts;
+        QTest::mouseClick(entry->cmdSave, Qt::LeftButton);
+        bool timerRan = false;
+        QTimer::singleShot(0, entry, [&timerRan] {
+            timerRan = true;
+            throw db::ReadFailed();
+        });
+        QTRY_VERIFY(timerRan);
+        QCoreApplication::processEvents();
+        QCOMPARE(prompts.count(), 0);
+        QVERIFY(sub->isVisible());
+        QCOMPARE(entry->txtRemarks->text(), QStringLiteral("unsaved remark"));
+        QTest::keyClicks(entry->txtKeys, QStringLiteral("ok"));
+        QCOMPARE(entry->txtKeys->text(), QStringLiteral("ok"));
     }
 
     void templateCheckCopiesMissingFilesOnce() {

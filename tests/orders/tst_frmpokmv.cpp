@@ -560,14 +560,17 @@ void TestFrmPOKMV::partyGroupReadOfAHeldFile() {
         held.emplace(Globals::cnMaster.path(), Globals::dbKey());
         if (givenBack) held->releaseAfter(300);
     });
-    if (!givenBack) prompts.expect(QStringLiteral("The company's files stayed busy for 0."));
+    // The other program lets go while the busy box is up: nothing read
+    // after it may go on as if the group had been read.
+    if (!givenBack)
+        prompts.expect(QStringLiteral("The company's files stayed busy for 0."), ui::mb::OK,
+                       [&] { held->release(); });
     enter();
     QVERIFY(prompts.allConsumed());
     if (!givenBack) {
         QVERIFY(!masterShown());
         QCOMPARE(focusName(), QStringLiteral("CboParty"));
         QCOMPARE(party->currentText(), QStringLiteral("Nirmal Tools"));
-        held->release();
         prompts.expect(QStringLiteral("There is no vendor with this name."), ui::mb::Yes);
         enter();
         QVERIFY(prompts.allConsumed());
