@@ -780,7 +780,9 @@ void TestInvoiceStore::failureMidwayLeavesNothing() {
                        .arg(table));
     const SaveResult r = save(handInvoice());
     QVERIFY(!r.ok);
-    QVERIFY2(r.message.startsWith(QStringLiteral("(Saving): injected failure")), qPrintable(r.message));
+    QVERIFY2(r.message.startsWith(
+                 QStringLiteral("(Saving): The program met a fault while working on the company's files")),
+             qPrintable(r.message));
     QVERIFY(r.message.endsWith(QStringLiteral("Please save this bill after some time.")));
     QCOMPARE(r.title, QStringLiteral("Informative message"));
     QCOMPARE(r.tone, docservices::Tone::Warning);

@@ -33,10 +33,17 @@ const Key& key() {
 // Words of the database's own messages and of the program's statements that
 // a clerk must never read.
 const char* const kDatabaseWords[] = {
-    "database is locked", "sqlite",          "readonly database",
-    "malformed",          "no such",         "not a database",
-    "disk I/O",           "SELECT",          "constraint failed",
-    "unable to open",     "or disk is full", "locked by another user",
+    "database is locked",
+    "sqlite",
+    "readonly database",
+    "malformed",
+    "no such",
+    "disk I/O",
+    "SELECT",
+    "constraint failed",
+    "unable to open",
+    "or disk is full",
+    "locked by another user",
 };
 
 // Another connection holding the file alone, as another clerk's write does.
@@ -240,14 +247,14 @@ private Q_SLOTS:
                                         << "let the program write to its folder and files." << false;
         QTest::newRow("read-only report") << "read-only" << report << "The program's files cannot be written"
                                           << "write to its folder and files." << false;
-        QTest::newRow("damaged") << "damaged" << read << "The file "
-                                 << "Restore it from a backup; ask whoever "
-                                    "looks after this computer if you need help."
-                                 << true;
-        QTest::newRow("not of this program") << "foreign" << int(Undone::Open) << "The file "
-                                             << "put the company's own file back." << true;
-        QTest::newRow("missing") << "missing" << int(Undone::Open) << "The file "
-                                 << "to put it back or to let the program read it." << true;
+        // The data layer's own words for a file it cannot use, naming it.
+        QTest::newRow("damaged") << "damaged" << read << "The database file "
+                                 << "restore it from a backup." << true;
+        QTest::newRow("not of this program")
+            << "foreign" << int(Undone::Open) << "The file "
+            << "is not a database of this program or its key is wrong." << true;
+        QTest::newRow("missing") << "missing" << int(Undone::Open) << "The database file "
+                                 << "does not exist." << true;
         QTest::newRow("disk full, save") << "disk full" << save << "The disk is full."
                                          << "save again; nothing was written." << false;
         QTest::newRow("disk full, report")

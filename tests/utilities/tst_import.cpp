@@ -1016,7 +1016,10 @@ private Q_SLOTS:
 
         const ImportOutcome out = run(true, true);
         QVERIFY(!out.ok);
-        QCOMPARE(out.error, QStringLiteral("The import stopped at the %1: injected failure").arg(step));
+        QCOMPARE(out.error, QStringLiteral("The import stopped at the %1: The program met a fault while "
+                                           "working on the company's files, so this step was not done.\nNote "
+                                           "what you were doing and tell whoever looks after the program.")
+                                .arg(step));
         QVERIFY(!cnMaster.inTransaction() && !cnYear.inTransaction());
         for (int i = 0; i < tables.size(); ++i)
             QVERIFY2(rows(tables[i]) == before[i], qPrintable(tables[i]));

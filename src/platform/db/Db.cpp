@@ -243,12 +243,11 @@ struct ConnState {
             // SQLite does not say which file of the connection failed.
             QStringList files{path};
             files += attached.values();
-            throw DbError(
-                kDamagedFile,
-                QStringLiteral("The database file %1 is damaged (%2). No changes can be saved to it; "
-                               "restore it from a backup.")
-                    .arg(files.join(QStringLiteral(" or ")), message),
-                path);
+            throw DbError(kDamagedFile,
+                          QStringLiteral("The database file %1 is damaged. No changes can be saved to it; "
+                                         "restore it from a backup.")
+                              .arg(files.join(QStringLiteral(" or "))),
+                          path);
         }
         if (atSizeLimit(rc)) throw DbError(kSizeLimit, message, source);
         const int primary = rc & 0xff;
