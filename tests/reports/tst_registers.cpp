@@ -241,7 +241,8 @@ void plantedStreamedLines() {
     if (spoil >= 3) {
         // The stored length of a later line's row (its third, or the last
         // whole one of the piece): huge, one past the piece, one short (its
-        // last value cut), or taking in the next item's first bytes.
+        // last value cut), taking in the next item's first bytes, or taking
+        // in bytes put after its values.
         // A stored length, as the machine lays out a 32-bit number.
         auto lengthAt = [&piece](qsizetype at) {
             quint32 n = 0;
@@ -262,9 +263,11 @@ void plantedStreamedLines() {
         const quint32 spoilt = spoil == 3   ? 0xfffffff0u
                                : spoil == 4 ? quint32(piece.size() - at - 4 + 1)
                                : spoil == 5 ? n - 1
-                                            : n + 4;
+                                            : n + 4; // 6, 7
         for (int i = 0; i < 4; ++i)
             piece[at + i] = char(spoilt >> (8 * i));
+        // Bytes after the row's values that its length takes in, the items after it whole.
+        if (spoil == 7) piece.insert(at + 4 + qsizetype(n), QByteArray(4, '\x01'));
     }
     if (spoil == 2) {
         // The row's length stays, its first value claims more than the row holds.
@@ -842,6 +845,7 @@ private Q_SLOTS:
         QTest::newRow("own mark, a later row's length past the piece") << true << 4;
         QTest::newRow("own mark, a later row's length one short") << true << 5;
         QTest::newRow("own mark, a later row's length taking in the next item") << true << 6;
+        QTest::newRow("own mark, a later row's length beyond its values") << true << 7;
     }
     void streamedLinesOfAnotherFileAreRefused() {
         try {
