@@ -503,6 +503,12 @@ private:
     QByteArray m_name;
 };
 
+// A line's stored length takes in bytes beyond its values.
+[[noreturn]] void lineBeyondValues() {
+    throw db::DbError(-1, QStringLiteral("The sorted rows of the register's work file are damaged: a line "
+                                         "holds more than its values."));
+}
+
 // Writes documents' figures through statements prepared once; the charges
 // only when asked. With `printOrder` the lines go there (keyed by
 // printOrderKey, their values packed) rather than into PrnLine.
@@ -525,6 +531,7 @@ public:
             bindPackedValue(s, c, p, end);
             if (c == groupIdColumn(group)) m_grpNo.see(QByteArrayView(at, p - at));
         }
+        if (p != end) lineBeyondValues();
         s.bind(kPrnLineColumns + 1, m_grpNo.number());
         s.run();
     }
@@ -619,6 +626,7 @@ public:
             m_at[size_t(c)] = p;
             skipPackedValue(p, m_end);
         }
+        if (p != m_end) lineBeyondValues();
         m_grpNo.see(QByteArrayView(m_at[kPrdIdColumn], m_at[kPrdIdColumn + 1]));
         return true;
     }

@@ -297,6 +297,35 @@ private Q_SLOTS:
         sel->SelectCompany();
     }
 
+    // A company file holding what the program never makes is refused when
+    // the company is chosen: one box names the file and the object, and no
+    // company is opened.
+    void selectionRefusesAFileChangedElsewhere_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("planted");
+        QTest::addColumn<QString>("object");
+        QTest::newRow("masters: trigger")
+            << QStringLiteral("M1.sdb")
+            << QStringLiteral("CREATE TRIGGER ActAdded AFTER INSERT ON ActMst BEGIN DELETE FROM ActMst; END")
+            << QStringLiteral("a trigger ActAdded");
+        QTest::newRow("year: view") << QStringLiteral("Y1_2026.mdb")
+                                    << QStringLiteral("CREATE VIEW SPOrdAll AS SELECT * FROM SPOrd")
+                                    << QStringLiteral("a view SPOrdAll");
+    }
+    void selectionRefusesAFileChangedElsewhere() {
+        QFETCH(QString, file);
+        QFETCH(QString, planted);
+        QFETCH(QString, object);
+        open(file).execute(planted);
+        frmSelAccPur* sel = loadMain();
+        QVERIFY(sel);
+        Prompts p;
+        p.expect(object + QLatin1Char(','));
+        pickYear(sel, QStringLiteral("From   01/Apr/2026  To  31/Mar/2027"));
+        QVERIFY2(p.shown().at(0).text.contains(m_folder->file(file)), qPrintable(p.shown().at(0).text));
+        QVERIFY(!main().findWindow(QStringLiteral("frmLoginPur")));
+    }
+
     void selectionRepairsAndCreatesTheFixedRowsOnce() {
         {
             db::Connection sys = open(QStringLiteral("VLSYSDB.MDB"));

@@ -4,6 +4,8 @@
 #include "platform/db/StreamedTable.h"
 #include "platform/db/Values.h"
 
+#include <sqlcipher/sqlite3.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -197,55 +199,190 @@ private Q_SLOTS:
         QVERIFY(!cn.hasTable(QStringLiteral("G")));
     }
 
-    // A file made elsewhere that declares a streamed table (naming a source
-    // this run has registered, with or without a mark) is refused when the
-    // table is read, through a plain open or an attach, as views and
-    // triggers over it are: its rows are never made here.
-    void streamedTableOfAnotherFileIsRefused_data() {
-        QTest::addColumn<QString>("declared");
-        QTest::newRow("no mark") << QStringLiteral("CREATE VIRTUAL TABLE PrdMst USING streamed(test_rows, "
-                                                   "N INTEGER, Name TEXT, Half REAL)");
-        QTest::newRow("a mark of another run")
-            << QStringLiteral("CREATE VIRTUAL TABLE PrdMst USING streamed(test_rows, "
-                              "m0123456789abcdef0123456789abcdef, N INTEGER, Name TEXT, Half REAL)");
-        QTest::newRow("a column for a mark")
-            << QStringLiteral("CREATE VIRTUAL TABLE PrdMst USING streamed(test_rows, N INTEGER, "
-                              "Name TEXT)");
+    // A file holding what the program never makes (a view, a trigger, a
+    // virtual table of a module of SQLite's, a streamed table this run did
+    // not make, a view that sqlite_master calls a table) is refused when it
+    // is opened or attached, naming the file and the object, before any of
+    // it is read; the attaching connection goes on without it. A file whose
+    // streamed table this run made opens.
+    void objectsMadeElsewhereAreRefused_data() {
+        QTest::addColumn<QStringList>("planted"); // run with every function and module allowed
+        QTest::addColumn<QString>("object");
+        auto listed = [](const QString& declared) {
+            return QStringList{
+                QStringLiteral("PRAGMA writable_schema = ON"),
+                QStringLiteral("INSERT INTO sqlite_master (type, name, tbl_name, rootpage, sql) "
+                               "VALUES ('table', 'PrdMst', 'PrdMst', 0, '%1')")
+                    .arg(declared),
+                QStringLiteral("PRAGMA writable_schema = OFF")};
+        };
+        QTest::newRow("streamed, no mark")
+            << listed(QStringLiteral("CREATE VIRTUAL TABLE PrdMst USING streamed(test_rows, "
+                                     "N INTEGER, Name TEXT, Half REAL)"))
+            << QStringLiteral("a virtual table PrdMst");
+        QTest::newRow("streamed, a mark of another run")
+            << listed(QStringLiteral("CREATE VIRTUAL TABLE PrdMst USING streamed(test_rows, "
+                                     "m0123456789abcdef0123456789abcdef, N INTEGER, Name TEXT, Half REAL)"))
+            << QStringLiteral("a virtual table PrdMst");
+        QTest::newRow("streamed, a column for a mark")
+            << listed(QStringLiteral("CREATE VIRTUAL TABLE PrdMst USING streamed(test_rows, N INTEGER, "
+                                     "Name TEXT)"))
+            << QStringLiteral("a virtual table PrdMst");
+        QTest::newRow("view") << QStringList{QStringLiteral("CREATE VIEW PrdView AS SELECT * FROM Src")}
+                              << QStringLiteral("a view PrdView");
+        QTest::newRow("view that the schema calls a table")
+            << listed(QStringLiteral("CREATE VIEW PrdMst AS SELECT N AS PrdId FROM Src"))
+            << QStringLiteral("a view PrdMst");
+        QTest::newRow("endless view")
+            << QStringList{QStringLiteral("CREATE VIEW PrdMst AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL "
+                                          "SELECT n + 1 FROM r) SELECT n AS PrdId FROM r")}
+            << QStringLiteral("a view PrdMst");
+        QTest::newRow("trigger") << QStringList{QStringLiteral(
+                                        "CREATE TRIGGER SrcAdded AFTER INSERT ON Src BEGIN "
+                                        "DELETE FROM Src; END")}
+                                 << QStringLiteral("a trigger SrcAdded");
+        QTest::newRow("full-text table over a view of a faulty function")
+            << QStringList{QStringLiteral("CREATE VIEW PrdCalc AS SELECT 1 AS PrdId, "
+                                          "rtreenode(2, x'0000ffff') AS PrdName"),
+                           QStringLiteral("CREATE VIRTUAL TABLE PrdMst USING fts4(content=\"PrdCalc\", "
+                                          "PrdId, PrdName)")}
+            << QStringLiteral("a view PrdCalc");
+        QTest::newRow("full-text table")
+            << QStringList{QStringLiteral("CREATE VIRTUAL TABLE PrdMst USING fts4(PrdName)")}
+            << QStringLiteral("a virtual table PrdMst");
+        QTest::newRow("r-tree") << QStringList{QStringLiteral(
+                                       "CREATE VIRTUAL TABLE PrdBox USING rtree(Id, Lo, Hi)")}
+                                << QStringLiteral("a virtual table PrdBox");
     }
-    void streamedTableOfAnotherFileIsRefused() {
-        QFETCH(QString, declared);
-        // This run reads streamed tables of its own (the source is registered).
+    void objectsMadeElsewhereAreRefused() {
+        QFETCH(QStringList, planted);
+        QFETCH(QString, object);
+        const Key key = Key::fromPassword(QStringLiteral("pw"));
+        // This run reads streamed tables of its own (the source is registered),
+        // and opens and attaches the file that holds one.
         { Connection own = streamedScratch("own.db"); }
         {
-            Connection planted =
-                scratch("planted.db", "CREATE TABLE Src (N INTEGER); INSERT INTO Src VALUES (1);");
-            planted.execute(QStringLiteral("PRAGMA writable_schema = ON"));
-            planted.execute(QStringLiteral("INSERT INTO sqlite_master (type, name, tbl_name, rootpage, sql) "
-                                           "VALUES ('table', 'PrdMst', 'PrdMst', 0, ?)"),
-                            {declared});
-            planted.execute(QStringLiteral("INSERT INTO sqlite_master (type, name, tbl_name, rootpage, sql) "
-                                           "VALUES ('view', 'PrdView', 'PrdView', 0, "
-                                           "'CREATE VIEW PrdView AS SELECT * FROM PrdMst')"));
-            planted.execute(QStringLiteral("PRAGMA writable_schema = OFF"));
+            Connection again;
+            again.open(file("own.db"), key);
+            QCOMPARE(rowsOf(again, QStringLiteral("SELECT count(*) FROM T")),
+                     QStringList{QStringLiteral("3")});
+            Connection reader = scratch("own-reader.db", "CREATE TABLE Own (X INTEGER);");
+            reader.attach(file("own.db"), QStringLiteral("co"), key);
+            QCOMPARE(rowsOf(reader, QStringLiteral("SELECT count(*) FROM co.T")),
+                     QStringList{QStringLiteral("3")});
         }
-        auto refused = [](Connection& cn, const QString& sql) {
+        {
+            Connection cn =
+                scratch("planted.db", "CREATE TABLE Src (N INTEGER); INSERT INTO Src VALUES (1);");
+            // As another program would write them.
+            sqlite3_set_authorizer(cn.handle(), nullptr, nullptr);
+            for (const QString& sql : planted)
+                cn.execute(sql);
+        }
+        const QString path = file("planted.db");
+        auto named = [&](const std::function<void()>& reading) {
             try {
-                rowsOf(cn, sql);
+                reading();
             } catch (const DbError& e) {
-                return e.description().contains(QStringLiteral("not made by this run of the program"));
+                return e.description().contains(path) &&
+                       e.description().contains(object + QLatin1Char(',')) &&
+                       e.description().contains(QStringLiteral("never makes"));
             }
             return false;
         };
         Connection cn;
-        cn.open(file("planted.db"), Key::fromPassword(QStringLiteral("pw")));
-        QVERIFY(refused(cn, QStringLiteral("SELECT * FROM PrdMst")));
-        QVERIFY(refused(cn, QStringLiteral("SELECT * FROM PrdView")));
-        QCOMPARE(rowsOf(cn, QStringLiteral("SELECT N FROM Src")), QStringList{QStringLiteral("1")});
-        cn.close();
+        QVERIFY(named([&] { cn.open(path, key); }));
+        QVERIFY(!cn.isOpen());
+        QVERIFY(named([&] { cn.openReadOnly(path, key); }));
         Connection reader = scratch("planted-reader.db", "CREATE TABLE Own (X INTEGER);");
-        reader.attach(file("planted.db"), QStringLiteral("co"), Key::fromPassword(QStringLiteral("pw")));
-        QVERIFY(refused(reader, QStringLiteral("SELECT * FROM co.PrdMst")));
-        QCOMPARE(rowsOf(reader, QStringLiteral("SELECT N FROM co.Src")), QStringList{QStringLiteral("1")});
+        QVERIFY(named([&] { reader.attach(path, QStringLiteral("co"), key); }));
+        QVERIFY_THROWS_EXCEPTION(DbError, reader.query(QStringLiteral("SELECT N FROM co.Src")));
+        QCOMPARE(rowsOf(reader, QStringLiteral("SELECT count(*) FROM Own")),
+                 QStringList{QStringLiteral("0")});
+    }
+
+    // A statement may call only the SQL functions the program uses and make
+    // no virtual table but a streamed one: any other is refused by its name,
+    // even through a view made later on the connection, and the connection
+    // goes on.
+    void functionsAndModulesNeverUsedAreRefused_data() {
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("faulty r-tree function")
+            << QStringList{QStringLiteral("SELECT rtreenode(2, x'0000ffff')")}
+            << QStringLiteral("the SQL function rtreenode");
+        QTest::newRow("through a view")
+            << QStringList{QStringLiteral("CREATE VIEW Calc AS SELECT rtreenode(2, x'0000ffff') AS V"),
+                           QStringLiteral("SELECT * FROM Calc")}
+            << QStringLiteral("the SQL function rtreenode");
+        QTest::newRow("tokenizer") << QStringList{QStringLiteral("SELECT fts3_tokenizer('simple')")}
+                                   << QStringLiteral("the SQL function fts3_tokenizer");
+        QTest::newRow("extension") << QStringList{QStringLiteral("SELECT load_extension('libx')")}
+                                   << QStringLiteral("the SQL function load_extension");
+        QTest::newRow("full-text table")
+            << QStringList{QStringLiteral("CREATE VIRTUAL TABLE Words USING fts4(W)")}
+            << QStringLiteral("the table module fts4");
+        QTest::newRow("r-tree") << QStringList{QStringLiteral(
+                                       "CREATE VIRTUAL TABLE Box USING rtree(Id, Lo, Hi)")}
+                                << QStringLiteral("the table module rtree");
+    }
+    void functionsAndModulesNeverUsedAreRefused() {
+        QFETCH(QStringList, statements);
+        QFETCH(QString, named);
+        Connection cn = scratch("functions.db", "CREATE TABLE T (Id INTEGER, Name TEXT);"
+                                                "INSERT INTO T VALUES (1, ' Ab ');");
+        QString refusal;
+        try {
+            for (const QString& sql : statements)
+                rowsOf(cn, sql);
+        } catch (const DbError& e) {
+            refusal = e.description();
+        }
+        QVERIFY2(refusal.contains(named + QLatin1Char(',')) && refusal.contains(file("functions.db")) &&
+                     refusal.contains(QStringLiteral("never uses")),
+                 qPrintable(refusal));
+        // The functions the program's statements call.
+        QCOMPARE(rowsOf(cn, QStringLiteral(
+                                "SELECT count(*), max(Id), min(Id), sum(Id), total(Id), coalesce(NULL, 2), "
+                                "ifnull(NULL, 3), trim(Name), upper(Name), lower(Name), substr(Name, 2, 1), "
+                                "replace(Name, 'A', 'x'), fold(Name) FROM T")),
+                 QStringList{QStringLiteral("1|1|1|1|1|2|3|Ab| AB | ab |A| xb | ab ")});
+    }
+
+    // A connection whose statements may take so many steps stops one that
+    // takes more (its first row never comes, or its rows come for ever),
+    // naming the file, and runs the next statement afresh.
+    void stepLimitStopsAnEndlessRead_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("no first row")
+            << QStringLiteral("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
+                              "SELECT n FROM r ORDER BY n DESC");
+        QTest::newRow("rows for ever") << QStringLiteral(
+            "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT n FROM r");
+    }
+    void stepLimitStopsAnEndlessRead() {
+        QFETCH(QString, sql);
+        Connection cn = scratch("endless.db", "CREATE TABLE T (Id INTEGER);");
+        const QString bounded =
+            QStringLiteral("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r "
+                           "WHERE n < 20000) SELECT count(*) FROM r");
+        cn.limitSteps(2'000'000);
+        QString refusal;
+        qint64 rows = 0;
+        try {
+            for (db::Recordset rs = cn.query(sql); !rs.eof(); rs.next())
+                ++rows;
+        } catch (const DbError& e) {
+            refusal = e.description();
+        }
+        QVERIFY2(refusal.contains(QStringLiteral("Reading %1 was stopped").arg(file("endless.db"))),
+                 qPrintable(refusal));
+        QVERIFY(rows < 2'000'000);
+        // Each statement counts its own steps: many below the limit pass.
+        for (int i = 0; i < 20; ++i)
+            QCOMPARE(rowsOf(cn, bounded), QStringList{QStringLiteral("20000")});
+        cn.limitSteps(0);
+        QCOMPARE(rowsOf(cn, bounded), QStringList{QStringLiteral("20000")});
     }
 
     void keyIsRequiredAndChecked() {
@@ -957,7 +1094,7 @@ private Q_SLOTS:
         cn.open(p, key);
         QVERIFY(!cn.isDamaged());
         try {
-            cn.scalar(QStringLiteral("SELECT sum(length(Pad)) FROM Big"));
+            cn.scalar(QStringLiteral("SELECT max(Pad) FROM Big"));
             QFAIL("a damaged page was read without an error");
         } catch (const DbError& e) {
             QCOMPARE(e.number(), db::kDamagedFile);

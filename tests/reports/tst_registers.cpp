@@ -238,6 +238,37 @@ void plantedStreamedLines() {
     QVERIFY(piece.size() > 16);
     if (spoil == 0) piece.chop(piece.size() / 2);
     if (spoil == 1) piece.replace(0, 4, QByteArray("\xff\xff\xff\x7f", 4));
+    if (spoil >= 3) {
+        // The stored length of a later line's row (its third, or the last
+        // whole one of the piece): huge, one past the piece, one short (its
+        // last value cut), taking in the next item's first bytes, or taking
+        // in bytes put after its values.
+        // A stored length, as the machine lays out a 32-bit number.
+        auto lengthAt = [&piece](qsizetype at) {
+            quint32 n = 0;
+            for (int i = 3; i >= 0; --i)
+                n = n << 8 | uchar(piece.at(at + i));
+            return n;
+        };
+        QList<qsizetype> rowLengths; // where each row's length is stored
+        for (qsizetype at = 0; at + 4 <= piece.size();) {
+            at += 4 + qsizetype(lengthAt(at));
+            if (at + 4 > piece.size()) break;
+            rowLengths << at;
+            at += 4 + qsizetype(lengthAt(at));
+        }
+        QVERIFY(rowLengths.size() > 4);
+        const qsizetype at = spoil == 6 ? rowLengths[rowLengths.size() - 2] : rowLengths[2];
+        const quint32 n = lengthAt(at);
+        const quint32 spoilt = spoil == 3   ? 0xfffffff0u
+                               : spoil == 4 ? quint32(piece.size() - at - 4 + 1)
+                               : spoil == 5 ? n - 1
+                                            : n + 4; // 6, 7
+        for (int i = 0; i < 4; ++i)
+            piece[at + i] = char(spoilt >> (8 * i));
+        // Bytes after the row's values that its length takes in, the items after it whole.
+        if (spoil == 7) piece.insert(at + 4 + qsizetype(n), QByteArray(4, '\x01'));
+    }
     if (spoil == 2) {
         // The row's length stays, its first value claims more than the row holds.
         quint32 keyLength = 0;
@@ -275,7 +306,7 @@ void plantedStreamedLines() {
         QFAIL("the planted table was read");
     } catch (const db::DbError& e) {
         QVERIFY2(e.description().contains(ownMark ? QStringLiteral("damaged")
-                                                  : QStringLiteral("not made by this run")),
+                                                  : QStringLiteral("holds a virtual table PrdMst")),
                  qPrintable(e.description()));
     }
 }
@@ -799,9 +830,10 @@ private Q_SLOTS:
 
     // After a register by product has run in this process (its lines' source
     // registered), a file from elsewhere that declares a streamed table over
-    // runs of its own making is refused, and a table of this run over
-    // spoiled runs (its mark copied, its runs cut or their lengths made
-    // huge) fails with a clear error: neither is read past its bytes.
+    // runs of its own making is refused when the file opens, and a table of
+    // this run over spoiled runs (its mark copied, its runs cut, the length
+    // of its first key or of a later line's row spoilt) fails with a clear
+    // error: neither is read past its bytes.
     void streamedLinesOfAnotherFileAreRefused_data() {
         QTest::addColumn<bool>("ownMark");
         QTest::addColumn<int>("spoil");
@@ -809,6 +841,11 @@ private Q_SLOTS:
         QTest::newRow("own mark, run cut short") << true << 0;
         QTest::newRow("own mark, huge length") << true << 1;
         QTest::newRow("own mark, value past its row") << true << 2;
+        QTest::newRow("own mark, a later row's length huge") << true << 3;
+        QTest::newRow("own mark, a later row's length past the piece") << true << 4;
+        QTest::newRow("own mark, a later row's length one short") << true << 5;
+        QTest::newRow("own mark, a later row's length taking in the next item") << true << 6;
+        QTest::newRow("own mark, a later row's length beyond its values") << true << 7;
     }
     void streamedLinesOfAnotherFileAreRefused() {
         try {

@@ -165,9 +165,9 @@ private Q_SLOTS:
     }
 
     // Runs are read back from a file: a piece cut short, a stored length
-    // huge, negative as a signed number, or one past the piece's end, and an
-    // empty piece, fail the merge with a clear error, never a read past the
-    // piece.
+    // (the first key's, or a later row's) huge, negative as a signed number,
+    // or one past the piece's end, and an empty piece, fail the merge with a
+    // clear error, never a read past the piece.
     void spoiledRunsAreRefused_data() {
         QTest::addColumn<int>("spoil");
         QTest::newRow("cut short") << 0;
@@ -176,6 +176,8 @@ private Q_SLOTS:
         QTest::newRow("length one past the end") << 3;
         QTest::newRow("empty piece") << 4;
         QTest::newRow("cut in a length") << 5;
+        QTest::newRow("a later row's length huge") << 6;
+        QTest::newRow("a later row's length one past the end") << 7;
     }
     void spoiledRunsAreRefused() {
         QFETCH(int, spoil);
@@ -197,7 +199,20 @@ private Q_SLOTS:
         QByteArray piece =
             cn.scalar(QStringLiteral("SELECT Piece FROM SortRun ORDER BY rowid LIMIT 1")).toByteArray();
         QVERIFY(piece.size() > 40);
-        auto setLength = [&piece](quint32 n) { std::memcpy(piece.data(), &n, sizeof n); };
+        // The row length of the tenth item: past its key.
+        qsizetype tenthRow = 0;
+        for (int i = 0; i < 10; ++i) {
+            quint32 n = 0;
+            std::memcpy(&n, piece.constData() + tenthRow, sizeof n);
+            tenthRow += 4 + qsizetype(n);
+            if (i == 9) break;
+            std::memcpy(&n, piece.constData() + tenthRow, sizeof n);
+            tenthRow += 4 + qsizetype(n);
+        }
+        QVERIFY(tenthRow + 4 < piece.size());
+        auto setLength = [&piece](quint32 n, qsizetype at = 0) {
+            std::memcpy(piece.data() + at, &n, sizeof n);
+        };
         switch (spoil) {
         case 0:
             piece.chop(7);
@@ -213,6 +228,12 @@ private Q_SLOTS:
             break;
         case 4:
             piece.clear();
+            break;
+        case 6:
+            setLength(0xfffffff0u, tenthRow);
+            break;
+        case 7:
+            setLength(quint32(piece.size() - tenthRow - 4 + 1), tenthRow);
             break;
         default:
             piece = piece.left(2);

@@ -1,5 +1,6 @@
 // Linked into every test program as an object file, so that it always runs.
 #include "Prompts.h"
+#include "platform/db/SqlFunctions.h"
 
 #include <QCoreApplication>
 
@@ -7,3 +8,19 @@ static void installFailUnansweredPrompts() {
     testsupport::failUnansweredPrompts();
 }
 Q_COREAPP_STARTUP_FUNCTION(installFailUnansweredPrompts)
+
+// The plain functions of SQLite the tests' own statements call on the
+// files; none of the modules' functions.
+static void allowTestSqlFunctions() {
+    db::allowSqlFunctions({QStringLiteral("group_concat"), QStringLiteral("hex"), QStringLiteral("length"),
+                           QStringLiteral("printf"), QStringLiteral("round"), QStringLiteral("typeof"),
+                           QStringLiteral("zeroblob"), QStringLiteral("abs"), QStringLiteral("char"),
+                           QStringLiteral("unicode"), QStringLiteral("instr"), QStringLiteral("nullif"),
+                           QStringLiteral("avg"), QStringLiteral("date"), QStringLiteral("datetime"),
+                           QStringLiteral("like"), QStringLiteral("glob"), QStringLiteral("randomblob"),
+                           QStringLiteral("quote"), QStringLiteral("ltrim"), QStringLiteral("rtrim"),
+                           // SQLite's own, for ALTER TABLE ... RENAME TO
+                           QStringLiteral("sqlite_rename_table"), QStringLiteral("sqlite_rename_trigger"),
+                           QStringLiteral("sqlite_rename_parent")});
+}
+Q_COREAPP_STARTUP_FUNCTION(allowTestSqlFunctions)

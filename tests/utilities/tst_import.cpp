@@ -12,6 +12,7 @@
 #include "core/Globals.h"
 #include "core/Paths.h"
 #include "platform/datafiles/DataFiles.h"
+#include "platform/db/OpenForReading.h"
 #include "utilities/Import.h"
 #include "utilities/frmImport.h"
 
@@ -25,12 +26,15 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
 
 #include <memory>
+
+#include <sqlcipher/sqlite3.h>
 
 using namespace utilities;
 using Globals::cnMaster;
@@ -1274,6 +1278,140 @@ private Q_SLOTS:
         QVERIFY(logLines(logPath()).contains(QStringLiteral("DC164 Merged : 1")));
         QTRY_VERIFY(alive.isNull() || !alive->isVisible());
         delete alive.data();
+    }
+
+    // A source file holding what the program never makes (a full-text table
+    // over a view of a faulty function, an endless view, a trigger, a view that
+    // the schema calls a table) is refused before anything of it is read,
+    // naming the file and the object, whether it is the company list, the
+    // masters or the year: no crash, no endless run, nothing written.
+    void plantedSourceObjectsAreRefused_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("planted");
+        QTest::addColumn<QString>("object");
+        const QString endless =
+            QStringLiteral("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) ");
+        QTest::newRow("products: full-text table over a faulty view")
+            << QStringLiteral("M2.sdb")
+            << QStringList{QStringLiteral("DROP TABLE PrdMst"),
+                           QStringLiteral("CREATE VIEW PrdCalc AS SELECT 2 AS NewId, 1 AS PrdId, "
+                                          "rtreenode(2, x'0000ffff') AS PrdName"),
+                           QStringLiteral(
+                               "CREATE VIRTUAL TABLE PrdMst USING fts4(content=\"PrdCalc\", NewId, "
+                               "PrdId, PrdName)")}
+            << QStringLiteral("a view PrdCalc");
+        QTest::newRow("products: endless view")
+            << QStringLiteral("M2.sdb")
+            << QStringList{QStringLiteral("DROP TABLE PrdMst"),
+                           QStringLiteral("CREATE VIEW PrdMst AS ") + endless +
+                               QStringLiteral("SELECT 2 AS NewId, n AS PrdId, 'P' || n AS PrdName FROM r")}
+            << QStringLiteral("a view PrdMst");
+        QTest::newRow("units: trigger")
+            << QStringLiteral("M2.sdb")
+            << QStringList{QStringLiteral("CREATE TRIGGER UnitAdded AFTER INSERT ON UnitMst BEGIN "
+                                          "DELETE FROM UnitMst; END")}
+            << QStringLiteral("a trigger UnitAdded");
+        QTest::newRow("units: a view the schema calls a table")
+            << QStringLiteral("M2.sdb")
+            << QStringList{QStringLiteral("DROP TABLE UnitMst"),
+                           QStringLiteral("PRAGMA writable_schema = ON"),
+                           QStringLiteral(
+                               "INSERT INTO sqlite_master (type, name, tbl_name, rootpage, sql) VALUES "
+                               "('table', 'UnitMst', 'UnitMst', 0, 'CREATE VIEW UnitMst AS ") +
+                               endless +
+                               QStringLiteral("SELECT n AS UnitId, ''U'' || n AS UnitName FROM r')"),
+                           QStringLiteral("PRAGMA writable_schema = OFF")}
+            << QStringLiteral("a view UnitMst");
+        QTest::newRow("company list: full-text table over a faulty view")
+            << QStringLiteral("VLSYSDB.MDB")
+            << QStringList{QStringLiteral("DROP TABLE NewMst"),
+                           QStringLiteral("CREATE VIEW NewCalc AS SELECT 2 AS NewId, "
+                                          "rtreenode(2, x'0000ffff') AS NewName"),
+                           QStringLiteral(
+                               "CREATE VIRTUAL TABLE NewMst USING fts4(content=\"NewCalc\", NewId, "
+                               "NewName)")}
+            << QStringLiteral("a view NewCalc");
+        QTest::newRow("year: endless view") << QStringLiteral("Y2_2026.mdb")
+                                            << QStringList{QStringLiteral("CREATE VIEW SPAll AS ") + endless +
+                                                           QStringLiteral("SELECT n AS SPId FROM r")}
+                                            << QStringLiteral("a view SPAll");
+    }
+    void plantedSourceObjectsAreRefused() {
+        QFETCH(QString, file);
+        QFETCH(QStringList, planted);
+        QFETCH(QString, object);
+        {
+            db::Connection cn = srcFile(file);
+            // As another program would write them.
+            sqlite3_set_authorizer(cn.handle(), nullptr, nullptr);
+            for (const QString& sql : planted)
+                cn.execute(sql);
+        }
+        const QList<int> before = footprint();
+        const QString path = Paths::inFolder(m_src, file);
+        QString error;
+        try {
+            const ImportOutcome out = run(true, true);
+            QVERIFY(!out.ok);
+            error = out.error;
+        } catch (const db::DbError& e) {
+            error = e.description();
+        }
+        QVERIFY2(error.contains(path) && error.contains(object + QLatin1Char(',')) &&
+                     error.contains(QStringLiteral("never makes")),
+                 qPrintable(error));
+        QCOMPARE(footprint(), before);
+
+        // Chosen in the window: the picker reads the company list, the window
+        // the company's files; a box names what is refused.
+        frmImport w;
+        w.show();
+        w.selectFolder(m_src);
+        testsupport::Prompts p;
+        p.expect(object + QLatin1Char(','));
+        if (file != QLatin1String("VLSYSDB.MDB")) {
+            testsupport::onNextModal([](QWidget* picker) {
+                auto* tree = picker->findChild<QTreeWidget*>(QStringLiteral("TvwNewOld"));
+                QVERIFY(tree);
+                tree->setCurrentItem(company::findNode(tree, company::yearKey(kSrcYear)));
+                QTest::mouseClick(picker->findChild<QPushButton*>(QStringLiteral("cmdOk")), Qt::LeftButton);
+            });
+        }
+        QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("CmdSelComp")), Qt::LeftButton);
+        if (file == QLatin1String("Y2_2026.mdb")) {
+            // The year is read by the run.
+            QCOMPARE(w.source().newId(), kSrcCompany);
+            w.findChild<QCheckBox*>(QStringLiteral("chTrans"))->click();
+            QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("CmdOk")), Qt::LeftButton);
+        } else {
+            QCOMPARE(w.source().newId(), 0);
+        }
+        QCOMPARE(p.shown().at(0).flags & 0xF0, ui::mb::Critical);
+        QVERIFY2(p.shown().at(0).text.contains(path), qPrintable(p.shown().at(0).text));
+        QCOMPARE(footprint(), before);
+    }
+
+    // Every read of a source file may take so many steps of the database
+    // engine: a read that goes on past them (here a limit lowered below the
+    // countries of the source) stops the run with a message naming the file,
+    // and nothing of the step is written.
+    void endlessSourceReadStops() {
+        {
+            db::Connection m = srcFile(QStringLiteral("M2.sdb"));
+            m.execute(QStringLiteral("INSERT INTO CountryMst (CountryId, CountryCode, CountryName) "
+                                     "WITH RECURSIVE r(n) AS (SELECT 1000 UNION ALL SELECT n + 1 FROM r "
+                                     "WHERE n < 6000) SELECT n, 'C', 'Country ' || n FROM r"));
+        }
+        const qint64 limit = db::outsideReadSteps();
+        const auto restore = qScopeGuard([limit] { db::setOutsideReadSteps(limit); });
+        db::setOutsideReadSteps(20'000);
+        const QList<int> before = footprint();
+        const ImportOutcome out = run(true, false);
+        QVERIFY(!out.ok);
+        QVERIFY2(out.error.contains(QStringLiteral("Reading %1 was stopped")
+                                        .arg(Paths::inFolder(m_src, QStringLiteral("M2.sdb")))),
+                 qPrintable(out.error));
+        QCOMPARE(footprint(), before);
     }
 
     void windowReportsAFailedRun() {

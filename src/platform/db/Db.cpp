@@ -5,6 +5,7 @@
 #include "platform/db/FileHold.h"
 #include "platform/db/FileKey.h"
 #include "platform/db/NotAFile.h"
+#include "platform/db/SqlFunctions.h"
 #include "platform/db/StreamedTable.h"
 #include "platform/db/Values.h"
 
@@ -195,6 +196,11 @@ struct ConnState {
     bool damaged = false;
     bool borrowed = false; // the handle is another connection's
     int savepoints = 0;
+    // What the authorizer refused in the statement under way ("the SQL function x").
+    QString refused;
+    // Steps of SQLite's engine the statement under way has taken, and how many it may.
+    qint64 steps = 0, stepLimit = 0;
+    bool overLimit = false;
     QHash<QString, QList<sqlite3_stmt*>> idle;
     int idleCount = 0;
 
@@ -203,6 +209,12 @@ struct ConnState {
         releaseForConnection(hold);
         for (const QByteArray& h : std::as_const(attachedHolds))
             releaseForConnection(h);
+    }
+    // A statement starts: its own refusals and steps are counted.
+    void startStatement() {
+        refused.clear();
+        steps = 0;
+        overLimit = false;
     }
     void clear() {
         for (auto& list : idle)
@@ -240,20 +252,42 @@ struct ConnState {
                             std::optional<WaitClock::time_point> started = std::nullopt) {
         if (isDamage(rc)) {
             damaged = true;
-            // SQLite does not say which file of the connection failed.
-            QStringList files{path};
-            files += attached.values();
             throw DbError(kDamagedFile,
                           QStringLiteral("The database file %1 is damaged. No changes can be saved to it; "
                                          "restore it from a backup.")
-                              .arg(files.join(QStringLiteral(" or "))),
+                              .arg(files()),
                           path);
         }
         if (atSizeLimit(rc)) throw DbError(kSizeLimit, message, source);
         const int primary = rc & 0xff;
+        if (!refused.isEmpty()) {
+            const QString what = std::exchange(refused, {});
+            throw DbError(SQLITE_AUTH,
+                          QStringLiteral("A statement on %1 asks for %2, which this program never uses; it "
+                                         "was refused.")
+                              .arg(files(), what),
+                          source);
+        }
+        if (primary == SQLITE_INTERRUPT && overLimit) {
+            overLimit = false;
+            throw DbError(
+                SQLITE_INTERRUPT,
+                QStringLiteral("Reading %1 was stopped: one statement went on past %2 million steps. "
+                               "The file holds far more than this program's files, or was made "
+                               "elsewhere to keep its reader going for ever.")
+                    .arg(files())
+                    .arg(stepLimit / 1000000.0),
+                source);
+        }
         if (started && (primary == SQLITE_BUSY || primary == SQLITE_LOCKED))
             throw BusyError(rc, message, source, waitedSince(*started));
         throw DbError(rc, message, source);
+    }
+    // The connection's files: SQLite does not say which of them a failure concerns.
+    QString files() const {
+        QStringList all{path};
+        all += attached.values();
+        return all.join(QStringLiteral(" or "));
     }
     // A write the system refused with EFBIG; or "database or disk is full",
     // which SQLite says both for a disk without room and for a file at its
@@ -285,6 +319,85 @@ static void foldFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const QByteArray out = fold(QString::fromUtf8(text, sqlite3_value_bytes(argv[0]))).toUtf8();
     sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
 }
+
+namespace {
+
+// The SQL functions the program's statements call (and SQLite's own
+// statements for ALTER TABLE). A statement, a view or a trigger that calls
+// any other is refused: a file made elsewhere may name functions of SQLite
+// that this program never needs, some of them with known faults at this level.
+// Those that allowSqlFunctions() adds, set before any connection opens.
+std::vector<QByteArray>& allowedToo() {
+    static auto* names = new std::vector<QByteArray>;
+    return *names;
+}
+
+bool isUsedFunction(const char* name) {
+    static const char* const used[] = {"coalesce", "count",  "fold", "ifnull", "lower", "max",  "min",
+                                       "replace",  "substr", "sum",  "total",  "trim",  "upper"};
+    for (const char* u : used)
+        if (sqlite3_stricmp(u, name) == 0) return true;
+    for (const QByteArray& u : allowedToo())
+        if (sqlite3_stricmp(u.constData(), name) == 0) return true;
+    return false;
+}
+
+int authorize(void* data, int action, const char*, const char* arg2, const char*, const char*) {
+    QString refused;
+    if (action == SQLITE_FUNCTION && arg2 && !isUsedFunction(arg2))
+        refused = QStringLiteral("the SQL function %1").arg(QString::fromUtf8(arg2));
+    else if ((action == SQLITE_CREATE_VTABLE || action == SQLITE_DROP_VTABLE) && arg2 &&
+             sqlite3_stricmp(arg2, kStreamModule) != 0)
+        refused = QStringLiteral("the table module %1").arg(QString::fromUtf8(arg2));
+    if (refused.isEmpty()) return SQLITE_OK;
+    if (auto* state = static_cast<ConnState*>(data)) state->refused = refused;
+    return SQLITE_DENY;
+}
+
+// The progress handler is called every so many steps.
+constexpr int kStepsPerCall = 1000;
+
+int countSteps(void* data) {
+    auto* state = static_cast<ConnState*>(data);
+    state->steps += kStepsPerCall;
+    if (state->stepLimit <= 0 || state->steps <= state->stepLimit) return 0;
+    state->overLimit = true;
+    return 1;
+}
+
+// True for what the program makes in a schema: a table, an index, a
+// streamed table of this run. SQLite makes the schema from the CREATE text,
+// whatever the row's type says, so the text decides; it writes that text
+// beginning as tested here.
+bool isOwnObject(const char* sql, qint64 rootPage) {
+    if (!sql) return true; // an index SQLite makes for a key
+    auto startsWith = [sql](const char* start) { return std::strncmp(sql, start, std::strlen(start)) == 0; };
+    if (rootPage > 0 &&
+        (startsWith("CREATE TABLE ") || startsWith("CREATE INDEX ") || startsWith("CREATE UNIQUE INDEX ")))
+        return true;
+    return startsWith("CREATE VIRTUAL TABLE ") && isOwnStreamedTable(QByteArray(sql));
+}
+
+// What the CREATE text makes, with the object's name: "a view PrdMst".
+QString objectNamed(const QString& name, const QString& sql) {
+    QStringList words = sql.simplified().toUpper().split(QLatin1Char(' '));
+    words.removeAll(QStringLiteral("TEMP"));
+    words.removeAll(QStringLiteral("TEMPORARY"));
+    const QString kind = words.value(1);
+    const QString what = kind == QLatin1String("VIEW")      ? QStringLiteral("a view")
+                         : kind == QLatin1String("TRIGGER") ? QStringLiteral("a trigger")
+                         : kind == QLatin1String("VIRTUAL") ? QStringLiteral("a virtual table")
+                                                            : QStringLiteral("an object");
+    return what + QLatin1Char(' ') + name;
+}
+
+QString foreignObjectText(const QString& path, const QString& object) {
+    return QStringLiteral("The database file %1 holds %2, which this program never makes: the file was made "
+                          "or changed by another program, and nothing of it is read.")
+        .arg(path, object);
+}
+
+} // namespace
 
 DbError::DbError(int number, QString description, QString source)
     : std::runtime_error(description.toStdString()), m_number(number), m_description(std::move(description)),
@@ -618,6 +731,7 @@ void Connection::openWith(const QString& path, const Key& key, int flags, bool m
     m_state->db = h;
     m_state->path = path;
     sqlite3_busy_timeout(m_db, busyTimeoutMs());
+    sqlite3_set_authorizer(m_db, authorize, m_state.get());
     try {
         const FileLayout layout = layoutOf(path);
         {
@@ -629,11 +743,22 @@ void Connection::openWith(const QString& path, const Key& key, int flags, bool m
         }
         if (!made && layout.readerCacheKb > 0)
             executeScript(QStringLiteral("PRAGMA cache_size = -%1;").arg(layout.readerCacheKb));
-        // Reading the schema proves the key: a wrong key or a foreign file fails here.
+        // Reading the schema proves the key: a wrong key or a foreign file
+        // fails here. What it declares is checked before anything else is read.
         sqlite3_stmt* st = nullptr;
         const auto started = WaitClock::now();
-        int r = sqlite3_prepare_v2(m_db, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr);
-        if (r == SQLITE_OK) r = sqlite3_step(st);
+        int r = sqlite3_prepare_v2(m_db, "SELECT name, sql, rootpage FROM sqlite_master", -1, &st, nullptr);
+        QString foreign;
+        if (r == SQLITE_OK) {
+            while ((r = sqlite3_step(st)) == SQLITE_ROW)
+                if (foreign.isEmpty() && !made) {
+                    const auto* sql = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+                    if (!isOwnObject(sql, sqlite3_column_int64(st, 2)))
+                        foreign = objectNamed(
+                            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
+                            QString::fromUtf8(sql));
+                }
+        }
         sqlite3_finalize(st);
         if (r == SQLITE_BUSY || r == SQLITE_LOCKED)
             throw BusyError(r, QStringLiteral("The database file %1 is locked by another user.").arg(path),
@@ -642,11 +767,12 @@ void Connection::openWith(const QString& path, const Key& key, int flags, bool m
             throw DbError(
                 kDamagedFile,
                 QStringLiteral("The database file %1 is damaged; restore it from a backup.").arg(path), path);
-        if (r != SQLITE_ROW)
+        if (r != SQLITE_DONE)
             throw DbError(SQLITE_NOTADB,
                           QStringLiteral("The file %1 is not a database of this program or its key is wrong.")
                               .arg(path),
                           path);
+        if (!foreign.isEmpty()) throw DbError(SQLITE_NOTADB, foreignObjectText(path, foreign), path);
         sqlite3_extended_result_codes(m_db, 0);
         if (sqlite3_create_function_v2(m_db, "fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                        foldFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -737,7 +863,12 @@ void Connection::close() {
     // sqlite3_close_v2 waits for them.
     if (m_state) m_state->clear();
     if (m_db) {
-        if (!m_state || !m_state->borrowed) sqlite3_close_v2(m_db);
+        if (!m_state || !m_state->borrowed) {
+            // A recordset that outlives the connection must not reach its state.
+            sqlite3_set_authorizer(m_db, authorize, nullptr);
+            sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+            sqlite3_close_v2(m_db);
+        }
         m_db = nullptr;
     }
     // Its files are given back once SQLite has let go of them.
@@ -783,6 +914,7 @@ void Connection::attach(const QString& path, const QString& schema, const Key& k
     const bool wasDamaged = m_state->damaged;
     const FileLayout layout = layoutOf(path);
     bool attachedNow = false;
+    QString foreign;
     try {
         {
             QMutexLocker keying(&keyingMutex());
@@ -808,8 +940,15 @@ void Connection::attach(const QString& path, const QString& schema, const Key& k
         clearCache(); // the ATTACH text carries the key
         if (layout.readerCacheKb > 0)
             execute(QStringLiteral("PRAGMA %1.cache_size = -%2").arg(schema).arg(layout.readerCacheKb));
-        // Reading the attached schema proves its key.
-        scalar(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(schema));
+        // Reading the attached schema proves its key; what it declares is checked.
+        for (Recordset rs =
+                 query(QStringLiteral("SELECT name, sql, rootpage FROM %1.sqlite_master").arg(schema));
+             !rs.eof() && foreign.isEmpty(); rs.next()) {
+            const QVariant sql = rs.value(1);
+            const QByteArray text = sql.toString().toUtf8();
+            if (!isOwnObject(sql.isNull() ? nullptr : text.constData(), rs.value(2).toLongLong()))
+                foreign = objectNamed(rs.value(0).toString(), sql.toString());
+        }
     } catch (const DbError& e) {
         clearCache();
         // A wrong key or a foreign file is no damage to this connection.
@@ -825,6 +964,14 @@ void Connection::attach(const QString& path, const QString& schema, const Key& k
             SQLITE_NOTADB,
             QStringLiteral("The file %1 is not a database of this program or its key is wrong.").arg(path),
             path);
+    }
+    if (!foreign.isEmpty()) {
+        clearCache();
+        try {
+            detach(schema);
+        } catch (...) {
+        }
+        throw DbError(SQLITE_NOTADB, foreignObjectText(path, foreign), path);
     }
     m_state->attached.insert(schema.toLower(), path);
     try {
@@ -909,6 +1056,7 @@ Statement::Statement(Connection& cn, const QString& sql) : m_cn(cn), m_sql(sql) 
             kDamagedFile,
             QStringLiteral("The database file %1 is damaged; no changes can be saved to it.").arg(cn.m_path),
             cn.m_path);
+    cn.m_state->startStatement();
     const QByteArray text = sql.toUtf8();
     const int rc = sqlite3_prepare_v2(cn.m_db, text.constData(), int(text.size()), &m_st, nullptr);
     if (rc != SQLITE_OK) {
@@ -953,6 +1101,7 @@ void Statement::bindNull(int n) {
 }
 
 void Statement::run() {
+    m_cn.m_state->startStatement();
     const auto started = WaitClock::now();
     int rc;
     while ((rc = sqlite3_step(m_st)) == SQLITE_ROW) {
@@ -969,6 +1118,7 @@ void Statement::run() {
 sqlite3_stmt* Connection::prepare(const QString& sql, const QVariantList& params) {
     if (!m_db)
         throw DbError(3704, QStringLiteral("Operation is not allowed when the object is closed."), sql);
+    m_state->startStatement();
     // A cached statement in use by an open recordset is not idle, so a
     // second recordset of the same text gets a fresh one.
     sqlite3_stmt* st = m_state->take(sql);
@@ -1039,6 +1189,7 @@ void Connection::executeScript(const QString& sql) {
             kDamagedFile,
             QStringLiteral("The database file %1 is damaged; no changes can be saved to it.").arg(m_path),
             m_path);
+    if (m_state) m_state->startStatement();
     char* err = nullptr;
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
@@ -1079,6 +1230,20 @@ bool Connection::hasTable(const QString& name) {
     return exists(
         QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)"),
         {name});
+}
+
+void allowSqlFunctions(const QStringList& names) {
+    for (const QString& n : names)
+        allowedToo().push_back(n.toUtf8());
+}
+
+void Connection::limitSteps(qint64 steps) {
+    if (!m_db || !m_state) return;
+    m_state->stepLimit = steps;
+    if (steps > 0)
+        sqlite3_progress_handler(m_db, kStepsPerCall, countSteps, m_state.get());
+    else
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
 }
 
 qint64 nextKey(Connection& cn, const QString& table, const QString& column) {

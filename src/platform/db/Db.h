@@ -145,7 +145,13 @@ public:
     Connection& operator=(Connection&&) noexcept;
 
     // Opens an existing keyed file; a missing file, a wrong key or a file that
-    // is not a database throws DbError.
+    // is not a database throws DbError. So does a file whose schema holds
+    // what the program never makes (a view, a trigger, a virtual table other
+    // than a streamed table of this run), naming it: such a file was made or
+    // changed elsewhere, and nothing of it is read. The same holds for
+    // attach(). On every connection a statement may call only the SQL
+    // functions the program's own statements use, and make no virtual table
+    // but a streamed one.
     void open(const QString& path, const Key& key, Threads threads = Threads::Serialized);
     // The same for reading only: any write through it fails.
     void openReadOnly(const QString& path, const Key& key);
@@ -178,6 +184,11 @@ public:
 
     // True when the main schema has a table of that name (any letter case).
     bool hasTable(const QString& name);
+    // From now on a statement that takes more than `steps` steps of SQLite's
+    // engine (counted from when it starts; 0: no limit) is stopped with a
+    // DbError naming the file: the reads of a file made elsewhere end even
+    // where the file is built to keep its reader going for ever.
+    void limitSteps(qint64 steps);
     // True after a damaged-file error on this connection; writes are refused.
     bool isDamaged() const;
     // Prepared statements kept for reuse (idle ones only).

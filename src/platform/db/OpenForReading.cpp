@@ -8,6 +8,8 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <atomic>
+
 namespace db {
 
 namespace {
@@ -31,12 +33,23 @@ DbError leftMidSave(const QString& path) {
         path);
 }
 
+std::atomic<qint64> g_outsideReadSteps{qint64(1000) * 1000 * 1000};
+
 } // namespace
+
+qint64 outsideReadSteps() {
+    return g_outsideReadSteps.load();
+}
+
+void setOutsideReadSteps(qint64 steps) {
+    g_outsideReadSteps.store(steps);
+}
 
 void openForReading(Connection& cn, const QString& path, const Key& key) {
     for (int attempt = 0;; ++attempt) {
         try {
             cn.openReadOnly(path, key);
+            cn.limitSteps(outsideReadSteps());
             return;
         } catch (const DbError&) {
             if (!hasJournal(path)) throw;
@@ -63,6 +76,7 @@ void openForReading(Connection& cn, const QString& path, const Key& key) {
         }
         if (hasJournal(copy)) throw leftMidSave(path);
         cn.openReadOnly(copy, key);
+        cn.limitSteps(outsideReadSteps());
         // The open connection keeps the copy readable; its name goes with the folder.
         return;
     }

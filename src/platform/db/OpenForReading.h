@@ -12,6 +12,13 @@ namespace db {
 // it is then copied with its journal into a private folder, where opening it
 // undoes the unfinished save, and read there; the file and its journal stay
 // as they were. A DbError saying so when no such copy can be made.
+// Each statement on the connection may take outsideReadSteps() steps of
+// SQLite's engine (Connection::limitSteps).
 void openForReading(Connection& cn, const QString& path, const Key& key);
+
+// Far more steps than any read of a file of this program takes, and reached
+// within seconds by a read that never ends. Tests lower it.
+qint64 outsideReadSteps();
+void setOutsideReadSteps(qint64 steps);
 
 } // namespace db

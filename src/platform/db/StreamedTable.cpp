@@ -14,7 +14,7 @@ namespace db {
 
 namespace {
 
-constexpr const char* kModule = "streamed";
+constexpr const char* kModule = kStreamModule;
 
 QMutex& sourcesMutex() {
     static QMutex* mutex = new QMutex;
@@ -270,6 +270,15 @@ void createStreamedTable(Connection& cn, const QString& table, const QString& so
     cn.execute(QStringLiteral("CREATE VIRTUAL TABLE %1 USING %2(%3, %4, %5)")
                    .arg(table, QLatin1String(kModule), source, QString::fromLatin1(newMark()),
                         columns.join(QStringLiteral(", "))));
+}
+
+bool isOwnStreamedTable(const QByteArray& createSql) {
+    // As createStreamedTable writes it, and SQLite keeps it.
+    static const QRegularExpression made(
+        QStringLiteral("^CREATE VIRTUAL TABLE [A-Za-z_][A-Za-z0-9_]* USING "
+                       "streamed\\([A-Za-z_][A-Za-z0-9_]*, (m[0-9a-f]{32}), "));
+    const QRegularExpressionMatch m = made.match(QString::fromUtf8(createSql));
+    return m.hasMatch() && madeHere(m.captured(1).toLatin1());
 }
 
 bool addStreamModule(sqlite3* handle) {

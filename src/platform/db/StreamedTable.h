@@ -73,4 +73,11 @@ void createStreamedTable(Connection& cn, const QString& table, const QString& so
 // false when SQLite refused.
 bool addStreamModule(sqlite3* handle);
 
+// The module's name, the only one whose tables the program makes.
+inline constexpr char kStreamModule[] = "streamed";
+
+// True when `createSql` (a schema's CREATE text) declares a streamed table
+// that this run of the program made.
+bool isOwnStreamedTable(const QByteArray& createSql);
+
 } // namespace db

@@ -1,0 +1,14 @@
+#pragma once
+// The SQL functions a statement may call: those of the program's own
+// statements (see Db.h), and those a program adds here.
+
+#include <QStringList>
+
+namespace db {
+
+// Adds SQL functions of SQLite's that statements may call besides those of
+// the program's own statements, for a program that inspects files with SQL
+// of its own (tests). Called before any connection opens.
+void allowSqlFunctions(const QStringList& names);
+
+} // namespace db
