@@ -767,8 +767,12 @@ QString takerKind(int docId) {
         return QStringLiteral("delivery challan");
     case 165:
         return QStringLiteral("sales bill");
+    case 168:
+        return QStringLiteral("sales return");
     case 170:
         return QStringLiteral("purchase invoice");
+    case 171:
+        return QStringLiteral("purchase return");
     default:
         return QStringLiteral("document");
     }

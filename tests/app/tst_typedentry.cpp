@@ -877,14 +877,14 @@ void TestTypedEntry::refusalPutsCursorOnItsLine_data() {
         {"frmPur170EX",
          QStringLiteral("new box:TxtParty:DST01 pick:cmbPurAct:0 pick:cmbBillType:0 cell:Fg:1:1:BR-6205 "
                         "cell:Fg:1:5:4 cell:Fg:1:7:10"),
-         5, 7, "1", 8, 171, "document T/5"},
+         5, 7, "1", 8, 171, "purchase return T/5"},
         {"frmPur170KMV",
          QStringLiteral("new box:TxtParty:DST01 cell:Fg:1:1:BR-6205 cell:Fg:1:6:4 cell:Fg:1:7:10"), 6, 7, "1",
-         8, 171, "document T/5"},
+         8, 171, "purchase return T/5"},
         {"frmSales165",
          QStringLiteral("new box:TxtParty:DST01 box:TxtCnge:GBH01 box:TxtCustCode:MAE01 cell:Fg:1:1:BR-6205 "
                         "cell:Fg:1:5:4 cell:Fg:1:7:10"),
-         5, 7, "1", 9, 168, "document T/5"},
+         5, 7, "1", 9, 168, "sales return T/5"},
     };
     for (const auto& r : rows) {
         const QString grid =
