@@ -5,6 +5,7 @@
 #include "HeldFile.h"
 #include "Prompts.h"
 #include "Session.h"
+#include "platform/db/SqlFunctions.h"
 
 #include "core/Globals.h"
 #include "core/LibFun01.h"
@@ -1331,6 +1332,7 @@ void TestOrderStore::failedDeleteLeavesEverything_data() {
 
 void TestOrderStore::failedDeleteLeavesEverything() {
     QFETCH(QString, fault);
+    db::allowSchemaObjects({QStringLiteral("fail_delete")});
     const QStringList tables{
         QStringLiteral("SPOrd"),    QStringLiteral("SPOrdDet"), QStringLiteral("SPOrdTerm"),
         QStringLiteral("SpFldDet"), QStringLiteral("LnkNew1"),  QStringLiteral("LnkNew2"),

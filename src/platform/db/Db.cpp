@@ -18,6 +18,7 @@
 #include <QList>
 #include <QMutex>
 #include <QScopeGuard>
+#include <QSet>
 #include <QStorageInfo>
 
 #include <openssl/evp.h>
@@ -262,7 +263,7 @@ struct ConnState {
         const int primary = rc & 0xff;
         if (!refused.isEmpty()) {
             const QString what = std::exchange(refused, {});
-            throw DbError(SQLITE_AUTH,
+            throw DbError(kRefusedUse,
                           QStringLiteral("A statement on %1 asks for %2, which this program never uses; it "
                                          "was refused.")
                               .arg(files(), what),
@@ -271,7 +272,7 @@ struct ConnState {
         if (primary == SQLITE_INTERRUPT && overLimit) {
             overLimit = false;
             throw DbError(
-                SQLITE_INTERRUPT,
+                kStepLimit,
                 QStringLiteral("Reading %1 was stopped: one statement went on past %2 million steps. "
                                "The file holds far more than this program's files, or was made "
                                "elsewhere to keep its reader going for ever.")
@@ -330,6 +331,21 @@ namespace {
 std::vector<QByteArray>& allowedToo() {
     static auto* names = new std::vector<QByteArray>;
     return *names;
+}
+
+// Names of schema objects a test plants in a file (a trigger that makes a
+// write fail), taken as the program's own: allowSchemaObjects().
+QMutex& plantedObjectsMutex() {
+    static QMutex mutex;
+    return mutex;
+}
+QSet<QString>& plantedObjects() {
+    static auto* names = new QSet<QString>;
+    return *names;
+}
+bool isPlantedObject(const QString& name) {
+    QMutexLocker lock(&plantedObjectsMutex());
+    return !plantedObjects().isEmpty() && plantedObjects().contains(name.toLower());
 }
 
 bool isUsedFunction(const char* name) {
@@ -753,10 +769,10 @@ void Connection::openWith(const QString& path, const Key& key, int flags, bool m
             while ((r = sqlite3_step(st)) == SQLITE_ROW)
                 if (foreign.isEmpty() && !made) {
                     const auto* sql = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-                    if (!isOwnObject(sql, sqlite3_column_int64(st, 2)))
-                        foreign = objectNamed(
-                            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
-                            QString::fromUtf8(sql));
+                    const QString name =
+                        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+                    if (!isOwnObject(sql, sqlite3_column_int64(st, 2)) && !isPlantedObject(name))
+                        foreign = objectNamed(name, QString::fromUtf8(sql));
                 }
         }
         sqlite3_finalize(st);
@@ -946,7 +962,8 @@ void Connection::attach(const QString& path, const QString& schema, const Key& k
              !rs.eof() && foreign.isEmpty(); rs.next()) {
             const QVariant sql = rs.value(1);
             const QByteArray text = sql.toString().toUtf8();
-            if (!isOwnObject(sql.isNull() ? nullptr : text.constData(), rs.value(2).toLongLong()))
+            if (!isOwnObject(sql.isNull() ? nullptr : text.constData(), rs.value(2).toLongLong()) &&
+                !isPlantedObject(rs.value(0).toString()))
                 foreign = objectNamed(rs.value(0).toString(), sql.toString());
         }
     } catch (const DbError& e) {
@@ -1230,6 +1247,12 @@ bool Connection::hasTable(const QString& name) {
     return exists(
         QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)"),
         {name});
+}
+
+void allowSchemaObjects(const QStringList& names) {
+    QMutexLocker lock(&plantedObjectsMutex());
+    for (const QString& n : names)
+        plantedObjects().insert(n.toLower());
 }
 
 void allowSqlFunctions(const QStringList& names) {

@@ -11,6 +11,11 @@ constexpr int kNoKeyLeft = -2;
 // Number of the error raised when a file may grow no further (SQLite's
 // message kept as its description).
 constexpr int kSizeLimit = -27;
+// Numbers of the errors raised, in the program's own words naming the file,
+// when a statement asks for a function or module the program never uses, and
+// when a read of a file made elsewhere goes on past its step limit.
+constexpr int kRefusedUse = -28;
+constexpr int kStepLimit = -29;
 
 enum class ErrorKind {
     Other,

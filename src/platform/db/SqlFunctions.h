@@ -11,4 +11,8 @@ namespace db {
 // of its own (tests). Called before any connection opens.
 void allowSqlFunctions(const QStringList& names);
 
+// Names of schema objects (a trigger a test plants to make a write fail)
+// that a file may hold besides the program's own.
+void allowSchemaObjects(const QStringList& names);
+
 } // namespace db
