@@ -1308,12 +1308,13 @@ void TestInvoiceStore::editKeepsWhatLaterDocumentsTook() {
     const SaveResult edit = save(d, false);
     QCOMPARE(edit.ok, ok);
     if (ok) return;
-    QCOMPARE(edit.message,
-             dropLine
-                 ? QStringLiteral("The lines of EN8 BRIGHT BAR 32 MM DIA can not be deleted: document PR/1 "
-                                  "took 4.00 of it.")
-                 : QStringLiteral("Quantity of line 1 (EN8 BRIGHT BAR 32 MM DIA) can not be less than 4.00, "
-                                  "which document PR/1 took of it."));
+    QCOMPARE(
+        edit.message,
+        dropLine
+            ? QStringLiteral("The lines of EN8 BRIGHT BAR 32 MM DIA can not be deleted: purchase return PR/1 "
+                             "took 4.00 of it.")
+            : QStringLiteral("Quantity of line 1 (EN8 BRIGHT BAR 32 MM DIA) can not be less than 4.00, "
+                             "which purchase return PR/1 took of it."));
     QCOMPARE(edit.line, dropLine ? 0 : 1);
     QCOMPARE(edit.title, QStringLiteral("Validation Message"));
     QCOMPARE(invoiceRows(), before);

@@ -395,7 +395,9 @@ void TestChargesStore::failureMidwayLeavesNothing() {
                        .arg(table));
     const SaveResult r = save(handInvoice());
     QVERIFY(!r.ok);
-    QVERIFY2(r.message.contains(QStringLiteral("injected failure")), qPrintable(r.message));
+    QVERIFY2(r.message.contains(QStringLiteral("nothing was")) &&
+                 !r.message.contains(QStringLiteral("injected")),
+             qPrintable(r.message));
     QVERIFY(!cnYear.inTransaction());
     QCOMPARE(invoiceRows(), before);
     cnYear.execute(QStringLiteral("DROP TRIGGER injected"));
@@ -410,7 +412,7 @@ void TestChargesStore::failureMidwayLeavesNothing() {
     const StoreResult d = DeleteInvoice(cnYear, cnMaster, kCtx, saved.spId);
     cnYear.execute(QStringLiteral("DROP TRIGGER injected"));
     QVERIFY(!d.ok);
-    QVERIFY2(d.message.contains(QStringLiteral("injected failure")), qPrintable(d.message));
+    QVERIFY2(!d.message.isEmpty() && !d.message.contains(QStringLiteral("injected")), qPrintable(d.message));
     QCOMPARE(invoiceRows(), stored);
 }
 

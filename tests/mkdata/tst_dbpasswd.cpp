@@ -404,7 +404,8 @@ private Q_SLOTS:
         QCOMPARE(::write(master, typed.constData(), typed.size()), ssize_t(typed.size()));
         QByteArray said;
         readUntil(prompts[0], "New database password: ", said, 60000);
-        QVERIFY2(said.mid(filled) == "New database password: ", said.mid(filled).constData());
+        // The second prompt may follow in the same read, the typed line being taken at once.
+        QVERIFY2(said.mid(filled).startsWith("New database password: "), said.mid(filled).constData());
         readUntil(prompts[0], "The same again: ", said, 60000);
         QVERIFY2(said.endsWith("The same again: "), said.mid(filled).constData());
         QVERIFY(!echoing());

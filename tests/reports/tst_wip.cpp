@@ -981,13 +981,15 @@ private Q_SLOTS:
             QVERIFY2(text.contains(QStringLiteral(" kB")), qPrintable(text));
             QVERIFY2(text.contains(QStringLiteral("free")), qPrintable(text));
         }
-        // Any other failure is told as it is.
+        // Any other failure is told in the clerk's words, without the database's.
         try {
             FigureFile f;
             f.create(Globals::dbKey());
             throw db::DbError(1, QStringLiteral("no such table: Rows"));
         } catch (const db::DbError& e) {
-            QCOMPARE(WorkFailureText(e), QStringLiteral("no such table: Rows"));
+            QVERIFY2(WorkFailureText(e).contains(QStringLiteral("the report was not made")) &&
+                         !WorkFailureText(e).contains(QStringLiteral("Rows")),
+                     qPrintable(WorkFailureText(e)));
         }
         QCOMPARE(temp.entries(), QStringList());
     }

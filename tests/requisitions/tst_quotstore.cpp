@@ -401,7 +401,10 @@ private Q_SLOTS:
         const QuotSaveResult r = SaveQuotation(cnYear, cnMaster, kCtx, e, isNew, kFrom, kTo);
         cnYear.execute(QStringLiteral("DROP TRIGGER injected"));
         QVERIFY(!r.ok);
-        QVERIFY2(r.message.contains(QLatin1String("injected failure")), qPrintable(r.message));
+        // Said in the clerk's words, never the database's.
+        QVERIFY2(r.message.contains(QLatin1String("nothing was")) &&
+                     !r.message.contains(QLatin1String("injected")),
+                 qPrintable(r.message));
         QCOMPARE(r.tone, docservices::Tone::Error);
         QVERIFY(!cnYear.inTransaction());
         QCOMPARE(allRows(), before);
@@ -444,7 +447,8 @@ private Q_SLOTS:
         const QuotResult r = DeleteQuotation(cnYear, kCtx, d.header.spId);
         cnYear.execute(QStringLiteral("DROP TRIGGER injected"));
         QVERIFY(!r.ok);
-        QVERIFY(r.message.contains(QLatin1String("injected failure")));
+        QVERIFY2(!r.message.isEmpty() && !r.message.contains(QLatin1String("injected")),
+                 qPrintable(r.message));
         QCOMPARE(rowsOf(d.header.spId), 5);
         QVERIFY(!cnYear.inTransaction());
     }

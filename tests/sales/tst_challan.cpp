@@ -600,7 +600,9 @@ private Q_SLOTS:
                                       "SELECT RAISE(ABORT, 'disk full'); END"));
         const ChallanSaveResult r = save(sampleDoc("DC/", 2));
         QVERIFY(!r.ok);
-        QVERIFY2(r.message.contains(QLatin1String("disk full")), qPrintable(r.message));
+        QVERIFY2(r.message.contains(QLatin1String("nothing was saved")) &&
+                     !r.message.contains(QLatin1String("disk full")),
+                 qPrintable(r.message));
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SP")), before);
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPDet WHERE SPId NOT IN (SELECT SPId FROM SP)")),
                  0);

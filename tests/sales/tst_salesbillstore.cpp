@@ -669,7 +669,9 @@ void TestSalesBillStore::failureMidwayLeavesNothing() {
     const StoreResult r = deleting ? DeleteInvoice(cnYear, cnMaster, kCtx, saved.spId, DocIdOf(layout))
                                    : StoreResult(save(doc, layout, true, step));
     QVERIFY(!r.ok);
-    QVERIFY2(r.message.contains(QStringLiteral("injected failure")), qPrintable(r.message));
+    QVERIFY2(r.message.contains(QStringLiteral("nothing was")) &&
+                 !r.message.contains(QStringLiteral("injected")),
+             qPrintable(r.message));
     QVERIFY(!cnYear.inTransaction());
     QCOMPARE(allRows(), before);
     cnYear.execute(QStringLiteral("DROP TRIGGER injected"));

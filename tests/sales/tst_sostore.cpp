@@ -246,7 +246,7 @@ void TestSoStore::failedHeaderWriteRollsBackTheSave() {
     QVERIFY(!r.ok);
     QVERIFY2(r.message.startsWith(QLatin1String("The order could not be saved; nothing was written.")),
              qPrintable(r.message));
-    QVERIFY(r.message.contains(QLatin1String("disk full")));
+    QVERIFY2(!r.message.contains(QLatin1String("disk full")), qPrintable(r.message));
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrd")), orders);
     QCOMPARE(count(QStringLiteral(
                  "SELECT count(*) FROM SPOrdDet WHERE SPOrdId NOT IN (SELECT SPOrdId FROM SPOrd)")),

@@ -347,7 +347,7 @@ private Q_SLOTS:
         settle();
         child<QComboBox>(w.get(), "cboPrnt")->setCurrentIndex(0);
         child<QComboBox>(w.get(), "cboText")->setCurrentIndex(0);
-        prompts.expect(QStringLiteral("disk full"));
+        prompts.expect(QStringLiteral("so nothing was saved."));
         QVERIFY(!static_cast<frmPrntFrmt*>(w.get())->cmdsave_Click());
         QVERIFY(prnRows(198, 1).isEmpty());
         QVERIFY(prnRows(198, 2).isEmpty());

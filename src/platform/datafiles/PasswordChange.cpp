@@ -320,7 +320,8 @@ QString notACopyOf(const QString& copy, const db::Key& newKey, const QString& or
                 return QStringLiteral("its rows of %1 are not those of %2").arg(t, name);
         }
     } catch (const db::DbError& e) {
-        return QStringLiteral("it cannot be read beside %1 (%2)").arg(name, e.description());
+        qWarning("Comparing a copy with %s: %s", qPrintable(name), e.what());
+        return QStringLiteral("it cannot be read beside %1").arg(name);
     }
     return {};
 }
