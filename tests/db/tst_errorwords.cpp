@@ -206,6 +206,18 @@ class TestErrorWords : public QObject {
             } else if (kind == QLatin1String("disk full")) {
                 throw DbError(13, QStringLiteral("database or disk is full"),
                               QStringLiteral("INSERT INTO T"));
+            } else if (kind == QLatin1String("refused use")) {
+                *file = made("refused.db");
+                Connection cn;
+                cn.open(*file, key());
+                cn.query(QStringLiteral("SELECT julianday('now') FROM T"));
+            } else if (kind == QLatin1String("endless read")) {
+                *file = made("endless.db");
+                Connection cn;
+                cn.open(*file, key());
+                cn.limitSteps(5000);
+                cn.query(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+                                        "SELECT count(*) FROM c"));
             } else if (kind == QLatin1String("own words")) {
                 throw DbError(0, QStringLiteral("User Name already exist"), QStringLiteral("SaveUser"));
             }
@@ -267,6 +279,11 @@ private Q_SLOTS:
             << "The program met a fault while working on the company's files, so nothing could "
                "be read."
             << "tell whoever looks after the program." << false;
+        // Refusals of a file made elsewhere, in the data layer's words naming it.
+        QTest::newRow("function never used") << "refused use" << read << "A statement on "
+                                             << "which this program never uses; it was refused." << true;
+        QTest::newRow("endless read") << "endless read" << int(Undone::Step) << "Reading "
+                                      << "to keep its reader going for ever." << true;
         QTest::newRow("the program's own words") << "own words" << save << "User Name already exist"
                                                  << "User Name already exist" << false;
     }
