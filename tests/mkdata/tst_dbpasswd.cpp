@@ -904,6 +904,31 @@ private Q_SLOTS:
     // of a staging folder's name that is a link (to a folder outside, or to
     // the program folder itself) or a folder holding other things stays, with
     // what it leads to, and no run is said to have been undone.
+    // With no plan, a copy beside its file is thrown away; a name ending in
+    // the copies' suffix with no file beside it is left as it is.
+    void copyWithoutItsFileStays_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("scrap");
+        QTest::newRow("a masters file's copy") << "M1.sdb.rekey" << true;
+        QTest::newRow("the settings' copy") << "brevix.ini.rekey" << true;
+        QTest::newRow("a file of the user's") << "notes.rekey" << false;
+        QTest::newRow("a copy of a file not there") << "M9.sdb.rekey" << false;
+    }
+    void copyWithoutItsFileStays() {
+        QFETCH(QString, name);
+        QFETCH(bool, scrap);
+        testsupport::ProgramFolder f;
+        const QStringList all = opening(f.path(), iniPassword(f.path()));
+        QFile file(f.file(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("kept\n");
+        file.close();
+        QCOMPARE(datafiles::recoverPasswordChange(f.path()),
+                 scrap ? datafiles::Recovery::Undone : datafiles::Recovery::None);
+        QCOMPARE(QFileInfo::exists(f.file(name)), !scrap);
+        QCOMPARE(opening(f.path(), iniPassword(f.path())), all);
+    }
+
     void stagingNameThatIsNoRunsFolderStays_data() {
         QTest::addColumn<QString>("what");
         QTest::addColumn<bool>("scrap");

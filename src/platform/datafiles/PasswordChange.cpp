@@ -415,11 +415,14 @@ Recovery recoverLocked(const QString& folder) {
         removeScraps(folder, folderEntries(folder));
         return Recovery::Finished;
     }
-    // No plan: nothing was swapped, so the copies are only thrown away.
+    // No plan: nothing was swapped, so the copies are only thrown away. A
+    // copy lies beside its file; a name ending so with no file beside it is
+    // none of a run's.
     const QFileInfoList entries = folderEntries(folder);
     bool found = removeScraps(folder, entries);
     for (const QFileInfo& f : entries)
-        if (!f.isDir() && f.fileName().endsWith(kCopySuffix, Qt::CaseInsensitive)) {
+        if (!f.isDir() && f.fileName().endsWith(kCopySuffix, Qt::CaseInsensitive) &&
+            exists(inFolder(folder, f.fileName().chopped(kCopySuffix.size())))) {
             found = true;
             removeFile(f.filePath());
         }
