@@ -275,12 +275,11 @@ QString quotedName(const QString& name) {
            QLatin1Char('"');
 }
 
-// Why `copy` is no re-keyed copy of `original`: the copy opens with the new
-// key and holds the tables and rows the original holds with the old one.
-// Empty when it is.
-QString notACopyOf(const QString& copy, const db::Key& newKey, const QString& original,
-                   const db::Key& oldKey) {
-    const QString copyName = QFileInfo(copy).fileName(), name = QFileInfo(original).fileName();
+// Why `copy` is no re-keyed copy of `file`: the copy opens with the new key
+// and holds the tables and rows that `file` holds with the old one. Empty
+// when it is.
+QString notACopyOf(const QString& copy, const db::Key& newKey, const QString& file, const db::Key& oldKey) {
+    const QString copyName = QFileInfo(copy).fileName(), name = QFileInfo(file).fileName();
     db::Connection c, o;
     try {
         c.openReadOnly(copy, newKey);
@@ -288,7 +287,7 @@ QString notACopyOf(const QString& copy, const db::Key& newKey, const QString& or
         return QStringLiteral("%1 does not open with the new password").arg(copyName);
     }
     try {
-        o.openReadOnly(original, oldKey);
+        o.openReadOnly(file, oldKey);
     } catch (const db::DbError&) {
         return QStringLiteral("%1 does not open with the password it had").arg(name);
     }
