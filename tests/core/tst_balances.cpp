@@ -7,6 +7,8 @@
 #include "core/LibActBal01.h"
 #include "core/LibFun03.h"
 #include "core/LibRG.h"
+#include "platform/db/BusyError.h"
+#include "platform/db/ClerkText.h"
 
 #include "Prompts.h"
 
@@ -109,6 +111,15 @@ private Q_SLOTS:
                                  LibRG::GetRGStock({}, {}, 5, db.cn(), QStringLiteral("XX"), 1, 1));
         QVERIFY_THROWS_EXCEPTION(db::DbError,
                                  LibRG::GetRGMoveQty({}, {}, 5, db.cn(), QStringLiteral("OP"), 1, 1));
+        // The program's own error: never taken for a busy file.
+        try {
+            LibRG::GetRGStock({}, {}, 5, db.cn(), QStringLiteral("XX"), 1, 1);
+            QFAIL("an unknown kind was taken");
+        } catch (const db::DbError& e) {
+            QVERIFY(!db::IsBusy(e));
+            QCOMPARE(db::ClerkText(e, db::Undone::Read),
+                     QStringLiteral("Invalid procedure call or argument"));
+        }
         TempDb empty;
         QVERIFY_THROWS_EXCEPTION(db::DbError,
                                  LibRG::GetRGMoveQty({}, {}, 5, empty.cn(), QStringLiteral("REC"), 1, 1));
