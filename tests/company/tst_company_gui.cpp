@@ -5,6 +5,7 @@
 #include "Fixture.h"
 #include "Keys.h"
 #include "Modal.h"
+#include "Planted.h"
 #include "Prompts.h"
 #include "ReadOnlyFolder.h"
 #include "company/Login.h"
@@ -297,31 +298,45 @@ private Q_SLOTS:
         sel->SelectCompany();
     }
 
-    // A company file holding what the program never makes is refused when
-    // the company is chosen: one box names the file and the object, and no
-    // company is opened.
+    // A company file holding what the program never makes, or a table or
+    // an index in a form the program never makes (a CHECK or a DEFAULT
+    // calling a faulty function, an index over an expression or under a
+    // condition, a table as a select), is refused when the company is chosen:
+    // one box names the file and the object, and no company is opened.
     void selectionRefusesAFileChangedElsewhere_data() {
         QTest::addColumn<QString>("file");
-        QTest::addColumn<QString>("planted");
+        QTest::addColumn<QStringList>("planted"); // by another program
         QTest::addColumn<QString>("object");
         QTest::newRow("masters: trigger")
             << QStringLiteral("M1.sdb")
-            << QStringLiteral("CREATE TRIGGER ActAdded AFTER INSERT ON ActMst BEGIN DELETE FROM ActMst; END")
+            << QStringList{QStringLiteral(
+                   "CREATE TRIGGER ActAdded AFTER INSERT ON ActMst BEGIN DELETE FROM ActMst; END")}
             << QStringLiteral("a trigger ActAdded");
         QTest::newRow("year: view") << QStringLiteral("Y1_2026.mdb")
-                                    << QStringLiteral("CREATE VIEW SPOrdAll AS SELECT * FROM SPOrd")
+                                    << QStringList{QStringLiteral("CREATE VIEW SPOrdAll AS SELECT * FROM SPOrd")}
                                     << QStringLiteral("a view SPOrdAll");
+        for (const testsupport::PlantedText& p :
+             testsupport::plantedTexts(QStringLiteral("SPDet"), QStringLiteral("RetlCode")))
+            QTest::addRow("year: %s", qPrintable(p.name)) << QStringLiteral("Y1_2026.mdb") << p.statements
+                                                         << p.object;
+        for (const testsupport::PlantedText& p :
+             testsupport::plantedTexts(QStringLiteral("UnitMst"), QStringLiteral("UnitSName")))
+            QTest::addRow("masters: %s", qPrintable(p.name)) << QStringLiteral("M1.sdb") << p.statements
+                                                            << p.object;
     }
     void selectionRefusesAFileChangedElsewhere() {
         QFETCH(QString, file);
-        QFETCH(QString, planted);
+        QFETCH(QStringList, planted);
         QFETCH(QString, object);
-        open(file).execute(planted);
+        QString failure;
+        QVERIFY2(testsupport::changeAsAnotherProgram(m_folder->file(file), Globals::dbKey(), planted, &failure),
+                 qPrintable(failure));
         frmSelAccPur* sel = loadMain();
         QVERIFY(sel);
         Prompts p;
-        p.expect(object + QLatin1Char(','));
+        p.expect(QStringLiteral(" holds ") + object);
         pickYear(sel, QStringLiteral("From   01/Apr/2026  To  31/Mar/2027"));
+        QVERIFY(!p.shown().isEmpty());
         QVERIFY2(p.shown().at(0).text.contains(m_folder->file(file)), qPrintable(p.shown().at(0).text));
         QVERIFY(!main().findWindow(QStringLiteral("frmLoginPur")));
     }
@@ -414,7 +429,7 @@ private Q_SLOTS:
             y.executeScript(QStringLiteral(
                 "ALTER TABLE LnkTrn3 RENAME TO Before; "
                 "CREATE TABLE LnkTrn3 (LnkTrn3Id INTEGER PRIMARY KEY, LnkTrn2Id INTEGER, LnkTrn1Id INTEGER, "
-                "SrNo INTEGER, PrdId INTEGER, Qty REAL, Rate REAL, Amt REAL, LnkTrn3Ext TEXT); "
+                "SrNo INTEGER, PrdId INTEGER, Qty REAL, Rate REAL, Amt REAL, LnkTrn3Ext TEXT COLLATE NOCASE); "
                 "INSERT INTO LnkTrn3 SELECT LnkTrn3Id, LnkTrn2Id, LnkTrn1Id, SrNo, PrdId, Qty, Rate, Amt, "
                 "LnkTrn3Ext FROM Before; DROP TABLE Before;"));
         }
@@ -811,9 +826,10 @@ private Q_SLOTS:
         };
         {
             db::Connection sys = open(QStringLiteral("VLSYSDB.MDB"));
-            sys.executeScript(QStringLiteral("BEGIN; CREATE TABLE Earlier AS SELECT usPass FROM "
+            sys.executeScript(QStringLiteral("BEGIN; CREATE TEMP TABLE Earlier AS SELECT usPass FROM "
                                              "VLCompSettings; DROP TABLE VLCompSettings; "
-                                             "ALTER TABLE Earlier RENAME TO VLCompSettings; COMMIT;"));
+                                             "CREATE TABLE VLCompSettings (usPass TEXT); "
+                                             "INSERT INTO VLCompSettings SELECT usPass FROM Earlier; COMMIT;"));
         }
         const QStringList before = stored();
         QCOMPARE(before.size(), 2);

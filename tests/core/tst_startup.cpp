@@ -4,6 +4,7 @@
 
 #include "Fixture.h"
 #include "IniFiles.h"
+#include "Planted.h"
 #include "Prompts.h"
 
 #include "core/Globals.h"
@@ -68,8 +69,25 @@ QMap<QString, QByteArray> contentsOf(const QString& folder) {
     return all;
 }
 
+// The forms of the company list's NewMst that another program may plant.
+QList<testsupport::PlantedText> plantedInTheList() {
+    return testsupport::plantedTexts(QStringLiteral("NewMst"), QStringLiteral("NewName"));
+}
+
 // Puts something that is no database file of the folder in the place of `path`.
 void spoil(const QString& path, const QString& how) {
+    // "planted <form>": the file with that form planted by another program.
+    if (how.startsWith(QLatin1String("planted "))) {
+        const db::Key key = db::Key::fromPassword(Paths::configuredPassword(QFileInfo(path).absolutePath()));
+        for (const testsupport::PlantedText& p : plantedInTheList())
+            if (p.name == how.mid(8)) {
+                QString failure;
+                QVERIFY2(testsupport::changeAsAnotherProgram(path, key, p.statements, &failure),
+                         qPrintable(failure));
+                return;
+            }
+        QFAIL(qPrintable(how));
+    }
     if (how == QLatin1String("damaged page")) {
         // The file opens (its first page is sound), but a page of a table is not.
         QFile f(path);
@@ -226,6 +244,10 @@ private Q_SLOTS:
             << "VLSYSDB.tpl"
             << "VLSYSDB.MDB"
             << "folder" << QStringLiteral("it is a folder, not a file");
+        for (const testsupport::PlantedText& p : plantedInTheList())
+            QTest::addRow("company list template with %s", qPrintable(p.name))
+                << "VLSYSDB.tpl"
+                << "VLSYSDB.MDB" << QStringLiteral("planted ") + p.name << QStringLiteral(" holds ") + p.object;
     }
     void damagedTemplateIsNamed() {
         QFETCH(QString, tpl);
@@ -311,6 +333,10 @@ private Q_SLOTS:
         }
         QTest::newRow("Settings.mdb damaged page")
             << QStringLiteral("Settings.mdb") << "damaged page" << QStringLiteral("restore it from a backup");
+        for (const testsupport::PlantedText& p : plantedInTheList())
+            QTest::addRow("VLSYSDB.MDB with %s", qPrintable(p.name))
+                << QStringLiteral("VLSYSDB.MDB") << QStringLiteral("planted ") + p.name
+                << QStringLiteral(" holds ") + p.object;
     }
     void damagedStartupFileIsNamedOnce() {
         QFETCH(QString, file);

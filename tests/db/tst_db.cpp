@@ -1,8 +1,12 @@
 #include "platform/db/BusyError.h"
 #include "platform/db/Db.h"
 #include "platform/db/FileKey.h"
+#include "platform/db/SchemaText.h"
+#include "platform/db/SqlFunctions.h"
 #include "platform/db/StreamedTable.h"
 #include "platform/db/Values.h"
+
+#include "Planted.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -17,6 +21,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -28,6 +33,18 @@ using db::DbError;
 using db::Key;
 
 namespace {
+// Child mode --keep-open: a connection, and a read under way on it, kept to
+// the end of the process, as the program keeps its own.
+Connection g_kept;
+db::Recordset g_reading;
+
+int runKeepOpen(const QString& path) {
+    db::allowSchemaObjects({QStringLiteral("T")}); // made by the test process
+    g_kept.open(path, Key::fromPassword(QStringLiteral("pw")));
+    g_reading = g_kept.query(QStringLiteral("SELECT Id FROM T"));
+    return g_reading.eof() ? 1 : 0;
+}
+
 // Child mode: take "highest key + 1" inside a transaction `count` times.
 int runWorker(const QString& path, int count, int tag) {
     Connection cn;
@@ -201,20 +218,19 @@ private Q_SLOTS:
 
     // A file holding what the program never makes (a view, a trigger, a
     // virtual table of a module of SQLite's, a streamed table this run did
-    // not make, a view that sqlite_master calls a table) is refused when it
-    // is opened or attached, naming the file and the object, before any of
-    // it is read; the attaching connection goes on without it. A file whose
-    // streamed table this run made opens.
+    // not make, a view that sqlite_master calls a table), or a table or an
+    // index in a form the program never makes (SQL stored to run on a write,
+    // an index over an expression or under a condition, a text SQLite cannot
+    // take as a table), is refused when it is opened or attached, naming the
+    // file and the object, before any of it is read; the attaching connection
+    // goes on without it. A file whose streamed table this run made opens.
     void objectsMadeElsewhereAreRefused_data() {
-        QTest::addColumn<QStringList>("planted"); // run with every function and module allowed
+        QTest::addColumn<QStringList>("planted"); // by another program, on a file holding Src (N, Note)
         QTest::addColumn<QString>("object");
         auto listed = [](const QString& declared) {
-            return QStringList{
-                QStringLiteral("PRAGMA writable_schema = ON"),
-                QStringLiteral("INSERT INTO sqlite_master (type, name, tbl_name, rootpage, sql) "
-                               "VALUES ('table', 'PrdMst', 'PrdMst', 0, '%1')")
-                    .arg(declared),
-                QStringLiteral("PRAGMA writable_schema = OFF")};
+            return QStringList{QStringLiteral("INSERT INTO sqlite_master (type, name, tbl_name, rootpage, sql) "
+                                              "VALUES ('table', 'PrdMst', 'PrdMst', 0, '%1')")
+                                   .arg(declared)};
         };
         QTest::newRow("streamed, no mark")
             << listed(QStringLiteral("CREATE VIRTUAL TABLE PrdMst USING streamed(test_rows, "
@@ -230,9 +246,10 @@ private Q_SLOTS:
             << QStringLiteral("a virtual table PrdMst");
         QTest::newRow("view") << QStringList{QStringLiteral("CREATE VIEW PrdView AS SELECT * FROM Src")}
                               << QStringLiteral("a view PrdView");
+        // SQLite takes no such schema: it names the object.
         QTest::newRow("view that the schema calls a table")
             << listed(QStringLiteral("CREATE VIEW PrdMst AS SELECT N AS PrdId FROM Src"))
-            << QStringLiteral("a view PrdMst");
+            << QStringLiteral("an object PrdMst");
         QTest::newRow("endless view")
             << QStringList{QStringLiteral("CREATE VIEW PrdMst AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL "
                                           "SELECT n + 1 FROM r) SELECT n AS PrdId FROM r")}
@@ -241,18 +258,22 @@ private Q_SLOTS:
                                         "CREATE TRIGGER SrcAdded AFTER INSERT ON Src BEGIN "
                                         "DELETE FROM Src; END")}
                                  << QStringLiteral("a trigger SrcAdded");
+        // Modules the library may be built without: written as a program
+        // that has them writes them.
         QTest::newRow("full-text table over a view of a faulty function")
-            << QStringList{QStringLiteral("CREATE VIEW PrdCalc AS SELECT 1 AS PrdId, "
-                                          "rtreenode(2, x'0000ffff') AS PrdName"),
-                           QStringLiteral("CREATE VIRTUAL TABLE PrdMst USING fts4(content=\"PrdCalc\", "
-                                          "PrdId, PrdName)")}
+            << (QStringList{QStringLiteral("CREATE VIEW PrdCalc AS SELECT 1 AS PrdId, "
+                                           "rtreenode(2, x'0000ffff') AS PrdName")}
+                << listed(QStringLiteral("CREATE VIRTUAL TABLE PrdMst USING fts4(content=\"PrdCalc\", "
+                                         "PrdId, PrdName)")))
             << QStringLiteral("a view PrdCalc");
         QTest::newRow("full-text table")
-            << QStringList{QStringLiteral("CREATE VIRTUAL TABLE PrdMst USING fts4(PrdName)")}
+            << listed(QStringLiteral("CREATE VIRTUAL TABLE PrdMst USING fts4(PrdName)"))
             << QStringLiteral("a virtual table PrdMst");
-        QTest::newRow("r-tree") << QStringList{QStringLiteral(
-                                       "CREATE VIRTUAL TABLE PrdBox USING rtree(Id, Lo, Hi)")}
-                                << QStringLiteral("a virtual table PrdBox");
+        QTest::newRow("r-tree") << listed(QStringLiteral("CREATE VIRTUAL TABLE PrdMst USING rtree(Id, Lo, Hi)"))
+                                << QStringLiteral("a virtual table PrdMst");
+        for (const testsupport::PlantedText& p : testsupport::plantedTexts(QStringLiteral("Src"),
+                                                                            QStringLiteral("Note")))
+            QTest::newRow(qPrintable(p.name)) << p.statements << p.object;
     }
     void objectsMadeElsewhereAreRefused() {
         QFETCH(QStringList, planted);
@@ -271,22 +292,20 @@ private Q_SLOTS:
             QCOMPARE(rowsOf(reader, QStringLiteral("SELECT count(*) FROM co.T")),
                      QStringList{QStringLiteral("3")});
         }
-        {
-            Connection cn =
-                scratch("planted.db", "CREATE TABLE Src (N INTEGER); INSERT INTO Src VALUES (1);");
-            // As another program would write them.
-            sqlite3_set_authorizer(cn.handle(), nullptr, nullptr);
-            for (const QString& sql : planted)
-                cn.execute(sql);
-        }
         const QString path = file("planted.db");
+        {
+            Connection cn = scratch("planted.db",
+                                    "CREATE TABLE Src (N INTEGER, Note TEXT); INSERT INTO Src VALUES (1, 'a');");
+        }
+        QString failure;
+        QVERIFY2(testsupport::changeAsAnotherProgram(path, key, planted, &failure), qPrintable(failure));
         auto named = [&](const std::function<void()>& reading) {
             try {
                 reading();
             } catch (const DbError& e) {
                 return e.description().contains(path) &&
-                       e.description().contains(object + QLatin1Char(',')) &&
-                       e.description().contains(QStringLiteral("never makes"));
+                       e.description().contains(QStringLiteral(" holds ") + object) &&
+                       e.description().contains(QStringLiteral("by another program"));
             }
             return false;
         };
@@ -347,6 +366,152 @@ private Q_SLOTS:
                                 "ifnull(NULL, 3), trim(Name), upper(Name), lower(Name), substr(Name, 2, 1), "
                                 "replace(Name, 'A', 'x'), fold(Name) FROM T")),
                  QStringList{QStringLiteral("1|1|1|1|1|2|3|Ab| AB | ab |A| xb | ab ")});
+    }
+
+    // A CREATE statement compares as SQLite keeps its text in the schema
+    // (without IF NOT EXISTS or a schema before the name, "CREATE TABLE"
+    // written afresh), whatever its blanks, comments and letter case; any
+    // other word makes another form.
+    void schemaTextComparesAsSQLiteKeepsIt_data() {
+        QTest::addColumn<QString>("written");
+        QTest::addRow("IF NOT EXISTS") << QStringLiteral("CREATE INDEX IF NOT EXISTS T_A ON T (A)");
+        QTest::addRow("schema before the name") << QStringLiteral("CREATE TABLE main.U (A INTEGER, B TEXT)");
+        QTest::addRow("comments and blanks")
+            << QStringLiteral("CREATE TABLE V (\n  A INTEGER,   -- its key\n  B TEXT /* a name */\n)");
+        QTest::addRow("letter case")
+            << QStringLiteral("create unique index if not exists W_B on T(b COLLATE nocase)");
+    }
+    void schemaTextComparesAsSQLiteKeepsIt() {
+        QFETCH(QString, written);
+        sqlite3* h = nullptr;
+        QCOMPARE(sqlite3_open(":memory:", &h), SQLITE_OK);
+        const auto closing = qScopeGuard([h] { sqlite3_close(h); });
+        const QByteArray sql = "CREATE TABLE T (A INTEGER, B TEXT); " + written.toUtf8();
+        QCOMPARE(sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        QString kept;
+        sqlite3_exec(
+            h, "SELECT sql FROM sqlite_master ORDER BY rowid DESC LIMIT 1",
+            [](void* out, int, char** values, char**) {
+                *static_cast<QString*>(out) = QString::fromUtf8(values[0]);
+                return 0;
+            },
+            &kept, nullptr);
+        QVERIFY(!kept.isEmpty());
+        QCOMPARE(db::schemaForm(kept), db::schemaForm(written));
+        QVERIFY(db::schemaForm(kept + QStringLiteral(" WHERE A > 0")) != db::schemaForm(written));
+    }
+
+    // SQL stored in a file runs only functions marked harmless: a DEFAULT
+    // calling a function a program registered without that mark stops the
+    // write, naming the function, before the function runs (the table taken
+    // as the program's own here, to reach the library's guard); the program's
+    // own fold is harmless and an index over it takes rows.
+    void storedSqlRunsOnlyHarmlessFunctions() {
+        const QString path = file("stored.db");
+        const Key key = Key::fromPassword(QStringLiteral("pw"));
+        {
+            Connection cn = scratch("stored.db", "CREATE TABLE Checked (N INTEGER);"
+                                                 "CREATE TABLE Named (Name TEXT);"
+                                                 "CREATE INDEX Named_Folded ON Named (fold(Name));");
+        }
+        db::allowSchemaObjects({QStringLiteral("Checked")});
+        QString failure;
+        QVERIFY2(testsupport::changeAsAnotherProgram(
+                     path, key,
+                     {QStringLiteral("UPDATE sqlite_master SET sql = 'CREATE TABLE Checked (N INTEGER, "
+                                     "M INTEGER DEFAULT (probe(1)))' WHERE name = 'Checked'")},
+                     &failure),
+                 qPrintable(failure));
+        Connection cn;
+        cn.open(path, key);
+        int calls = 0;
+        QCOMPARE(sqlite3_create_function_v2(
+                     cn.handle(), "probe", 1, SQLITE_UTF8, &calls,
+                     [](sqlite3_context* ctx, int, sqlite3_value**) {
+                         ++*static_cast<int*>(sqlite3_user_data(ctx));
+                         sqlite3_result_int(ctx, 1);
+                     },
+                     nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        QString refusal;
+        try {
+            cn.execute(QStringLiteral("INSERT INTO Checked (N) VALUES (1)"));
+        } catch (const DbError& e) {
+            refusal = e.description();
+        }
+        QVERIFY2(refusal.contains(QStringLiteral("the SQL function probe,")), qPrintable(refusal));
+        QCOMPARE(calls, 0);
+        QCOMPARE(rowsOf(cn, QStringLiteral("SELECT count(*) FROM Checked")), QStringList{QStringLiteral("0")});
+        cn.execute(QStringLiteral("INSERT INTO Named VALUES (?)"), {QStringLiteral("Café")});
+        QCOMPARE(rowsOf(cn, QStringLiteral("SELECT Name FROM Named WHERE fold(Name) = fold('CAFÉ')")),
+                 QStringList{QStringLiteral("Café")});
+    }
+
+    // No statement writes the schema table, whatever it sets first: a file's
+    // declarations change only as SQLite changes them.
+    void schemaTableIsNeverWrittenDirectly() {
+        const QString path = file("schema.db");
+        { Connection made = scratch("schema.db", "CREATE TABLE T (Id INTEGER, Name TEXT);"); }
+        Connection cn;
+        cn.open(path, Key::fromPassword(QStringLiteral("pw")));
+        QString refusal;
+        try {
+            cn.execute(QStringLiteral("PRAGMA writable_schema = ON"));
+            cn.execute(QStringLiteral("UPDATE sqlite_master SET sql = 'CREATE TABLE T (Id INTEGER)' "
+                                      "WHERE name = 'T'"));
+        } catch (const DbError& e) {
+            refusal = e.description();
+        }
+        QVERIFY(!refusal.isEmpty());
+        cn.close();
+        cn.open(path, Key::fromPassword(QStringLiteral("pw")));
+        QCOMPARE(rowsOf(cn, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'T'")),
+                 QStringList{QStringLiteral("CREATE TABLE T (Id INTEGER, Name TEXT)")});
+    }
+
+    // The program runs on a maintained SQLCipher: the release it was built
+    // with, 4.5 or later.
+    void cipherLibraryIsAMaintainedRelease() {
+        Connection cn = scratch("version.db", "CREATE TABLE T (Id INTEGER);");
+        const QString version = cn.scalar(QStringLiteral("PRAGMA cipher_version")).toString();
+        QVERIFY2(version.startsWith(QStringLiteral(BREVIX_SQLCIPHER_RELEASE)), qPrintable(version));
+        const QStringList parts = version.section(QLatin1Char(' '), 0, 0).split(QLatin1Char('.'));
+        QVERIFY2(parts.value(0).toInt() > 4 || (parts.value(0).toInt() == 4 && parts.value(1).toInt() >= 5),
+                 qPrintable(version));
+    }
+
+    // A file this program makes is in SQLCipher 3's format, which every
+    // earlier release reads and writes: it opens with those settings and not
+    // with SQLCipher 4's own.
+    void newFilesKeepTheEarlierFormat() {
+        const Key key = Key::fromPassword(QStringLiteral("pw"));
+        {
+            Connection cn = scratch("format.db", "CREATE TABLE T (Id INTEGER);");
+            cn.execute(QStringLiteral("INSERT INTO T VALUES (7)"));
+        }
+        auto rowsWith = [&](const char* settings) {
+            sqlite3* h = nullptr;
+            sqlite3_open_v2(QFile::encodeName(file("format.db")).constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+            const QByteArray sql = "PRAGMA key = \"" + key.literal() + "\"; " + settings;
+            int rows = -1;
+            if (sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
+                sqlite3_exec(
+                    h, "SELECT count(*) FROM T",
+                    [](void* out, int, char** values, char**) {
+                        *static_cast<int*>(out) = atoi(values[0]);
+                        return 0;
+                    },
+                    &rows, nullptr);
+            sqlite3_close(h);
+            return rows;
+        };
+        QCOMPARE(rowsWith("PRAGMA cipher_compatibility = 3;"), 1);
+        QCOMPARE(rowsWith("PRAGMA cipher_page_size = 1024; PRAGMA kdf_iter = 64000; "
+                          "PRAGMA cipher_hmac_algorithm = HMAC_SHA1; PRAGMA cipher_kdf_algorithm = PBKDF2_HMAC_SHA1;"),
+                 1);
+        QCOMPARE(rowsWith("PRAGMA cipher_compatibility = 4;"), -1);
+        QFile f(file("format.db"));
+        QCOMPARE(f.size() % 1024, 0);
     }
 
     // A connection whose statements may take so many steps stops one that
@@ -1111,7 +1276,18 @@ private Q_SLOTS:
             QVERIFY(e.description().contains(p));
         }
         QVERIFY_THROWS_EXCEPTION(DbError, cn.executeScript(QStringLiteral("DELETE FROM Small;")));
-        QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM Small")).toInt(), 0);
+        // The cipher library reads nothing more through that connection, in
+        // case a damaged page stayed in its cache; a new one reads what is sound.
+        try {
+            cn.scalar(QStringLiteral("SELECT count(*) FROM Small"));
+            QFAIL("a read after a damaged page was taken");
+        } catch (const DbError& e) {
+            QCOMPARE(e.number(), db::kDamagedFile);
+            QVERIFY(e.description().contains(p));
+        }
+        Connection again;
+        again.open(p, key);
+        QCOMPARE(again.scalar(QStringLiteral("SELECT count(*) FROM Small")).toInt(), 0);
     }
 
     void wrongKeyOfAnAttachedFileIsNoDamage() {
@@ -1125,6 +1301,17 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DbError, cn.attach(file("otherkey.db"), QStringLiteral("o"), key));
         QVERIFY(!cn.isDamaged());
         QCOMPARE(cn.execute(QStringLiteral("INSERT INTO T VALUES (1)")), 1);
+    }
+
+    // A process that ends with a connection open and a read under way (the
+    // program keeps its connections to its end) ends cleanly.
+    void processEndsWithItsConnectionsOpen() {
+        { Connection made = scratch("kept.db", "CREATE TABLE T (Id INTEGER); INSERT INTO T VALUES (1);"); }
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--keep-open"), file("kept.db")});
+        QVERIFY(child.waitForFinished(120000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
     }
 
     void twoProcessesTakeDistinctKeys() {
@@ -1153,12 +1340,18 @@ private Q_SLOTS:
 int main(int argc, char** argv) {
     if (argc == 5 && qstrcmp(argv[1], "--worker") == 0) {
         QCoreApplication app(argc, argv);
+        // The table the test process made in the file.
+        db::allowSchemaObjects({QStringLiteral("T")});
         try {
             return runWorker(QString::fromLocal8Bit(argv[2]), atoi(argv[3]), atoi(argv[4]));
         } catch (const DbError& e) {
             fprintf(stderr, "worker: %s\n", qPrintable(e.description()));
             return 2;
         }
+    }
+    if (argc == 3 && qstrcmp(argv[1], "--keep-open") == 0) {
+        QCoreApplication app(argc, argv);
+        return runKeepOpen(QString::fromLocal8Bit(argv[2]));
     }
     QCoreApplication app(argc, argv);
     TestDb t;

@@ -34,7 +34,7 @@ void dropLineColumn(db::Connection& year) {
     year.executeScript(QStringLiteral(
         "ALTER TABLE LnkTrn3 RENAME TO Before; "
         "CREATE TABLE LnkTrn3 (LnkTrn3Id INTEGER PRIMARY KEY, LnkTrn2Id INTEGER, LnkTrn1Id INTEGER, "
-        "SrNo INTEGER, PrdId INTEGER, Qty REAL, Rate REAL, Amt REAL, LnkTrn3Ext TEXT); "
+        "SrNo INTEGER, PrdId INTEGER, Qty REAL, Rate REAL, Amt REAL, LnkTrn3Ext TEXT COLLATE NOCASE); "
         "INSERT INTO LnkTrn3 SELECT LnkTrn3Id, LnkTrn2Id, LnkTrn1Id, SrNo, PrdId, Qty, Rate, Amt, "
         "LnkTrn3Ext FROM Before; DROP TABLE Before;"));
 }

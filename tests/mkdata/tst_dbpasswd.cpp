@@ -6,6 +6,7 @@
 #include "Fixture.h"
 #include "MidSave.h"
 #include "MkData.h"
+#include "Planted.h"
 #include "Prompts.h"
 
 #include "core/Globals.h"
@@ -209,6 +210,11 @@ QByteArray readUntil(int fd, const QByteArray& until, QByteArray& got, int ms) {
         got.append(buf, n);
     }
     return got;
+}
+
+// The forms of M6.sdb's UnitMst that another program may plant in its copy.
+QList<testsupport::PlantedText> plantedInUnits() {
+    return testsupport::plantedTexts(QStringLiteral("UnitMst"), QStringLiteral("UnitSName"));
 }
 
 } // namespace
@@ -999,28 +1005,37 @@ private Q_SLOTS:
     // open with the plan's new password and hold what the file holds. Another
     // company's masters (or another kind of file, or a copy under another
     // password) planted as M6.sdb's copy, or M6.sdb written after its copy
-    // was made, leave both files as they are, said with what to do; the run's
-    // own copy is put in place.
+    // was made, or its copy given a table or an index in a form the program
+    // never makes (a table as a select stops every reader of the file), leave
+    // both files as they are, said with what to do; the run's own copy is put
+    // in place.
     void planPutsInPlaceOnlyTheRunsOwnCopy_data() {
         QTest::addColumn<QString>("copyOf");  // the file planted as M6.sdb.rekey
         QTest::addColumn<QString>("keyedAs"); // the password it is given: "old" or "new"
         QTest::addColumn<bool>("written");    // M6.sdb written after the copy was made
+        QTest::addColumn<QString>("planted"); // a form planted in the copy by another program
         QTest::addColumn<QString>("said");    // empty: the copy is put in place
         QTest::newRow("another installation's masters") << "M1.sdb"
-                                                        << "new" << false << "its rows of";
+                                                        << "new" << false << QString() << "its rows of";
         QTest::newRow("a year file") << "Y1_2026.mdb"
-                                     << "new" << false << "its tables are not those of M6.sdb";
-        QTest::newRow("its copy under the old password") << "M6.sdb"
-                                                         << "old" << false << "does not open with the new";
+                                     << "new" << false << QString() << "its tables are not those of M6.sdb";
+        QTest::newRow("its copy under the old password")
+            << "M6.sdb"
+            << "old" << false << QString() << "does not open with the new";
         QTest::newRow("written after its copy was made") << "M6.sdb"
-                                                         << "new" << true << "its rows of";
+                                                         << "new" << true << QString() << "its rows of";
+        for (const testsupport::PlantedText& p : plantedInUnits())
+            QTest::addRow("its copy with %s", qPrintable(p.name))
+                << "M6.sdb"
+                << "new" << false << p.name << "does not open with the new";
         QTest::newRow("the run's own copy") << "M6.sdb"
-                                            << "new" << false << QString();
+                                            << "new" << false << QString() << QString();
     }
     void planPutsInPlaceOnlyTheRunsOwnCopy() {
         QFETCH(QString, copyOf);
         QFETCH(QString, keyedAs);
         QFETCH(bool, written);
+        QFETCH(QString, planted);
         QFETCH(QString, said);
         testsupport::ProgramFolder f;
         const QString old = iniPassword(f.path());
@@ -1033,6 +1048,12 @@ private Q_SLOTS:
             cn.executeScript(QStringLiteral("PRAGMA rekey = \"") + QString::fromLatin1(newKey.literal()) +
                              QStringLiteral("\";"));
         }
+        for (const testsupport::PlantedText& p : plantedInUnits())
+            if (p.name == planted) {
+                QString failure;
+                QVERIFY2(testsupport::changeAsAnotherProgram(copy, newKey, p.statements, &failure),
+                         qPrintable(failure));
+            }
         {
             // The new brevix.ini beside the old one, as a run stages it.
             QTemporaryDir staging;

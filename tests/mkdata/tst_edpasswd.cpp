@@ -4,9 +4,11 @@
 
 #include "Fixture.h"
 #include "IniFiles.h"
+#include "Planted.h"
 
 #include "company/Login.h"
 #include "core/Globals.h"
+#include "core/Paths.h"
 #include "platform/datafiles/DataFiles.h"
 #include "platform/db/Db.h"
 
@@ -194,6 +196,11 @@ private Q_SLOTS:
             << "VLSYSDB.MDB is empty (0 bytes)";
         QTest::newRow("system database read-only") << "1" << QByteArrayList{"admin", "n3w"} << "read-only"
                                                    << "VLSYSDB.MDB is read-only; nothing was changed";
+        for (const testsupport::PlantedText& p :
+             testsupport::plantedTexts(QStringLiteral("NewMst"), QStringLiteral("NewName")))
+            QTest::addRow("company list with %s", qPrintable(p.name))
+                << "1" << QByteArrayList{"admin", "n3w"} << QStringLiteral("planted ") + p.name
+                << QStringLiteral(" holds ") + p.object;
     }
 
     void refusedRunsChangeNothing() {
@@ -219,6 +226,17 @@ private Q_SLOTS:
             QVERIFY(QFile::rename(sys, keptSys));
             QFile empty(sys);
             QVERIFY(empty.open(QIODevice::WriteOnly));
+        } else if (setup.startsWith(QLatin1String("planted "))) {
+            QVERIFY(QFile::copy(sys, keptSys));
+            for (const testsupport::PlantedText& p :
+                 testsupport::plantedTexts(QStringLiteral("NewMst"), QStringLiteral("NewName")))
+                if (QStringLiteral("planted ") + p.name == setup) {
+                    QString failure;
+                    QVERIFY2(testsupport::changeAsAnotherProgram(
+                                 sys, db::Key::fromPassword(Paths::configuredPassword(f.path())), p.statements,
+                                 &failure),
+                             qPrintable(failure));
+                }
         } else if (setup == QLatin1String("read-only")) {
             // Root writes any file: the tool then runs as a user who may read
             // the files only (their copies, read-only to everyone).
@@ -252,7 +270,7 @@ private Q_SLOTS:
         } else if (setup == QLatin1String("ini without password")) {
             QVERIFY(QFile::remove(ini));
             QVERIFY(QFile::rename(kept, ini));
-        } else if (setup == QLatin1String("empty company list")) {
+        } else if (setup == QLatin1String("empty company list") || setup.startsWith(QLatin1String("planted "))) {
             QVERIFY(QFile::remove(sys));
             QVERIFY(QFile::rename(keptSys, sys));
         } else if (setup == QLatin1String("read-only")) {

@@ -1,5 +1,6 @@
 #include "Fixture.h"
 #include "MkData.h"
+#include "Planted.h"
 
 #include "company/Login.h"
 #include "company/Passwords.h"
@@ -1104,6 +1105,70 @@ private Q_SLOTS:
         QCOMPARE(runFoldersIn(tmp.path(), ".mkdata-replaced-"), QStringList());
         QCOMPARE(runFoldersIn(tmp.path(), ".mkdata-sample-"),
                  name.startsWith(QLatin1String(".mkdata-sample-")) ? QStringList{name} : QStringList());
+    }
+
+    // dbshell runs what an administrator types to look at a file, with
+    // SQLite's plain functions (scalar, aggregate, date, math), never a
+    // module's nor load_extension; and it checks the file as the program
+    // does: a file with a table or an index in a form the program never
+    // makes is refused in words, before anything runs, never with a crash.
+    void dbshellTakesPlainFunctionsAndChecksTheFile_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("planted"); // by another program
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("said"); // in its output when it runs, else in its errors
+        const QString list = QStringLiteral("VLSYSDB.MDB"), year = QStringLiteral("Y1_2026.mdb");
+        QTest::newRow("scalar functions")
+            << list << QStringList{}
+            << QStringLiteral("SELECT length('abc'), hex('A'), 'abc' LIKE 'A%', 'abc' GLOB 'a*', "
+                              "printf('%d-%s', 7, 'x'), round(2.5), abs(-3), instr('abc', 'c')")
+            << 0 << QStringLiteral("3\t41\t1\t1\t7-x\t3.0\t3\t3\n");
+        QTest::newRow("date functions")
+            << list << QStringList{}
+            << QStringLiteral("SELECT date('2026-04-01', '+30 days'), strftime('%m', '2026-12-05'), "
+                              "julianday('2026-04-02') - julianday('2026-04-01')")
+            << 0 << QStringLiteral("2026-05-01\t12\t1.0\n");
+        QTest::newRow("aggregate functions")
+            << list << QStringList{}
+            << QStringLiteral("SELECT group_concat(x, '+'), avg(x), total(x), count(*) FROM "
+                              "(SELECT 1 AS x UNION ALL SELECT 2)")
+            << 0 << QStringLiteral("1+2\t1.5\t3.0\t2\n");
+        QTest::newRow("over the company list")
+            << list << QStringList{}
+            << QStringLiteral("SELECT count(*) FROM NewMst WHERE length(NewName) > 0 AND NewName LIKE '%'")
+            << 0 << QStringLiteral("2\n");
+        for (const char* function : {"rtreenode(2, x'0000ffff')", "fts3_tokenizer('simple')",
+                                     "load_extension('libx')"})
+            QTest::addRow("a module's function: %s", function)
+                << list << QStringList{} << QStringLiteral("SELECT ") + QString::fromLatin1(function) << 1
+                << QString::fromLatin1(function).section(QLatin1Char('('), 0, 0);
+        for (const testsupport::PlantedText& p :
+             testsupport::plantedTexts(QStringLiteral("SPDet"), QStringLiteral("RetlCode")))
+            QTest::addRow("year with %s", qPrintable(p.name))
+                << year << p.statements << QStringLiteral("INSERT INTO SPDet (SPDetId) VALUES (90001)") << 1
+                << QStringLiteral(" holds ") + p.object;
+    }
+    void dbshellTakesPlainFunctionsAndChecksTheFile() {
+        QFETCH(QString, file);
+        QFETCH(QStringList, planted);
+        QFETCH(QString, sql);
+        QFETCH(int, status);
+        QFETCH(QString, said);
+        testsupport::ProgramFolder f;
+        QString failure;
+        if (!planted.isEmpty())
+            QVERIFY2(testsupport::changeAsAnotherProgram(f.file(file), sampleKey(f.path()), planted, &failure),
+                     qPrintable(failure));
+        QByteArray out, err;
+        QCOMPARE(runTool(QStringLiteral("dbshell"), {f.file(file), sql}, &out, &err), status);
+        if (status == 0) {
+            QCOMPARE(QString::fromUtf8(out), said);
+            QCOMPARE(err, QByteArray());
+        } else {
+            QVERIFY2(QString::fromUtf8(err).contains(said), err.constData());
+            QCOMPARE(out, QByteArray());
+        }
     }
 
     void fixtureGivesEachTestItsOwnFolderAndTheCompanyConnections() {

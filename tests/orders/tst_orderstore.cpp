@@ -1332,7 +1332,7 @@ void TestOrderStore::failedDeleteLeavesEverything_data() {
 
 void TestOrderStore::failedDeleteLeavesEverything() {
     QFETCH(QString, fault);
-    db::allowSchemaObjects({QStringLiteral("fail_delete")});
+    db::allowSchemaObjects({QStringLiteral("fail_delete"), QStringLiteral("KeepOrder")});
     const QStringList tables{
         QStringLiteral("SPOrd"),    QStringLiteral("SPOrdDet"), QStringLiteral("SPOrdTerm"),
         QStringLiteral("SpFldDet"), QStringLiteral("LnkNew1"),  QStringLiteral("LnkNew2"),

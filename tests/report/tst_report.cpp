@@ -355,12 +355,13 @@ private Q_SLOTS:
             << QString((never + QStringLiteral(" or ")).repeated(29999) + always) << qint64(4) << QString();
         QTest::newRow("30,000 and terms")
             << QString((always + QStringLiteral(" and ")).repeated(29999) + always) << qint64(4) << QString();
+        // More values than SQLite takes in one statement (32,766).
         QStringList values;
-        for (int k = 1; k <= 30000; ++k)
+        for (int k = 1; k <= 40000; ++k)
             values << QStringLiteral("{SP.DocNo} = %1").arg(k);
-        QTest::newRow("30,000 values")
+        QTest::newRow("40,000 values")
             << values.join(QStringLiteral(" or ")) << qint64(0)
-            << QStringLiteral("holds 30005 values (numbers, texts and dates); at most");
+            << QStringLiteral("holds 40005 values (numbers, texts and dates); at most");
     }
     void longSelectionsRun() {
         QFETCH(QString, chain);

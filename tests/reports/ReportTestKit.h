@@ -16,7 +16,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <memory>
@@ -129,17 +131,37 @@ inline QString lineWithWhole(const QString& text, const QStringList& parts) {
 }
 
 // The steps of SQLite's plan for the main body's query of `def` run with
-// `main`, one a line; empty after a failed prepare (`*error` says why).
+// `main`, one a line, each table the query aliases named before its alias
+// ("SCAN PrnLine AS t0 USING INDEX ..."); empty after a failed prepare
+// (`*error` says why).
 inline QStringList queryPlan(const report::Definition& def, const report::BodySettings& main,
                              const db::Key& key, QString* error) {
     report::ReportData data;
     if (!data.prepare(def, main, {}, key, error)) return {};
     const report::BuiltQuery& q = data.query(-1);
+    QHash<QString, QString> tables; // alias -> table
+    static const QRegularExpression ref(QStringLiteral("\\.\"([^\"]+)\" AS (t[0-9]+)\\b"));
+    for (auto m = ref.globalMatch(q.sql); m.hasNext();) {
+        const QRegularExpressionMatch found = m.next();
+        tables.insert(found.captured(2), found.captured(1));
+    }
+    static const QRegularExpression step(QStringLiteral("^(SCAN|SEARCH) (t[0-9]+)\\b"));
     QStringList plan;
     for (db::Recordset rs = data.connection().query(QStringLiteral("EXPLAIN QUERY PLAN ") + q.sql, q.params);
-         !rs.eof(); rs.next())
-        plan << rs.value(3).toString();
+         !rs.eof(); rs.next()) {
+        QString line = rs.value(3).toString();
+        if (const QRegularExpressionMatch m = step.match(line); m.hasMatch() && tables.contains(m.captured(2)))
+            line.insert(m.capturedStart(2), tables.value(m.captured(2)) + QStringLiteral(" AS "));
+        plan << line;
+    }
     return plan;
+}
+
+// The first step of a plan that reads a table (the subqueries it announces first aside).
+inline QString firstRead(const QStringList& plan) {
+    for (const QString& line : plan)
+        if (line.startsWith(QLatin1String("SCAN ")) || line.startsWith(QLatin1String("SEARCH "))) return line;
+    return {};
 }
 
 } // namespace reportstest

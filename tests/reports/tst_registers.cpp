@@ -7,6 +7,7 @@
 // Set REPORTS_PDF_DIR to a folder to keep a copy of each PDF made here.
 
 #include "Fixture.h"
+#include "Planted.h"
 #include "Prompts.h"
 #include "ReportTestKit.h"
 #include "RunToPdf.h"
@@ -288,15 +289,18 @@ void plantedStreamedLines() {
         planted.execute(QStringLiteral("INSERT INTO SortRun (rowid, Piece) VALUES (1, ?)"),
                         {QVariant(piece)});
         planted.execute(QStringLiteral("INSERT INTO SortRunList VALUES (1, 1)"));
-        QString sql = declared;
-        sql.replace(QStringLiteral("PrnLine"), QStringLiteral("PrdMst"));
-        if (!ownMark) sql.remove(QRegularExpression(QStringLiteral("\\bm[0-9a-f]{32},")));
-        planted.execute(QStringLiteral("PRAGMA writable_schema = ON"));
-        planted.execute(QStringLiteral("INSERT INTO sqlite_master (type, name, tbl_name, rootpage, sql) "
-                                       "VALUES ('table', 'PrdMst', 'PrdMst', 0, ?)"),
-                        {sql});
-        planted.execute(QStringLiteral("PRAGMA writable_schema = OFF"));
     }
+    QString sql = declared;
+    sql.replace(QStringLiteral("PrnLine"), QStringLiteral("PrdMst"));
+    if (!ownMark) sql.remove(QRegularExpression(QStringLiteral("\\bm[0-9a-f]{32},")));
+    QString failure;
+    QVERIFY2(testsupport::changeAsAnotherProgram(
+                 path, Globals::dbKey(),
+                 {QStringLiteral("INSERT INTO sqlite_master (type, name, tbl_name, rootpage, sql) "
+                                 "VALUES ('table', 'PrdMst', 'PrdMst', 0, '%1')")
+                      .arg(sql.replace(QLatin1Char('\''), QStringLiteral("''")))},
+                 &failure),
+             qPrintable(failure));
     try {
         db::Connection source;
         source.open(path, Globals::dbKey());
@@ -1270,8 +1274,8 @@ private Q_SLOTS:
         const QString inPrintOrder = OrderRegister(window) == OrderRegister::ProductWise
                                          ? QStringLiteral("VIRTUAL TABLE INDEX 1")
                                          : QStringLiteral("USING INDEX");
-        QVERIFY2(plan.value(0).contains(QStringLiteral("PrnLine")) && plan.value(0).contains(inPrintOrder),
-                 qPrintable(text));
+        const QString first = reportstest::firstRead(plan);
+        QVERIFY2(first.contains(QStringLiteral("PrnLine")) && first.contains(inPrintOrder), qPrintable(text));
         QVERIFY2(!text.contains(QStringLiteral("TEMP B-TREE")), qPrintable(text));
         // Both print from their figures and the masters alone: their lines,
         // in another order than the year's, cost no look-up there.

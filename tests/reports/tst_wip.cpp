@@ -1244,8 +1244,8 @@ private Q_SLOTS:
         QVERIFY2(!plan.isEmpty(), qPrintable(error));
         const QString text = plan.join(QLatin1Char('\n'));
         // The run's rows lead, through the table's key; the year's rows are looked up for each.
-        QVERIFY2(plan.value(0).contains(QStringLiteral("PurRegTmp")) &&
-                     plan.value(0).contains(QStringLiteral("PRIMARY KEY")),
+        const QString first = reportstest::firstRead(plan);
+        QVERIFY2(first.contains(QStringLiteral("PurRegTmp")) && first.contains(QStringLiteral("PRIMARY KEY")),
                  qPrintable(text));
         QVERIFY2(!text.contains(QStringLiteral("TEMP B-TREE")), qPrintable(text));
     }

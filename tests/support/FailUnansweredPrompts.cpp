@@ -21,6 +21,7 @@ static void allowTestSqlFunctions() {
                            QStringLiteral("quote"), QStringLiteral("ltrim"), QStringLiteral("rtrim"),
                            // SQLite's own, for ALTER TABLE ... RENAME TO
                            QStringLiteral("sqlite_rename_table"), QStringLiteral("sqlite_rename_trigger"),
-                           QStringLiteral("sqlite_rename_parent")});
+                           QStringLiteral("sqlite_rename_parent"), QStringLiteral("sqlite_rename_test"),
+                           QStringLiteral("sqlite_rename_quotefix")});
 }
 Q_COREAPP_STARTUP_FUNCTION(allowTestSqlFunctions)

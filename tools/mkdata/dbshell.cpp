@@ -1,10 +1,12 @@
 // dbshell <database file> [--header] [SQL ...]
 // Opens a database file of an installation with the key of the brevix.ini beside
 // it and runs each SQL argument, or the statements read from stdin, printing the
-// rows tab-separated.
+// rows tab-separated. The statements may call SQLite's plain functions besides
+// the program's own; the file is checked as the program checks every file.
 #include "platform/datafiles/DataFiles.h"
 #include "platform/db/ClerkText.h"
 #include "platform/db/Db.h"
+#include "platform/db/SqlFunctions.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -105,6 +107,7 @@ int main(int argc, char** argv) {
             << "\n";
         return 1;
     }
+    db::allowPlainSqlFunctions();
     db::Connection cn;
     try {
         cn.open(file, db::Key::fromPassword(pw));

@@ -5,6 +5,7 @@
 #include "platform/db/FileHold.h"
 #include "platform/db/FileKey.h"
 #include "platform/db/NotAFile.h"
+#include "platform/db/SchemaText.h"
 #include "platform/db/SqlFunctions.h"
 #include "platform/db/StreamedTable.h"
 #include "platform/db/Values.h"
@@ -28,6 +29,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <mutex>
@@ -52,6 +54,43 @@ bool isDamage(int rc) {
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
+// A refusal of SQLite's own, as the authorizer names one ("the SQL function
+// x"): a function or module it lacks, a function that SQL stored in a file
+// may not call. Empty for any other message.
+QString refusedByLibrary(const QString& message) {
+    static const struct {
+        QLatin1String lead, tail, what;
+    } forms[] = {{QLatin1String("no such function: "), QLatin1String(""), QLatin1String("the SQL function ")},
+                 {QLatin1String("unknown function: "), QLatin1String("()"), QLatin1String("the SQL function ")},
+                 {QLatin1String("unsafe use of "), QLatin1String("()"), QLatin1String("the SQL function ")},
+                 {QLatin1String("no such module: "), QLatin1String(""), QLatin1String("the table module ")}};
+    for (const auto& f : forms)
+        if (message.startsWith(f.lead) && message.endsWith(f.tail) &&
+            message.size() > f.lead.size() + f.tail.size())
+            return f.what + message.mid(f.lead.size(), message.size() - f.lead.size() - f.tail.size());
+    return {};
+}
+
+// The object SQLite names when the schema's text of it does not parse
+// ("malformed database schema (ZZ)"); empty for any other message.
+QString malformedObject(const QString& message) {
+    static const QLatin1String lead("malformed database schema (");
+    if (!message.startsWith(lead)) return {};
+    const qsizetype end = message.indexOf(QLatin1Char(')'), lead.size());
+    return end < 0 ? QString() : message.mid(lead.size(), end - lead.size());
+}
+
+QString foreignObjectText(const QString& path, const QString& object) {
+    return QStringLiteral("The file %1 holds %2: the file was made or changed by another program, "
+                          "and nothing of it is read.")
+        .arg(path, object);
+}
+
+QString unreadableObjectText(const QString& path, const QString& name) {
+    return foreignObjectText(path, QStringLiteral("an object %1 made otherwise than this program makes it")
+                                       .arg(name));
+}
+
 // Times a call that may wait for another connection's lock.
 using WaitClock = std::chrono::steady_clock;
 
@@ -73,6 +112,22 @@ QHash<QString, FileLayout>& layouts() {
 FileLayout layoutOf(const QString& path) {
     QMutexLocker lock(&layoutMutex());
     return layouts().value(QFileInfo(path).absoluteFilePath());
+}
+
+// Set when the process ends and every connection has been closed: the
+// cipher library frees what it holds at exit (its own exit handler), so no
+// call reaches it after that.
+std::atomic<bool> g_libraryGone{false};
+
+// The connections open in this process, by their shared state.
+QMutex& openStatesMutex() {
+    static QMutex* mutex = new QMutex;
+    return *mutex;
+}
+
+QSet<ConnState*>& openStates() {
+    static auto* states = new QSet<ConnState*>;
+    return *states;
 }
 
 // The cipher library takes an attached file's page size from a default that
@@ -196,9 +251,13 @@ struct ConnState {
     QHash<QString, QByteArray> attachedHolds;
     bool damaged = false;
     bool borrowed = false; // the handle is another connection's
+    bool made = false;     // the file was made by this connection (create())
+    bool altering = false; // an ALTER TABLE is being prepared
     int savepoints = 0;
     // What the authorizer refused in the statement under way ("the SQL function x").
     QString refused;
+    // SQLite's message of the last failed call.
+    QString lastMessage;
     // Steps of SQLite's engine the statement under way has taken, and how many it may.
     qint64 steps = 0, stepLimit = 0;
     bool overLimit = false;
@@ -206,6 +265,10 @@ struct ConnState {
     int idleCount = 0;
 
     ~ConnState() {
+        {
+            QMutexLocker lock(&openStatesMutex());
+            openStates().remove(this);
+        }
         clear();
         releaseForConnection(hold);
         for (const QByteArray& h : std::as_const(attachedHolds))
@@ -218,6 +281,7 @@ struct ConnState {
         overLimit = false;
     }
     void clear() {
+        if (g_libraryGone) return;
         for (auto& list : idle)
             for (sqlite3_stmt* st : list)
                 sqlite3_finalize(st);
@@ -234,6 +298,7 @@ struct ConnState {
     }
     // Resets the statement and keeps it, or finalizes it when the cache is full.
     void give(sqlite3_stmt* st) {
+        if (g_libraryGone) return;
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
         const QString sql = QString::fromUtf8(sqlite3_sql(st));
@@ -251,7 +316,13 @@ struct ConnState {
     // since `started`, when that is given.
     [[noreturn]] void raise(int rc, const QString& message, const QString& source,
                             std::optional<WaitClock::time_point> started = std::nullopt) {
-        if (isDamage(rc)) {
+        lastMessage = message;
+        // The schema read again after another program changed it (SQLite
+        // names the table or index whose text it cannot take).
+
+        // After a damaged page the cipher library answers every call on the
+        // connection with SQLITE_NOMEM, so that nothing more is read of it.
+        if (isDamage(rc) || (damaged && (rc & 0xff) == SQLITE_NOMEM)) {
             damaged = true;
             throw DbError(kDamagedFile,
                           QStringLiteral("The database file %1 is damaged. No changes can be saved to it; "
@@ -261,6 +332,9 @@ struct ConnState {
         }
         if (atSizeLimit(rc)) throw DbError(kSizeLimit, message, source);
         const int primary = rc & 0xff;
+        // A function or module this SQLite is built without, or one that SQL
+        // stored in a file may not call, is refused as one the program never uses.
+        if (refused.isEmpty() && primary == SQLITE_ERROR) refused = refusedByLibrary(message);
         if (!refused.isEmpty()) {
             const QString what = std::exchange(refused, {});
             throw DbError(kRefusedUse,
@@ -358,15 +432,25 @@ bool isUsedFunction(const char* name) {
     return false;
 }
 
+// What SQLite's own statement for an ALTER TABLE ... ADD COLUMN calls: it
+// writes the table's new CREATE text with printf, length and substr.
+bool isAlterFunction(const char* name) {
+    for (const char* u : {"length", "printf", "substr"})
+        if (sqlite3_stricmp(u, name) == 0) return true;
+    return false;
+}
+
 int authorize(void* data, int action, const char*, const char* arg2, const char*, const char*) {
+    auto* state = static_cast<ConnState*>(data);
     QString refused;
-    if (action == SQLITE_FUNCTION && arg2 && !isUsedFunction(arg2))
+    if (action == SQLITE_FUNCTION && arg2 && !isUsedFunction(arg2) &&
+        !(state && state->altering && isAlterFunction(arg2)))
         refused = QStringLiteral("the SQL function %1").arg(QString::fromUtf8(arg2));
     else if ((action == SQLITE_CREATE_VTABLE || action == SQLITE_DROP_VTABLE) && arg2 &&
              sqlite3_stricmp(arg2, kStreamModule) != 0)
         refused = QStringLiteral("the table module %1").arg(QString::fromUtf8(arg2));
     if (refused.isEmpty()) return SQLITE_OK;
-    if (auto* state = static_cast<ConnState*>(data)) state->refused = refused;
+    if (state) state->refused = refused;
     return SQLITE_DENY;
 }
 
@@ -381,37 +465,64 @@ int countSteps(void* data) {
     return 1;
 }
 
-// True for what the program makes in a schema: a table, an index, a
-// streamed table of this run. SQLite makes the schema from the CREATE text,
-// whatever the row's type says, so the text decides; it writes that text
-// beginning as tested here.
+// True for what the program makes in a schema: a table or an index as the
+// program makes it, a streamed table of this run. SQLite makes the schema
+// from the CREATE text, whatever the row's type says, so the text decides:
+// a CHECK, a DEFAULT, an index's expression or condition runs as the file
+// says, so only the program's own texts are taken (SchemaText.h).
 bool isOwnObject(const char* sql, qint64 rootPage) {
     if (!sql) return true; // an index SQLite makes for a key
-    auto startsWith = [sql](const char* start) { return std::strncmp(sql, start, std::strlen(start)) == 0; };
-    if (rootPage > 0 &&
-        (startsWith("CREATE TABLE ") || startsWith("CREATE INDEX ") || startsWith("CREATE UNIQUE INDEX ")))
-        return true;
-    return startsWith("CREATE VIRTUAL TABLE ") && isOwnStreamedTable(QByteArray(sql));
+    if (std::strncmp(sql, "CREATE VIRTUAL TABLE ", 21) == 0) return isOwnStreamedTable(QByteArray(sql));
+    return rootPage > 0 && isOwnSchemaText(QString::fromUtf8(sql));
 }
 
-// What the CREATE text makes, with the object's name: "a view PrdMst".
+// What the CREATE text makes, with the object's name and why it is not the
+// program's: "a view PrdMst, which this program never makes", "a table SPDet
+// made otherwise than this program makes it".
 QString objectNamed(const QString& name, const QString& sql) {
     QStringList words = sql.simplified().toUpper().split(QLatin1Char(' '));
     words.removeAll(QStringLiteral("TEMP"));
     words.removeAll(QStringLiteral("TEMPORARY"));
+    words.removeAll(QStringLiteral("UNIQUE"));
     const QString kind = words.value(1);
-    const QString what = kind == QLatin1String("VIEW")      ? QStringLiteral("a view")
-                         : kind == QLatin1String("TRIGGER") ? QStringLiteral("a trigger")
-                         : kind == QLatin1String("VIRTUAL") ? QStringLiteral("a virtual table")
-                                                            : QStringLiteral("an object");
-    return what + QLatin1Char(' ') + name;
+    const QString never = QStringLiteral(", which this program never makes");
+    if (kind == QLatin1String("VIEW")) return QStringLiteral("a view ") + name + never;
+    if (kind == QLatin1String("TRIGGER")) return QStringLiteral("a trigger ") + name + never;
+    if (kind == QLatin1String("VIRTUAL")) return QStringLiteral("a virtual table ") + name + never;
+    const QString what = kind == QLatin1String("TABLE")   ? QStringLiteral("a table")
+                         : kind == QLatin1String("INDEX") ? QStringLiteral("an index")
+                                                          : QStringLiteral("an object");
+    return what + QLatin1Char(' ') + name + QStringLiteral(" made otherwise than this program makes it");
 }
 
-QString foreignObjectText(const QString& path, const QString& object) {
-    return QStringLiteral("The database file %1 holds %2, which this program never makes: the file was made "
-                          "or changed by another program, and nothing of it is read.")
-        .arg(path, object);
+// Whether `sql` begins with `word` (after blanks).
+bool beginsWith(const QString& sql, QLatin1String word) {
+    qsizetype i = 0;
+    while (i < sql.size() && sql[i].isSpace())
+        ++i;
+    return QStringView(sql).mid(i, word.size()).compare(word, Qt::CaseInsensitive) == 0;
 }
+
+// A CREATE statement run on a file this connection made is the program's
+// own; an ALTER TABLE is prepared (or prepared again while it runs, when the
+// schema changed meanwhile) with SQLite's own functions for it.
+class Preparing {
+public:
+    Preparing(ConnState* state, const QString& sql, bool noteCreated = true) : m_state(state) {
+        if (!m_state) return;
+        if (noteCreated && m_state->made && sql.contains(QLatin1String("CREATE"), Qt::CaseInsensitive))
+            noteOwnSchemaText(sql);
+        m_state->altering = beginsWith(sql, QLatin1String("ALTER"));
+    }
+    ~Preparing() {
+        if (m_state) m_state->altering = false;
+    }
+    Preparing(const Preparing&) = delete;
+    Preparing& operator=(const Preparing&) = delete;
+
+private:
+    ConnState* m_state;
+};
 
 } // namespace
 
@@ -459,7 +570,7 @@ struct Recordset::State {
     QHash<QString, int> byName; // case-folded name -> first field of that name; made on first use
     QString sql;
     ~State() {
-        if (!stmt) return;
+        if (!stmt || g_libraryGone) return;
         if (auto cs = owner.lock())
             cs->give(stmt);
         else
@@ -708,12 +819,57 @@ void Connection::fail(int rc, const QString& source) const {
 
 namespace {
 
+// At exit, before the cipher library frees what it holds: every connection
+// still open (the program's own stay open to the end) is closed, and no
+// later call reaches the library.
+void closeConnectionsAtExit() {
+    QMutexLocker lock(&openStatesMutex());
+    for (ConnState* state : std::as_const(openStates())) {
+        if (state->borrowed || !state->db) continue;
+        state->clear();
+        sqlite3_close_v2(state->db);
+        state->db = nullptr;
+    }
+    g_libraryGone = true;
+}
+
 // Before SQLite starts: a connection's page cache takes pages as it reads
 // them. By default each connection first allocates and touches 20 pages,
 // where the program's files are mostly a few pages each.
 void configureSqliteOnce() {
     static std::once_flag once;
-    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0); });
+    std::call_once(once, [] {
+        sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+        // The cipher library sets its exit handler as SQLite starts; one set
+        // after it runs before it.
+        sqlite3_initialize();
+        std::atexit(closeConnectionsAtExit);
+    });
+}
+
+// Every file of every release of the program is in SQLCipher 3's format
+// (1 KB pages, HMAC-SHA1, PBKDF2-HMAC-SHA1), and new files keep it, so that
+// an earlier release still reads them. A connection's own file takes it
+// after its key; an attached file takes the library's defaults, set so
+// before each ATTACH (under keyingMutex, with the page size).
+constexpr const char* kFileFormat = "PRAGMA cipher_compatibility = 3;";
+constexpr const char* kAttachFormat = "PRAGMA cipher_default_compatibility = 3;";
+
+// The library's guards for files made elsewhere, on every connection: SQL
+// stored in a file (a CHECK, a DEFAULT, an index's expression) runs only
+// functions SQLite marks harmless, and no statement writes the schema table
+// or the file's pages directly.
+bool guardConnection(sqlite3* h) {
+    int trusted = 1, defensive = 0;
+    return sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &trusted) == SQLITE_OK && trusted == 0 &&
+           sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, &defensive) == SQLITE_OK && defensive == 1;
+}
+
+// The cipher library writes nothing of its own to stderr (a wrong key is an
+// error of ours, in our words).
+void quietCipherOnce(sqlite3* h) {
+    static std::once_flag once;
+    std::call_once(once, [h] { sqlite3_exec(h, "PRAGMA cipher_log_level = NONE;", nullptr, nullptr, nullptr); });
 }
 
 } // namespace
@@ -746,14 +902,26 @@ void Connection::openWith(const QString& path, const Key& key, int flags, bool m
     m_state = std::make_shared<ConnState>();
     m_state->db = h;
     m_state->path = path;
+    m_state->made = made;
+    {
+        QMutexLocker lock(&openStatesMutex());
+        openStates().insert(m_state.get());
+    }
     sqlite3_busy_timeout(m_db, busyTimeoutMs());
     sqlite3_set_authorizer(m_db, authorize, m_state.get());
     try {
+        if (!guardConnection(m_db))
+            throw DbError(SQLITE_MISUSE,
+                          QStringLiteral("The database library cannot guard the file %1 against SQL stored in "
+                                         "it.")
+                              .arg(path),
+                          path);
+        quietCipherOnce(m_db);
         const FileLayout layout = layoutOf(path);
         {
             QMutexLocker keying(&keyingMutex());
             executeScript(QStringLiteral("PRAGMA key = \"") + QString::fromLatin1(key.literal()) +
-                          QStringLiteral("\";"));
+                          QStringLiteral("\";") + QString::fromLatin1(kFileFormat));
             if (layout.pageSize > 0)
                 executeScript(QStringLiteral("PRAGMA cipher_page_size = %1;").arg(layout.pageSize));
         }
@@ -779,6 +947,11 @@ void Connection::openWith(const QString& path, const Key& key, int flags, bool m
         if (r == SQLITE_BUSY || r == SQLITE_LOCKED)
             throw BusyError(r, QStringLiteral("The database file %1 is locked by another user.").arg(path),
                             path, waitedSince(started));
+        // SQLite parses the whole schema before it reads a row of it: a text
+        // it cannot take is named by SQLite.
+        if (const QString unreadable = malformedObject(QString::fromUtf8(sqlite3_errmsg(m_db)));
+            r != SQLITE_DONE && !unreadable.isEmpty())
+            throw DbError(SQLITE_NOTADB, unreadableObjectText(path, unreadable), path);
         if (r == SQLITE_CORRUPT)
             throw DbError(
                 kDamagedFile,
@@ -790,8 +963,9 @@ void Connection::openWith(const QString& path, const Key& key, int flags, bool m
                           path);
         if (!foreign.isEmpty()) throw DbError(SQLITE_NOTADB, foreignObjectText(path, foreign), path);
         sqlite3_extended_result_codes(m_db, 0);
-        if (sqlite3_create_function_v2(m_db, "fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                       foldFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
+        // Harmless: the year file's index of folded prefixes calls it.
+        if (sqlite3_create_function_v2(m_db, "fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                       nullptr, foldFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
             fail(sqlite3_errcode(m_db), QStringLiteral("fold"));
         if (!addStreamModule(m_db)) fail(sqlite3_errcode(m_db), QStringLiteral("streamed tables"));
         executeScript(QStringLiteral("PRAGMA foreign_keys = OFF;"));
@@ -879,7 +1053,7 @@ void Connection::close() {
     // sqlite3_close_v2 waits for them.
     if (m_state) m_state->clear();
     if (m_db) {
-        if (!m_state || !m_state->borrowed) {
+        if ((!m_state || !m_state->borrowed) && !g_libraryGone) {
             // A recordset that outlives the connection must not reach its state.
             sqlite3_set_authorizer(m_db, authorize, nullptr);
             sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
@@ -931,9 +1105,11 @@ void Connection::attach(const QString& path, const QString& schema, const Key& k
     const FileLayout layout = layoutOf(path);
     bool attachedNow = false;
     QString foreign;
+    m_state->lastMessage.clear();
     try {
         {
             QMutexLocker keying(&keyingMutex());
+            executeScript(QString::fromLatin1(kAttachFormat));
             int previous = 0;
             if (layout.pageSize > 0) {
                 const QVariant v = scalar(QStringLiteral("PRAGMA cipher_default_page_size"));
@@ -977,6 +1153,10 @@ void Connection::attach(const QString& path, const QString& schema, const Key& k
             }
         }
         if (!attachedNow && e.number() != SQLITE_NOTADB && e.number() != kDamagedFile) throw;
+        // The ATTACH parses the file's schema: a text SQLite cannot take is named by it.
+        if (const QString unreadable = malformedObject(std::exchange(m_state->lastMessage, {}));
+            !unreadable.isEmpty())
+            throw DbError(SQLITE_NOTADB, unreadableObjectText(path, unreadable), path);
         throw DbError(
             SQLITE_NOTADB,
             QStringLiteral("The file %1 is not a database of this program or its key is wrong.").arg(path),
@@ -1075,6 +1255,7 @@ Statement::Statement(Connection& cn, const QString& sql) : m_cn(cn), m_sql(sql) 
             cn.m_path);
     cn.m_state->startStatement();
     const QByteArray text = sql.toUtf8();
+    const Preparing preparing(cn.m_state.get(), sql);
     const int rc = sqlite3_prepare_v2(cn.m_db, text.constData(), int(text.size()), &m_st, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(cn.m_db));
@@ -1085,7 +1266,7 @@ Statement::Statement(Connection& cn, const QString& sql) : m_cn(cn), m_sql(sql) 
 }
 
 Statement::~Statement() {
-    sqlite3_finalize(m_st);
+    if (!g_libraryGone) sqlite3_finalize(m_st);
 }
 
 static void checkBind(int rc, int n) {
@@ -1143,6 +1324,7 @@ sqlite3_stmt* Connection::prepare(const QString& sql, const QVariantList& params
         const QByteArray text = sql.toUtf8();
         // Reading the schema may wait for another connection's lock.
         const auto started = WaitClock::now();
+        const Preparing preparing(m_state.get(), sql);
         const int rc = sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &st, nullptr);
         if (rc != SQLITE_OK) {
             const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
@@ -1187,7 +1369,10 @@ int Connection::execute(const QString& sql, const QVariantList& params) {
     sqlite3_stmt* st = prepare(sql, params);
     const auto started = WaitClock::now();
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    {
+        const Preparing stepping(m_state.get(), sql, false);
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        }
     }
     if (rc != SQLITE_DONE) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
@@ -1208,7 +1393,11 @@ void Connection::executeScript(const QString& sql) {
             m_path);
     if (m_state) m_state->startStatement();
     char* err = nullptr;
-    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    int rc;
+    {
+        const Preparing preparing(m_state.get(), sql);
+        rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    }
     if (rc != SQLITE_OK) {
         QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_free(err);
@@ -1258,6 +1447,29 @@ void allowSchemaObjects(const QStringList& names) {
 void allowSqlFunctions(const QStringList& names) {
     for (const QString& n : names)
         allowedToo().push_back(n.toUtf8());
+}
+
+void allowPlainSqlFunctions() {
+    static const char* const plain[] = {
+        // core scalar functions
+        "abs", "changes", "char", "coalesce", "concat", "concat_ws", "format", "glob", "hex", "ifnull", "iif",
+        "instr", "last_insert_rowid", "length", "like", "likelihood", "likely", "lower", "ltrim", "max", "min",
+        "nullif", "octet_length", "printf", "quote", "random", "randomblob", "replace", "round", "rtrim", "sign",
+        "soundex", "sqlite_compileoption_get", "sqlite_compileoption_used", "sqlite_source_id",
+        "sqlite_version", "substr", "substring", "total_changes", "trim", "typeof", "unhex", "unicode",
+        "unlikely", "upper", "zeroblob",
+        // aggregate functions
+        "avg", "count", "group_concat", "string_agg", "sum", "total",
+        // date and time functions
+        "date", "time", "datetime", "julianday", "unixepoch", "strftime", "timediff",
+        // math functions
+        "acos", "acosh", "asin", "asinh", "atan", "atan2", "atanh", "ceil", "ceiling", "cos", "cosh", "degrees",
+        "exp", "floor", "ln", "log", "log10", "log2", "mod", "pi", "pow", "power", "radians", "sin", "sinh",
+        "sqrt", "tan", "tanh", "trunc"};
+    QStringList names;
+    for (const char* name : plain)
+        names << QString::fromLatin1(name);
+    allowSqlFunctions(names);
 }
 
 void Connection::limitSteps(qint64 steps) {

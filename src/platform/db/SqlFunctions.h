@@ -11,6 +11,12 @@ namespace db {
 // of its own (tests). Called before any connection opens.
 void allowSqlFunctions(const QStringList& names);
 
+// Adds SQLite's plain functions (its core scalar and aggregate functions,
+// its date and time and its math functions) for a program that runs SQL a
+// person types to look at a file (dbshell); never a module's (R*Tree,
+// full-text search ...) nor load_extension. Called before any connection opens.
+void allowPlainSqlFunctions();
+
 // Names of schema objects (a trigger a test plants to make a write fail)
 // that a file may hold besides the program's own.
 void allowSchemaObjects(const QStringList& names);
