@@ -3,6 +3,7 @@
 // into the sample company 1, year 2 (2026-27).
 
 #include "Fixture.h"
+#include "Keys.h"
 #include "MidSave.h"
 #include "MkData.h"
 #include "Modal.h"
@@ -13,6 +14,7 @@
 #include "core/Paths.h"
 #include "platform/datafiles/DataFiles.h"
 #include "platform/db/OpenForReading.h"
+#include "platform/ui/AccessKeys.h"
 #include "utilities/Import.h"
 #include "utilities/frmImport.h"
 
@@ -168,6 +170,27 @@ struct Event {
     int n;
 };
 
+// `n` source rows of a master from key `first` on, as recursive SQL adds them.
+QString bulkRows(const char* insert, int first, int n) {
+    return QStringLiteral("INSERT INTO %1 WITH RECURSIVE r(n) AS (SELECT %2 UNION ALL SELECT n + 1 FROM r "
+                          "WHERE n < %3) ")
+        .arg(QString::fromLatin1(insert))
+        .arg(first)
+        .arg(first + n - 1);
+}
+
+// Counts the times a widget is shown.
+class ShowCount : public QObject {
+public:
+    int shows = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Show) ++shows;
+        return false;
+    }
+};
+
 } // namespace
 
 class TestImport : public QObject {
@@ -194,8 +217,9 @@ private:
         return RunImport(source, ImportTarget::current(), masters, transactions, logPath(), progress);
     }
 
-private Q_SLOTS:
-    void init() {
+    // A fresh copy of the sample company to import into.
+    void openDestination() {
+        m_dest.reset();
         m_dest = std::make_unique<testsupport::ProgramFolder>();
         m_dest->openCompany(kDestCompany, kDestYear);
         Globals::intUserId = 1;
@@ -204,6 +228,25 @@ private Q_SLOTS:
         // A challan of the current year that a source challan repeats.
         exec(cnYear, "INSERT INTO SP (SPId, DocPref, DocNo, NewId, OldId, DocId, DocDate) "
                      "VALUES (900, 'DC/', 7, 1, 2, 164, '2026-05-01')");
+    }
+    void addSource(const QString& file, const QStringList& sql) {
+        db::Connection cn = srcFile(file);
+        for (const QString& s : sql)
+            cn.execute(s);
+    }
+    // `n` more terms and products in the source masters.
+    void addBulkMasters(int n) {
+        addSource(
+            QStringLiteral("M2.sdb"),
+            {bulkRows("TermMst (TermId, TermName)", 100, n) +
+                 QStringLiteral("SELECT n, 'BULK TERM ' || n FROM r"),
+             bulkRows("PrdMst (PrdId, NewId, PrdName, PrdCode, Prdtype, PrdGrpId, PrdUnit1Id)", 100, n) +
+                 QStringLiteral("SELECT n, 2, 'BULK ITEM ' || n, 'B' || n, '3', 1, 1 FROM r")});
+    }
+
+private Q_SLOTS:
+    void init() {
+        openDestination();
         m_srcDir = std::make_unique<QTemporaryDir>();
         m_src = m_srcDir->path();
         for (const QString& f : QDir(builtSource()).entryList(QDir::Files))
@@ -1426,6 +1469,110 @@ private Q_SLOTS:
         p.expect(QStringLiteral("refused"));
         QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("CmdOk")), Qt::LeftButton);
         QCOMPARE(p.shown().at(0).flags & 0xF0, ui::mb::Critical);
+    }
+
+    // Each move of a bar repaints the window: the rows bar of every merge
+    // moves as its rows grow by a hundredth of them (every row up to a
+    // hundred rows) and at its last row, and the stages bar goes through its
+    // stages only for products at which the rows bar moves.
+    void barsMoveByTheHundredth_data() {
+        QTest::addColumn<int>("extra"); // terms and products added to the source
+        QTest::newRow("30 products: every row") << 26;
+        QTest::newRow("254 products: every third row") << 250;
+        QTest::newRow("1,004 products: every eleventh row") << 1000;
+    }
+    void barsMoveByTheHundredth() {
+        QFETCH(int, extra);
+        addBulkMasters(extra);
+        QList<Event> events;
+        const ImportOutcome out = run(true, false, kSrcYear, &events);
+        QVERIFY2(out.ok, qPrintable(out.error));
+
+        struct Merge {
+            int maximum = 0;
+            QList<int> values;
+            QList<QList<int>> stages;
+        };
+        QList<Merge> merges;
+        for (const Event& e : events) {
+            if (e.bar == ImportBar::Rows && e.op == ImportBarOp::Value && e.n == 0) merges.append(Merge());
+            if (merges.isEmpty()) continue;
+            Merge& m = merges.last();
+            if (e.bar == ImportBar::Rows && e.op == ImportBarOp::Maximum) m.maximum = e.n;
+            if (e.bar == ImportBar::Rows && e.op == ImportBarOp::Value) m.values << e.n;
+            if (e.bar == ImportBar::Stages && e.op == ImportBarOp::Show) m.stages.append(QList<int>());
+            if (e.bar == ImportBar::Stages && e.op == ImportBarOp::Value && !m.stages.isEmpty())
+                m.stages.last() << e.n;
+        }
+        const int products = 4 + extra;
+        bool sawProducts = false;
+        for (const Merge& m : std::as_const(merges)) {
+            if (m.maximum == 0) continue;
+            const int step = (m.maximum + 99) / 100;
+            QCOMPARE(m.values.first(), 0);
+            QCOMPARE(m.values.last(), m.maximum);
+            for (qsizetype i = 1; i < m.values.size(); ++i) {
+                const int moved = m.values[i] - m.values[i - 1];
+                QVERIFY2(moved > 0 && moved <= step && (moved == step || m.values[i] == m.maximum),
+                         qPrintable(QStringLiteral("%1 rows: %2 after %3")
+                                        .arg(m.maximum)
+                                        .arg(m.values[i])
+                                        .arg(m.values[i - 1])));
+            }
+            if (m.maximum != products) {
+                QVERIFY(m.stages.isEmpty());
+                continue;
+            }
+            sawProducts = true;
+            // One product at most for each move of the rows bar, each shown through its last stage.
+            QVERIFY(m.stages.size() <= m.values.size() - 1);
+            for (const QList<int>& st : m.stages)
+                QCOMPARE(st.last(), 10);
+            // Up to a hundred rows every new product is shown.
+            if (products <= 100)
+                QCOMPARE(m.stages.size(), 3 + extra);
+            else
+                QVERIFY(!m.stages.isEmpty());
+        }
+        QVERIFY(sawProducts);
+    }
+
+    // The same in the window, by the keys a clerk presses: Masters ticked
+    // with Space, Alt+O. A thousand new products move the rows bar about a
+    // hundred times and show the stages bar as often; the bar ends full.
+    void windowBarsMoveByTheHundredth() {
+        constexpr int kExtra = 1000;
+        addBulkMasters(kExtra);
+        frmImport w;
+        ui::AccessKeys::install(&w);
+        QVERIFY(testsupport::showActive(&w));
+        QVERIFY(w.useSource(m_src, kSrcCompany, kSrcYear));
+        auto* rows = w.findChild<QProgressBar*>(QStringLiteral("PrgBar1"));
+        auto* stages = w.findChild<QProgressBar*>(QStringLiteral("PrgBar2"));
+        auto* masters = w.findChild<QCheckBox*>(QStringLiteral("ChMaster"));
+        QVERIFY(rows && stages && masters);
+        int productMoves = 0, highest = 0;
+        connect(rows, &QProgressBar::valueChanged, this, [&](int v) {
+            if (rows->maximum() != 4 + kExtra) return;
+            ++productMoves;
+            highest = qMax(highest, v);
+        });
+        ShowCount stageShows;
+        stages->installEventFilter(&stageShows);
+
+        masters->setFocus();
+        QVERIFY(testsupport::waitForKeysTo(masters));
+        testsupport::press(Qt::Key_Space);
+        QVERIFY(masters->isChecked());
+        testsupport::Prompts p;
+        p.expect(QStringLiteral("Products Merged : %1").arg(3 + kExtra));
+        testsupport::press(Qt::Key_O, Qt::AltModifier);
+        QVERIFY(testsupport::waitForAnimatedClicks());
+        QTRY_VERIFY(p.allConsumed());
+        QVERIFY2(productMoves <= 101, qPrintable(QString::number(productMoves)));
+        QCOMPARE(highest, 4 + kExtra);
+        QVERIFY2(stageShows.shows > 0 && stageShows.shows <= 100,
+                 qPrintable(QString::number(stageShows.shows)));
     }
 };
 
