@@ -93,4 +93,10 @@ inline constexpr char kImportLogName[] = "KImport.log";
 ImportOutcome RunImport(ImportSource& source, const ImportTarget& target, bool masters, bool transactions,
                         const QString& logPath, const ImportProgress& progress = {});
 
+// The source rows the challan copy reads in one pass: whole challans with
+// their lines, as many as stay within this (one at least), so that what it
+// holds of the source does not grow with the source year. Tests set a small one.
+int challanPassRows();
+void setChallanPassRows(int rows);
+
 } // namespace utilities

@@ -170,6 +170,41 @@ struct Event {
     int n;
 };
 
+// Every row of the tables the challan copy writes, in key order, as text.
+QStringList yearRows() {
+    QStringList rows;
+    for (const char* t : {"SP", "SPDet", "SF1", "SF2", "MdlsDefM"}) {
+        const QString table = QString::fromLatin1(t);
+        for (db::Recordset rs = cnYear.query(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(table));
+             !rs.eof(); rs.next()) {
+            QStringList cells{table};
+            for (int i = 0; i < rs.fieldCount(); ++i)
+                cells << (rs.value(i).isNull() ? QStringLiteral("<null>") : rs.value(i).toString());
+            rows << cells.join(QLatin1Char('|'));
+        }
+    }
+    return rows;
+}
+
+// Source challans around the boundaries of small passes, after DC/1 (three
+// lines), " dc/ " 7 (the current year's DC/7) and a sales bill: DC/2 of one
+// line; one without a number; another sales bill between them; " dc/ " 2
+// again; DC/3 without lines; DC/4 of five lines, more than a small pass
+// holds; DC/5 with a product the source lacks; DCX/1 with its lines stored
+// out of key order. Five are copied.
+const char* const kChallansAroundPasses[] = {
+    "INSERT INTO SP (SPId, DocPref, DocNo, NewId, OldId, DocId, DocDate, Act1Id) VALUES "
+    "(13, 'DC/', 2, 2, 3, 164, '2026-05-04', 31), (14, 'DC/', NULL, 2, 3, 164, '2026-05-04', 31), "
+    "(15, 'SB/', 2, 2, 3, 165, '2026-05-04', 31), (16, ' dc/ ', 2, 2, 3, 164, '2026-05-05', 31), "
+    "(17, 'DC/', 3, 2, 3, 164, '2026-05-05', 31), (18, 'DC/', 4, 2, 3, 164, '2026-05-06', 31), "
+    "(19, 'DC/', 5, 2, 3, 164, '2026-05-06', 31), (20, 'DCX/', 1, 2, 3, 164, '2026-05-07', 0)",
+    "INSERT INTO SPDet (SPDetId, SPId, SrNo, PrdId, Qty, UnitId, Rate, PackId) VALUES "
+    "(40, 13, 1, 4, 2, 1, 50, 1), (41, 14, 1, 1, 1, 1, 5, 1), (42, 14, 2, 1, 1, 1, 5, 1), "
+    "(43, 15, 1, 1, 9, 1, 9, 1), (44, 16, 1, 1, 3, 1, 7, 1), (45, 18, 1, 1, 1, 2, 10, 1), "
+    "(46, 18, 2, 3, 2, 1, 11, 2), (47, 18, 3, 4, 3, 1, 12, 1), (48, 18, 4, 1, 4, 2, 13, 2), "
+    "(49, 18, 5, 2, 5, 1, 14, 1), (50, 19, 1, 1, 1, 1, 1, 1), (51, 19, 2, 77, 1, 1, 1, 1), "
+    "(53, 20, 1, 4, 6, 1, 20, 1), (52, 20, 2, 3, 7, 1, 21, 2)"};
+
 // `n` source rows of a master from key `first` on, as recursive SQL adds them.
 QString bulkRows(const char* insert, int first, int n) {
     return QStringLiteral("INSERT INTO %1 WITH RECURSIVE r(n) AS (SELECT %2 UNION ALL SELECT n + 1 FROM r "
@@ -233,6 +268,12 @@ private:
         db::Connection cn = srcFile(file);
         for (const QString& s : sql)
             cn.execute(s);
+    }
+    void addChallansAroundPasses() {
+        QStringList sql;
+        for (const char* s : kChallansAroundPasses)
+            sql << QString::fromLatin1(s);
+        addSource(QStringLiteral("Y2_2026.mdb"), sql);
     }
     // `n` more terms and products in the source masters.
     void addBulkMasters(int n) {
@@ -1469,6 +1510,62 @@ private Q_SLOTS:
         p.expect(QStringLiteral("refused"));
         QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("CmdOk")), Qt::LeftButton);
         QCOMPARE(p.shown().at(0).flags & 0xF0, ui::mb::Critical);
+    }
+
+    // A challan copy that reads its source in several passes writes the same
+    // rows, with the same keys and links, and logs the same lines as one that
+    // reads it in one.
+    void challansInPassesAsInOne_data() {
+        QTest::addColumn<int>("passRows"); // a challan's head and lines
+        QTest::newRow("a challan a pass") << 1;
+        QTest::newRow("3 rows") << 3;
+        QTest::newRow("5 rows") << 5;
+        QTest::newRow("7 rows") << 7;
+    }
+    void challansInPassesAsInOne() {
+        QFETCH(int, passRows);
+        addChallansAroundPasses();
+        const int was = challanPassRows();
+        const auto restore = qScopeGuard([was] { setChallanPassRows(was); });
+
+        setChallanPassRows(1000000);
+        const ImportOutcome whole = run(true, true);
+        QVERIFY2(whole.ok, qPrintable(whole.error));
+        const QStringList wholeLog = logLines(logPath()).mid(1); // after the date and time
+        QVERIFY2(wholeLog.contains(QStringLiteral("DC164 Merged : 5")),
+                 qPrintable(wholeLog.join(QLatin1Char('|'))));
+        const QStringList wholeRows = yearRows();
+
+        openDestination();
+        setChallanPassRows(passRows);
+        const ImportOutcome inPasses = run(true, true);
+        QVERIFY2(inPasses.ok, qPrintable(inPasses.error));
+        QCOMPARE(inPasses.counts, whole.counts);
+        QCOMPARE(logLines(logPath()).mid(1), wholeLog);
+        QCOMPARE(yearRows(), wholeRows);
+    }
+
+    // A write that fails in a later pass of the challan copy undoes the
+    // passes before it too: the year file is as it was; the masters stay merged.
+    void laterPassFailureUndoesEveryPass() {
+        addChallansAroundPasses();
+        const int was = challanPassRows();
+        const auto restore = qScopeGuard([was] { setChallanPassRows(was); });
+        setChallanPassRows(1);
+        const QStringList before = yearRows();
+        // DC/1, DC/2 and DC/3 go through in passes of their own; DC/4 fails at its third line.
+        const int stockLines = count(cnYear, QStringLiteral("SELECT count(*) FROM SF2"));
+        cnYear.execute(QStringLiteral("CREATE TEMP TRIGGER injected BEFORE INSERT ON main.SF2 WHEN "
+                                      "(SELECT count(*) FROM main.SF2) >= %1 "
+                                      "BEGIN SELECT RAISE(ABORT, 'injected failure'); END")
+                           .arg(stockLines + 6));
+        const ImportOutcome out = run(true, true);
+        QVERIFY(!out.ok);
+        QVERIFY2(out.error.startsWith(QStringLiteral("The import stopped at the delivery challans:")),
+                 qPrintable(out.error));
+        QVERIFY(!cnYear.inTransaction());
+        QCOMPARE(yearRows(), before);
+        QVERIFY(out.counts.contains(QStringLiteral("Products Merged : 3")));
     }
 
     // Each move of a bar repaints the window: the rows bar of every merge
