@@ -214,16 +214,20 @@ QString bulkRows(const char* insert, int first, int n) {
         .arg(first + n - 1);
 }
 
-// Counts the times a widget is shown.
-class ShowCount : public QObject {
+// Counts the events of one type a widget gets.
+class EventCount : public QObject {
 public:
-    int shows = 0;
+    explicit EventCount(QEvent::Type type) : m_type(type) {}
+    int count = 0;
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Show) ++shows;
+        if (e->type() == m_type) ++count;
         return false;
     }
+
+private:
+    QEvent::Type m_type;
 };
 
 } // namespace
@@ -1636,7 +1640,9 @@ private Q_SLOTS:
 
     // The same in the window, by the keys a clerk presses: Masters ticked
     // with Space, Alt+O. A thousand new products move the rows bar about a
-    // hundred times and show the stages bar as often; the bar ends full.
+    // hundred times and show the stages bar as often; the bar ends full. A
+    // bar is repainted alone as it moves: the window behind it only where
+    // the stages bar was hidden.
     void windowBarsMoveByTheHundredth() {
         constexpr int kExtra = 1000;
         addBulkMasters(kExtra);
@@ -1654,7 +1660,7 @@ private Q_SLOTS:
             ++productMoves;
             highest = qMax(highest, v);
         });
-        ShowCount stageShows;
+        EventCount stageShows(QEvent::Show), windowPaints(QEvent::Paint);
         stages->installEventFilter(&stageShows);
 
         masters->setFocus();
@@ -1662,14 +1668,18 @@ private Q_SLOTS:
         testsupport::press(Qt::Key_Space);
         QVERIFY(masters->isChecked());
         testsupport::Prompts p;
-        p.expect(QStringLiteral("Products Merged : %1").arg(3 + kExtra));
+        p.expect(QStringLiteral("Products Merged : %1").arg(3 + kExtra), ui::mb::OK,
+                 [&] { w.removeEventFilter(&windowPaints); });
+        w.installEventFilter(&windowPaints);
         testsupport::press(Qt::Key_O, Qt::AltModifier);
         QVERIFY(testsupport::waitForAnimatedClicks());
         QTRY_VERIFY(p.allConsumed());
         QVERIFY2(productMoves <= 101, qPrintable(QString::number(productMoves)));
         QCOMPARE(highest, 4 + kExtra);
-        QVERIFY2(stageShows.shows > 0 && stageShows.shows <= 100,
-                 qPrintable(QString::number(stageShows.shows)));
+        QVERIFY2(stageShows.count > 0 && stageShows.count <= 100,
+                 qPrintable(QString::number(stageShows.count)));
+        QVERIFY2(windowPaints.count <= stageShows.count + 2,
+                 qPrintable(QStringLiteral("%1 after %2").arg(windowPaints.count).arg(stageShows.count)));
     }
 };
 
