@@ -30,7 +30,7 @@
 // 1,000,000 lines). The verdicts are repeated at the end.
 //
 // BENCH_DATA: a folder where the source folders are made once and kept;
-// BENCH_RUNS: runs per figure (default 3 up to 10,000 rows or lines, 1 above);
+// BENCH_RUNS: runs per figure (default 3 where the window runs, else 1);
 // BENCH_KINDS, BENCH_SIZES: only these (comma-separated); BENCH_SMALLEST=1:
 // each kind once at its smallest size only.
 
@@ -456,7 +456,7 @@ int main(int argc, char** argv) {
                 const QString source = sourceFolder(base, kind, size.label, size.rows);
                 const int runs = qEnvironmentVariableIsSet("BENCH_RUNS")
                                      ? qEnvironmentVariableIntValue("BENCH_RUNS")
-                                     : (!smallest && size.rows <= 10000 ? 3 : 1);
+                                     : (!smallest && size.window ? 3 : 1);
                 std::vector<double> ms, windowMs, wallRatios, cpuRatios;
                 double peak = 0, windowPeak = 0;
                 ChildRun run, window;
