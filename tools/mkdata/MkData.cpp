@@ -3,6 +3,7 @@
 #include "SampleQuotations.h"
 
 #include "platform/datafiles/Seed.h"
+#include "platform/db/BusyError.h"
 #include "platform/db/ClerkText.h"
 #include "platform/db/Db.h"
 #include "platform/db/NotAFile.h"
@@ -118,6 +119,9 @@ QStringList listedCompanies(const QString& list, const QString& password, QStrin
              !rs.eof(); rs.next())
             names << QStringLiteral("%1 %2").arg(rs[0].toString(), rs[1].toString());
     } catch (const db::DbError& e) {
+        // A list other users are saving into, or a password change holds,
+        // can be read once they are done: that is said, not that it cannot be read.
+        if (db::IsBusy(e)) throw;
         *why = db::ClerkText(e, db::Undone::Read);
     }
     return names;
@@ -141,6 +145,7 @@ void requireRoomForSample(const QString& folder, bool replaceInstallationFiles, 
             const QString password = hasIni ? folderPassword(folder) : QString::fromLatin1(kShippedPassword);
             companies = listedCompanies(list, password, &why);
         } catch (const db::DbError& e) {
+            if (db::IsBusy(e)) throw;
             why = db::ClerkText(e, db::Undone::Read);
         }
     }

@@ -2,7 +2,9 @@
 // mkdata --sample <folder> [--force]   the sample companies, into a folder without
 //                                      companies (--force: replacing its installation files)
 #include "MkData.h"
+#include "ToolText.h"
 
+#include "platform/db/BusyError.h"
 #include "platform/db/ClerkText.h"
 #include "platform/db/Db.h"
 
@@ -43,7 +45,9 @@ int main(int argc, char** argv) {
         QTextStream(stdout) << "mkdata: " << mode.mid(2) << " written to " << folder << " in "
                             << timer.elapsed() << " ms\n";
     } catch (const db::DbError& e) {
-        err << "mkdata: " << db::ClerkText(e, db::Undone::Step) << "\n";
+        // Files held by others stop a run before it changes anything.
+        err << "mkdata: " << (db::IsBusy(e) ? tools::unchangedText(e) : db::ClerkText(e, db::Undone::Step))
+            << "\n";
         return 1;
     }
     return 0;
