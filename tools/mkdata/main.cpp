@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
         if (mode == QLatin1String("--templates")) {
             mkdata::buildTemplates(folder);
         } else if (mode == QLatin1String("--sample")) {
-            mkdata::buildSample(folder, force);
+            for (const QString& note : mkdata::buildSample(folder, force))
+                err << "mkdata: " << note << "\n";
         } else {
             return usage();
         }
