@@ -42,11 +42,17 @@ int runWorker(const QString& path, int count, int tag) {
     return 0;
 }
 
-// The bytes on 2 MiB pages (AnonHugePages) of this process's mapping that
-// holds `address`, from /proc/self/smaps.
-qint64 largePageBytesAt(quintptr address) {
+// What /proc/self/smaps tells of this process's mapping that holds
+// `address`: its bytes on 2 MiB pages (AnonHugePages), and whether it was
+// advised for them (the "hg" of its VmFlags).
+struct MappedPages {
+    qint64 large = 0;
+    bool advised = false;
+};
+MappedPages pagesAt(quintptr address) {
     QFile f(QStringLiteral("/proc/self/smaps"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    MappedPages pages;
     bool inside = false;
     for (const QByteArray& line : f.readAll().split('\n')) {
         const QList<QByteArray> words = line.simplified().split(' ');
@@ -57,9 +63,11 @@ qint64 largePageBytesAt(quintptr address) {
         if (range.size() == 2 && ok1 && ok2)
             inside = start <= address && address < end;
         else if (inside && words.first() == "AnonHugePages:")
-            return words.value(1).toLongLong() * 1024;
+            pages.large = words.value(1).toLongLong() * 1024;
+        else if (inside && words.first() == "VmFlags:")
+            pages.advised = words.contains("hg");
     }
-    return 0;
+    return pages;
 }
 } // namespace
 
@@ -531,16 +539,21 @@ private Q_SLOTS:
         QCOMPARE(db::largePagesOffered(setting), offered);
     }
 
-    // On this machine, with large pages offered: where the kernel grants
-    // them (as libargon2 forced finds its work area), the default runs
-    // libargon2 on them, and only there; with large pages refused to the
-    // process (as a service manager may set), it never runs libargon2.
+    // On this machine, with large pages offered: libargon2's work area is
+    // always advised for them (in "madvise" mode nothing else brings them);
+    // where the kernel grants them (as libargon2 forced finds its work
+    // area), the default runs libargon2 on them, and only there; with large
+    // pages refused to the process (as a service manager may set), it never
+    // runs libargon2.
     void largePagesTriedOnlyWhereGranted() {
         const QByteArray password("qv5871mkp");
         const QByteArray stored("51683fd706fc0e94e3031a6a4c89e08ae96fead0b4c1392b48d12f7cc8814d99");
         QList<bool> onLargePages; // of each libargon2 work area given back, as the kernel tells
+        int unadvised = 0;
         db::watchKeyWorkArea([&](const unsigned char* area, size_t bytes) {
-            onLargePages << (largePageBytesAt(reinterpret_cast<quintptr>(area)) >= qint64(bytes));
+            const MappedPages pages = pagesAt(reinterpret_cast<quintptr>(area));
+            onLargePages << (pages.large >= qint64(bytes));
+            if (!pages.advised) ++unadvised;
         });
         const auto back = qScopeGuard([] {
             db::watchKeyWorkArea({});
@@ -564,6 +577,7 @@ private Q_SLOTS:
         onLargePages.clear();
         QCOMPARE(db::deriveFileKey(password).toHex(), stored);
         QCOMPARE(onLargePages, QList<bool>());
+        QCOMPARE(unadvised, 0);
     }
 
     void missingOrForeignFileIsAnError() {
