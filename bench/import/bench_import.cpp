@@ -54,6 +54,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <exception>
 #include <optional>
@@ -461,13 +463,17 @@ int main(int argc, char** argv) {
                 double peak = 0, windowPeak = 0;
                 ChildRun run, window;
                 // Each round runs the import and then the window's, and takes their ratio.
+                // Before each run the disk gets what the last one left to write, so that
+                // no run pays for another's writes.
                 for (int r = 0; r < runs; ++r) {
                     copyFolder(pristine, runFolder);
+                    ::sync();
                     run = runChild({QStringLiteral("--import"), kind, source, runFolder});
                     ms.push_back(run.ms);
                     peak = std::max(peak, run.peak);
                     if (!size.window) continue;
                     copyFolder(pristine, windowFolder);
+                    ::sync();
                     window = runChild({QStringLiteral("--window"), kind, source, windowFolder});
                     windowMs.push_back(window.ms);
                     windowPeak = std::max(windowPeak, window.peak);
