@@ -124,9 +124,11 @@ void UserMngSal::setDefault(QPushButton* button) {
 void UserMngSal::FillSections() {
     m_sections.clear();
     Combo2->clear();
+    // The main window under the program's name: its caption also names the
+    // window maximized in it.
     if (MDIPur* main = MDIPur::instance()) {
         m_sections << main;
-        Combo2->addItem(main->windowTitle());
+        Combo2->addItem(QString::fromLatin1(MDIPur::kCaption));
     }
 }
 
