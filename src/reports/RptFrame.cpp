@@ -367,10 +367,17 @@ QString RptFrame::printSubject() const {
 bool RptFrame::startReport() {
     Cr.setJobName(printSubject());
     if (Cr.setAction(1) != report::err::None) {
-        ui::MsgBox(Cr.lastError(), ui::mb::Critical, windowTitle());
+        if (!showIfEngineBusy()) ui::MsgBox(Cr.lastError(), ui::mb::Critical, windowTitle());
         return false;
     }
     noteOutput();
+    return true;
+}
+
+bool RptFrame::showIfEngineBusy() {
+    if (!Cr.lastErrorIsBusy()) return false;
+    // The box of a busy file, as showDbError shows it.
+    ui::MsgBox(Cr.lastError(), ui::mb::Information | ui::mb::OKOnly, windowTitle());
     return true;
 }
 
