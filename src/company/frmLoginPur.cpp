@@ -69,8 +69,9 @@ frmLoginPur::frmLoginPur(QWidget* parent) : QWidget(parent) {
         cn.open(Globals::strSysDbPath, Globals::dbKey());
         Globals::cnSysDb = std::move(cn);
     } catch (const db::DbError& e) {
-        LibFun01::ShowIfDataError(e, db::Undone::Open, QStringLiteral("Critical message"),
-                                  QStringLiteral("The system database cannot be opened."));
+        if (!LibFun01::ShowIfBusy(e))
+            LibFun01::ShowIfDataError(e, db::Undone::Open, QStringLiteral("Critical message"),
+                                      QStringLiteral("The system database cannot be opened."));
     }
 }
 
@@ -96,8 +97,11 @@ bool frmLoginPur::cmdOK_Click() {
             VLChkRgt::ApplyRights(r.userId, QString::fromLatin1(MDIPur::kCaption), Globals::cnSecurity, main,
                                   Globals::intNewId);
     } catch (const db::DbError& e) {
-        LibFun01::ShowIfDataError(e, db::Undone::Read, QStringLiteral("Login message"));
-        r.outcome = company::LoginOutcome::Failed;
+        // A read that failed says nothing of the name or password: the login
+        // and the menus stay as they were, and the same key tries again.
+        if (!LibFun01::ShowIfBusy(e))
+            LibFun01::ShowIfDataError(e, db::Undone::Read, QStringLiteral("Login message"));
+        return false;
     }
 
     switch (r.outcome) {
