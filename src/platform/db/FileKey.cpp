@@ -63,6 +63,12 @@ qint64 grantedBytes(void* area, size_t bytes) {
            page;
 }
 
+// Whether libargon2 keeps a work area of `bytes` by default: only where all
+// of it, `granted` bytes, came on large pages.
+bool largePagesGranted(qint64 granted, size_t bytes) {
+    return granted >= qint64(bytes);
+}
+
 // The working memory from a 2 MiB boundary, on 2 MiB pages where granted.
 // The library takes a null pointer as the failure.
 int mapWorkMemory(uint8_t** memory, size_t bytes) {
@@ -173,10 +179,6 @@ bool largePagesOffered() {
     return offered;
 }
 
-bool largePagesGranted(qint64 granted, size_t bytes) {
-    return granted >= qint64(bytes);
-}
-
 QByteArray deriveFileKey(const QByteArray& password, KeyMemory memory) {
     QByteArray key(kKeyBytes, Qt::Uninitialized);
     auto* out = reinterpret_cast<unsigned char*>(key.data());
@@ -190,7 +192,7 @@ QByteArray deriveFileKey(const QByteArray& password, KeyMemory memory) {
         break;
     case KeyMemory::Any:
         if (largePagesOffered()) {
-            // libargon2 gives its work area back at once when no large pages came.
+            // libargon2 gives its work area back unused when no large pages came.
             t_largePagesRequired = true;
             done = deriveWithArgon2(out, password);
             t_largePagesRequired = false;
