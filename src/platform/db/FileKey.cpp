@@ -50,9 +50,9 @@ int& grantOverride() {
 // come on large pages, or it is given back unused.
 thread_local bool t_largePagesRequired = false;
 
-// The bytes of the area that are in memory after touching one byte of
-// each 2 MiB: all of it where the kernel gave 2 MiB pages, a 4 KiB page
-// per touch where it did not (anonymous memory comes a page per fault).
+// The bytes of the area that are in memory after touching one byte of it:
+// all of its 2 MiB where the kernel gave a 2 MiB page, one 4 KiB page where
+// it did not (anonymous memory comes a page per fault).
 qint64 grantedBytes(void* area, size_t bytes) {
     if (grantOverride() >= 0) return grantOverride() == 1 ? qint64(bytes) : 0;
     const long page = sysconf(_SC_PAGESIZE);
@@ -61,6 +61,12 @@ qint64 grantedBytes(void* area, size_t bytes) {
     if (mincore(area, bytes, resident.data()) != 0) return 0;
     return qint64(std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; })) *
            page;
+}
+
+// Whether libargon2 keeps a work area of `bytes` by default: only where all
+// of it, `granted` bytes, came on large pages.
+bool largePagesGranted(qint64 granted, size_t bytes) {
+    return granted >= qint64(bytes);
 }
 
 // The working memory from a 2 MiB boundary, on 2 MiB pages where granted.
@@ -79,12 +85,15 @@ int mapWorkMemory(uint8_t** memory, size_t bytes) {
         munmap(reinterpret_cast<void*>(start + kept), base + span - (start + kept));
     auto* area = reinterpret_cast<uint8_t*>(start);
     madvise(area, kept, MADV_HUGEPAGE);
-    // Touched now, so that each 2 MiB page comes whole where the kernel has one.
-    for (size_t at = 0; at < kept; at += kHugePage)
+    // Touched now, 2 MiB at a time, so that each comes as one page where the
+    // kernel has one. By default the first that does not come ends the try:
+    // each such touch may have cost the kernel a search for free memory.
+    for (size_t at = 0; at < kept; at += kHugePage) {
         static_cast<volatile uint8_t*>(area)[at] = 0;
-    if (t_largePagesRequired && !largePagesGranted(grantedBytes(area, kept), kept)) {
-        munmap(area, kept); // nothing was written to it yet
-        return ARGON2_MEMORY_ALLOCATION_ERROR;
+        if (t_largePagesRequired && !largePagesGranted(grantedBytes(area + at, kHugePage), kHugePage)) {
+            munmap(area, kept); // nothing was written to it yet
+            return ARGON2_MEMORY_ALLOCATION_ERROR;
+        }
     }
     *memory = area;
     return ARGON2_OK;
@@ -173,10 +182,6 @@ bool largePagesOffered() {
     return offered;
 }
 
-bool largePagesGranted(qint64 granted, size_t bytes) {
-    return granted >= qint64(bytes);
-}
-
 QByteArray deriveFileKey(const QByteArray& password, KeyMemory memory) {
     QByteArray key(kKeyBytes, Qt::Uninitialized);
     auto* out = reinterpret_cast<unsigned char*>(key.data());
@@ -190,7 +195,7 @@ QByteArray deriveFileKey(const QByteArray& password, KeyMemory memory) {
         break;
     case KeyMemory::Any:
         if (largePagesOffered()) {
-            // libargon2 gives its work area back at once when no large pages came.
+            // libargon2 gives its work area back unused when no large pages came.
             t_largePagesRequired = true;
             done = deriveWithArgon2(out, password);
             t_largePagesRequired = false;

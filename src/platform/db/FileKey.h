@@ -12,10 +12,12 @@
 namespace db {
 
 // Which library derives the key, on which memory. Both give the same key.
-//   Any         where the machine offers large pages and grants them to the
-//               work area, libargon2 on them (its cost stays bounded there),
-//               libsodium where that fails or no large pages came;
-//               elsewhere libsodium first, libargon2 where it fails
+//   Any         where the machine offers large pages and grants them to all
+//               of the work area, libargon2 on them (its cost stays bounded
+//               there; on small pages it takes about twice libsodium's time),
+//               libsodium where that fails or no large pages came, then
+//               libargon2 on any pages; elsewhere libsodium first, libargon2
+//               where it fails
 //   LargePages  libargon2 only, on memory mapped here and advised for 2 MiB pages
 //   SmallPages  libsodium only
 enum class KeyMemory { Any, LargePages, SmallPages };
@@ -26,11 +28,6 @@ bool largePagesOffered();
 // The same from `setting`, the text of
 // /sys/kernel/mm/transparent_hugepage/enabled: its choice is in brackets.
 bool largePagesOffered(QByteArrayView setting);
-// Whether the default derivation keeps libargon2 on its work area of
-// `bytes`, advised for large pages and touched: only where `granted` bytes of
-// it, all of it, came on them; on small pages libargon2 takes about twice
-// libsodium's time.
-bool largePagesGranted(qint64 granted, std::size_t bytes);
 
 // The 32 key bytes; empty when the derivation fails.
 QByteArray deriveFileKey(const QByteArray& password, KeyMemory memory = KeyMemory::Any);
