@@ -2140,6 +2140,8 @@ private Q_SLOTS:
             row("Backspace back into the day", dmy, june15, "click:0 18 BS 7", QDate(2026, 6, 17), "");
             // A separator ends the part and selects the next.
             row("month and a separator", dmy, june15, "click:1 7-", QDate(2026, 7, 15), "");
+            row("month that could take a second digit and a separator", dmy, june15, "click:1 1-2027",
+                QDate(2027, 1, 15), "");
             row("month and year from the month", dmy, june15, "click:1 07-2027", QDate(2027, 7, 15), "");
             row("month and year from the month, slashes", QStringLiteral("dd/MM/yyyy"), june15,
                 "click:1 07/2027", QDate(2027, 7, 15), "");
