@@ -794,6 +794,12 @@ void TestDateBoxes::partTypedAgainTakesTheSecondFigure() {
                          type(QStringLiteral("7") + sep);
                      },
                      QDate(2026, 7, 15)};
+        tries << Try{QStringLiteral("a separator after a month that could take a second digit"),
+                     [d, hasDay, sep] {
+                         putCaret(d, QStringLiteral("click"), hasDay ? 1 : 0);
+                         type(QStringLiteral("1") + sep + QStringLiteral("2027"));
+                     },
+                     QDate(2027, 1, 15)};
         tries << Try{QStringLiteral("month and year from the month"),
                      [d, hasDay, sep] {
                          putCaret(d, QStringLiteral("click"), hasDay ? 1 : 0);
@@ -839,9 +845,9 @@ void TestDateBoxes::editedDocumentKeepsTheDatesTyped_data() {
 // A saved document edited: the edit/delete password asked in a window of
 // its own, and the date box the window then gives the focus shows its first
 // part selected whole. In every date box a part is typed, selected again and typed
-// again, the year is typed with a slip mended by Backspace, and the month
-// and year are typed from the month with a separator between, each time so
-// that the box shows the date it held; the last box is left open and Alt+S
+// again, the year is typed with a slip mended by Backspace, and a separator
+// typed on the month moves on to the year, typed again, each time so that
+// the box shows the date it held; the last box is left open and Alt+S
 // pressed. The document shown again has every date as the box showed it.
 void TestDateBoxes::editedDocumentKeepsTheDatesTyped() {
     QFETCH(QString, window);
@@ -930,9 +936,9 @@ void TestDateBoxes::editedDocumentKeepsTheDatesTyped() {
         press(Qt::Key_Backspace);
         type(year.right(1));
         QVERIFY2(shownText(d) == shown, qPrintable(showsItsDate("Backspace")));
-        // A separator after the month.
+        // A separator after the month as it stands moves on to the year.
         putCaret(d, QStringLiteral("click"), month);
-        type(QString::number(date.month()) + separatorOf(format) + QString::number(date.year()));
+        type(separatorOf(format) + QString::number(date.year()));
         QVERIFY2(shownText(d) == shown, qPrintable(showsItsDate("separator")));
         QVERIFY2(inDateBox(d), qPrintable(d->objectName() + QStringLiteral(": left for ") + focusName()));
         // The last box keeps its figure open: Alt+S finishes it.

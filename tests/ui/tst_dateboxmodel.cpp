@@ -183,6 +183,11 @@ void TestDateBoxModel::keysTakeADateOrAreRefused_data() {
     row("month and year from the month, slashes", slash, june15, "click:1 07/2027", "15/07/2027",
         QDate(2027, 7, 15));
     row("one-digit month and year", dmy, june15, "click:1 7-2027", "15-07-2027", QDate(2027, 7, 15));
+    row("month that could take a second digit and a separator", dmy, june15, "click:1 1-", "15-01-2026",
+        QDate(2026, 1, 15));
+    row("month that could take a second digit and the year", dmy, june15, "click:1 1-2027", "15-01-2027",
+        QDate(2027, 1, 15));
+    row("a separator at once ends the part", dmy, june15, "click:1 -2027", "15-06-2027", QDate(2027, 6, 15));
     row("day and a separator", dmy, june15, "2-", "02-06-2026", QDate(2026, 6, 2));
     row("leading parts alone", dmy, june15, "15-04", "15-04-2026", QDate(2026, 4, 15));
     row("separator after the year", dmy, june15, "15-04-2026-", "15-04-2026", QDate(2026, 4, 15));

@@ -2140,6 +2140,8 @@ private Q_SLOTS:
             row("Backspace back into the day", dmy, june15, "click:0 18 BS 7", QDate(2026, 6, 17), "");
             // A separator ends the part and selects the next.
             row("month and a separator", dmy, june15, "click:1 7-", QDate(2026, 7, 15), "");
+            row("month that could take a second digit and a separator", dmy, june15, "click:1 1-2027",
+                QDate(2027, 1, 15), "");
             row("month and year from the month", dmy, june15, "click:1 07-2027", QDate(2027, 7, 15), "");
             row("month and year from the month, slashes", QStringLiteral("dd/MM/yyyy"), june15,
                 "click:1 07/2027", QDate(2027, 7, 15), "");
@@ -2306,14 +2308,14 @@ private Q_SLOTS:
 
     // The focus coming back from another window selects a whole part: the
     // one selected before, or the first when the window gave the box the
-    // focus while it was away (a command run after a prompt). A figure typed
-    // then replaces that part.
+    // focus while it was away (a document shown and its edit begun after a
+    // password prompt). A figure typed then replaces that part.
     void datePickerFocusBackSelectsAPart_data() {
         QTest::addColumn<bool>("hadFocus");
         QTest::addColumn<QString>("selected");
         QTest::addColumn<QDate>("date"); // after "Right 10" and Enter
         QTest::newRow("back to the box") << true << "06" << QDate(2010, 6, 15);
-        QTest::newRow("given the focus meanwhile") << false << "15" << QDate(2026, 10, 15);
+        QTest::newRow("given the focus meanwhile") << false << "31" << QDate(2026, 10, 31);
     }
     void datePickerFocusBackSelectsAPart() {
         QFETCH(bool, hadFocus);
@@ -2324,13 +2326,19 @@ private Q_SLOTS:
         p->setDate(QDate(2026, 6, 15));
         testsupport::Prompts prompts;
         QVERIFY(showActive(&f));
-        (hadFocus ? static_cast<QWidget*>(p) : f.txtB)->setFocus(Qt::TabFocusReason);
+        p->setFocus(Qt::TabFocusReason);
         settle();
-        if (hadFocus) clickPart(p, 1);
+        clickPart(p, hadFocus ? 1 : 2);
+        if (!hadFocus) f.txtGrid->setFocus(Qt::TabFocusReason);
+        settle();
         QWidget other;
         other.setWindowTitle(QStringLiteral("Password"));
         QVERIFY(showActive(&other));
-        if (!hadFocus) p->setFocus(); // the window's command, while the prompt is up
+        if (!hadFocus) {
+            // The window's command while the prompt is up: another document, its date box focused.
+            p->setDate(QDate(2026, 8, 31));
+            p->setFocus();
+        }
         other.hide();
         QVERIFY(showActive(&f));
         settle();

@@ -484,7 +484,8 @@ void DatePicker::showEvent(QShowEvent* event) {
 }
 
 bool DatePicker::event(QEvent* event) {
-    if (event->type() == QEvent::ShortcutOverride && ownKey(static_cast<QKeyEvent*>(event))) {
+    if (event->type() == QEvent::ShortcutOverride && !isReadOnly() &&
+        ownKey(static_cast<QKeyEvent*>(event))) {
         event->accept();
         return true;
     }
