@@ -1286,15 +1286,40 @@ private Q_SLOTS:
         QCOMPARE(prompts.count(), 1);
     }
 
-    void numberLongerThanTheBoxIsRefused() {
+    // A number as long as its box is taken, typed or pasted; a longer one is
+    // refused: a paste whole, with its message, a key with a note.
+    void numberLengthAgainstTheBox_data() {
+        QTest::addColumn<int>("boxLength");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("pasted, longer") << 20 << "000000000000000000000012" << true << "";
+        QTest::newRow("pasted, as long") << 8 << "12345678" << true << "12345678";
+        QTest::newRow("typed, as long") << 8 << "12345678" << false << "12345678";
+        QTest::newRow("typed, one longer") << 8 << "123456789" << false << "12345678";
+    }
+    void numberLengthAgainstTheBox() {
+        QFETCH(int, boxLength);
+        QFETCH(QString, number);
+        QFETCH(bool, pasted);
+        QFETCH(QString, kept);
         QLineEdit e;
-        e.setMaxLength(20);
+        e.setMaxLength(boxLength);
         ui::KeyFilter::install(&e, ui::KeyFilter::DigitsOnly);
         testsupport::Prompts prompts;
-        prompts.expect(QStringLiteral("at most 20 characters"));
-        QApplication::clipboard()->setText(QStringLiteral("000000000000000000000012"));
-        QTest::keyClick(&e, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(e.text(), QString());
+        const QString refusal = QStringLiteral("at most %1 characters").arg(boxLength);
+        const bool refused = number.size() > boxLength;
+        ui::statusNote(nullptr, QString());
+        if (pasted) {
+            if (refused) prompts.expect(refusal);
+            QApplication::clipboard()->setText(number);
+            QTest::keyClick(&e, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(&e, number);
+            QCOMPARE(ui::lastStatusNote().contains(refusal), refused);
+        }
+        QCOMPARE(e.text(), kept);
+        QCOMPARE(prompts.count(), pasted && refused ? 1 : 0);
     }
 
     // Taking out the point can leave a number beyond the limit; every way of
