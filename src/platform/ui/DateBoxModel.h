@@ -20,7 +20,9 @@
 //   is passed over just after a part moved on by itself.
 // - Keys that run past the last part (a separator there, a digit past a full
 //   year, a month's name in the year) when they began in a later part are
-//   a whole date typed from the first part.
+//   a whole date typed from the first part. Begun in the first part, such a
+//   separator is passed over and such digits are shown as typed (and
+//   refused).
 // - Backspace takes away the last key typed since the part was selected,
 //   going back into the part before when that key moved on from it. A part
 //   whose keys are all taken away shows again what it showed when selected.

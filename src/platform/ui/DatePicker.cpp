@@ -547,7 +547,7 @@ void DatePicker::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (event->matches(QKeySequence::Copy)) {
-        QGuiApplication::clipboard()->setText(m_box.text());
+        lineEdit()->copy();
         event->accept();
         return;
     }
