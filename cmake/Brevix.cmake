@@ -313,13 +313,25 @@ function(brevix_check_widget_free)
   endforeach()
 endfunction()
 
-# brevix_add_bench(name SOURCES ... LIBS ...): a benchmark program in build/bench.
+# brevix_add_bench(name [BARE] SOURCES ... LIBS ...): a benchmark program in
+# build/bench, which may call the SQL functions the benchmarks' own data
+# builders call (bench_sql_functions); a BARE program, a baseline that links
+# nothing of this program, gets none. The `bench` test (bench/CMakeLists.txt)
+# runs every bench_* program once at its smallest size.
 function(brevix_add_bench name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "BARE" "" "SOURCES;LIBS" ${ARGN})
   brevix_require_targets(${name} ${A_LIBS})
   add_executable(${name} ${A_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/bench/support)
   target_link_libraries(${name} PRIVATE brevix_common ${A_LIBS})
+  if(NOT A_BARE)
+    brevix_require_targets(${name} bench_sql_functions)
+    target_link_libraries(${name} PRIVATE bench_sql_functions)
+  endif()
+  if(name MATCHES "^bench_")
+    set_property(GLOBAL APPEND PROPERTY BREVIX_BENCHES ${name})
+  endif()
 endfunction()
 
 # brevix_add_data_resources(target name files...): files relative to data/,

@@ -2,16 +2,20 @@
 //  - the whole process, from starting the executable to the first paint of
 //    its main window (with BREVIX_EXIT_AFTER_PAINT set it prints when that
 //    was and ends), against a bare Qt main window program doing the same
-//    (and, for reference, the bare window with menus and a status message).
-//    The programs run in turn, one of each per round, and each ratio is the
-//    median of the rounds' own ratios: a round's runs meet the same load of
-//    the machine. The CPU time of each process (user and system, from the
-//    kernel's account of the ended child) is the steadier figure on a
-//    shared machine;
+//    (and, for reference, the bare window with menus and a status message),
+//    the program both as the machine grants it large pages and with large
+//    pages refused to it (PR_SET_THP_DISABLE, as a service manager or a
+//    container may set). The programs run in turn, one of each per round,
+//    and each ratio is the median of the rounds' own ratios: a round's runs
+//    meet the same load of the machine. The CPU time of each process (user
+//    and system, from the kernel's account of the ended child) is the
+//    steadier figure on a shared machine; the goal is held against both;
 //  - the file key's derivation alone, part of every start, each in a fresh
-//    process, by the default path against the other;
+//    process, by the default path against each library forced, again as
+//    granted and with large pages refused;
 //  - in this process, the steps up to an idle main window, the company
 //    selection, and a second load of the main window.
+// BENCH_SMALLEST=1: one round of each.
 #include "company/Register.h"
 #include "company/Selection.h"
 #include "core/Globals.h"
@@ -23,6 +27,7 @@
 #include "platform/ui/MsgBox.h"
 
 #include "MkData.h"
+#include "Smallest.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -31,8 +36,10 @@
 
 #include <algorithm>
 #include <ctime>
-#include <sys/resource.h>
 #include <vector>
+
+#include <sys/prctl.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -48,9 +55,21 @@ double childCpuMs() {
            (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
 }
 
+double monotonicMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+// The child runs with large pages refused to it, whatever the machine offers.
+void refuseLargePages(QProcess& p) {
+    p.setChildProcessModifier([] { prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0); });
+}
+
 // Milliseconds from starting a program that prints "painted <CLOCK_MONOTONIC
 // ns>" at its first paint to that paint, and the CPU time it took.
-ProcessRun runToFirstPaint(const QString& program, const QString& home, const QStringList& args = {}) {
+ProcessRun runToFirstPaint(const QString& program, const QString& home, const QStringList& args = {},
+                           bool noLargePages = false) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("BREVIX_HOME"), home);
@@ -59,6 +78,7 @@ ProcessRun runToFirstPaint(const QString& program, const QString& home, const QS
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(env);
     p.setStandardErrorFile(QProcess::nullDevice());
+    if (noLargePages) refuseLargePages(p);
     const double cpuBefore = childCpuMs();
     timespec start{};
     clock_gettime(CLOCK_MONOTONIC, &start);
@@ -83,40 +103,63 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+double med(const std::vector<double>& v) {
+    return v.empty() ? 0.0 : median(v);
+}
+
+// "met", or on which clock it was not.
+const char* verdict(double wallRatio, double cpuRatio, double goal) {
+    const bool wall = wallRatio > 0 && wallRatio <= goal, cpu = cpuRatio > 0 && cpuRatio <= goal;
+    return wall && cpu ? "met" : wall ? "not met on cpu" : cpu ? "not met on wall" : "not met";
+}
+
+// The runs of one program, and the rounds' ratios against the bare window
+// with text, on the wall clock and on CPU time.
+struct Side {
+    std::vector<double> ms, cpu, ratio, ratioCpu;
+    void add(const ProcessRun& r, const ProcessRun& against) {
+        ms.push_back(r.ms);
+        cpu.push_back(r.cpu);
+        if (against.ms > 0) ratio.push_back(r.ms / against.ms);
+        if (against.cpu > 0) ratioCpu.push_back(r.cpu / against.cpu);
+    }
+};
+
 void benchProcesses(const QString& home) {
     const QString exe = QStringLiteral(BREVIX_EXE), bare = QStringLiteral(BREVIX_BARE_WINDOW);
     runToFirstPaint(exe, home); // the files and libraries into the page cache
     runToFirstPaint(bare, home);
-    std::vector<double> program, window, withText, programCpu, windowCpu, withTextCpu;
-    std::vector<double> ratio, ratioText, ratioCpu, ratioTextCpu; // per round
-    for (int i = 0; i < 15; ++i) {
+    Side program, refused, window, withText;
+    std::vector<double> ratio, ratioCpu; // the program against the bare window, per round
+    for (int i = 0; i < bench::rounds(15); ++i) {
         const ProcessRun a = runToFirstPaint(exe, home);
+        const ProcessRun n = runToFirstPaint(exe, home, {}, true);
         const ProcessRun b = runToFirstPaint(bare, home);
         const ProcessRun c = runToFirstPaint(bare, home, {QStringLiteral("--text")});
-        program.push_back(a.ms);
-        window.push_back(b.ms);
-        withText.push_back(c.ms);
-        programCpu.push_back(a.cpu);
-        windowCpu.push_back(b.cpu);
-        withTextCpu.push_back(c.cpu);
+        program.add(a, c);
+        refused.add(n, c);
+        window.add(b, c);
+        withText.add(c, c);
         if (b.ms > 0) ratio.push_back(a.ms / b.ms);
-        if (c.ms > 0) ratioText.push_back(a.ms / c.ms);
         if (b.cpu > 0) ratioCpu.push_back(a.cpu / b.cpu);
-        if (c.cpu > 0) ratioTextCpu.push_back(a.cpu / c.cpu);
     }
-    auto med = [](const std::vector<double>& v) { return v.empty() ? 0.0 : median(v); };
-    printf("process_to_painted_main_window: %.1f ms (cpu %.1f ms)\n", med(program), med(programCpu));
-    printf("process_to_painted_bare_window: %.1f ms (cpu %.1f ms)\n", med(window), med(windowCpu));
+    printf("process_to_painted_main_window: %.1f ms (cpu %.1f ms)\n", med(program.ms), med(program.cpu));
+    printf("process_to_painted_main_window_no_large_pages: %.1f ms (cpu %.1f ms)\n", med(refused.ms),
+           med(refused.cpu));
+    printf("process_to_painted_bare_window: %.1f ms (cpu %.1f ms)\n", med(window.ms), med(window.cpu));
     printf("process_to_painted_main_window ratio: %.2f (cpu %.2f; medians of the rounds' ratios)\n",
            med(ratio), med(ratioCpu));
     // Reference: the bare window with a menu bar and a status message.
-    printf("process_to_painted_bare_window_with_text: %.1f ms (cpu %.1f ms)\n", med(withText),
-           med(withTextCpu));
+    printf("process_to_painted_bare_window_with_text: %.1f ms (cpu %.1f ms)\n", med(withText.ms),
+           med(withText.cpu));
     // The goal: the program painted at most 1.5 times as late as the bare
-    // window with text, on the wall clock and on CPU time (the steadier one).
+    // window with text, on the wall clock and on CPU time, whether or not
+    // large pages are granted.
     constexpr double kGoal = 1.5;
-    printf("process_to_painted_main_window_vs_bare_with_text ratio: %.2f (cpu %.2f; goal %.1f: %s)\n",
-           med(ratioText), med(ratioTextCpu), kGoal, med(ratioTextCpu) <= kGoal ? "met" : "not met");
+    for (const auto& [name, side] : {std::pair{"", &program}, std::pair{"_no_large_pages", &refused}})
+        printf("process_to_painted_main_window%s_vs_bare_with_text ratio: %.2f (cpu %.2f; goal %.1f: %s)\n",
+               name, med(side->ratio), med(side->ratioCpu), kGoal,
+               verdict(med(side->ratio), med(side->ratioCpu), kGoal));
     fflush(stdout);
 }
 
@@ -133,44 +176,77 @@ db::KeyMemory keyMemoryNamed(const QByteArray& name) {
 }
 
 // One derivation in this fresh process, as a start meets it: its work area
-// never touched before. Prints the CPU milliseconds it took.
+// never touched before. Prints the CPU and wall milliseconds it took, and 1
+// when libargon2 derived the key (its work area was given back), else 0.
 int deriveOnce(const QByteArray& memory) {
-    const double before = threadCpuMs();
+    bool argon2 = false;
+    db::watchKeyWorkArea([&argon2](const unsigned char*, size_t) { argon2 = true; });
+    const double cpu = threadCpuMs(), wall = monotonicMs();
     if (db::deriveFileKey(QByteArrayLiteral("bench-startup"), keyMemoryNamed(memory)).isEmpty()) return 1;
-    printf("%.3f\n", threadCpuMs() - before);
+    printf("%.3f %.3f %d\n", threadCpuMs() - cpu, monotonicMs() - wall, argon2 ? 1 : 0);
     return 0;
 }
 
-double deriveInFreshProcess(const QString& self, const char* memory) {
+struct KeyRun {
+    double cpu = 0, wall = 0;
+    bool argon2 = false;
+};
+
+KeyRun deriveInFreshProcess(const QString& self, const char* memory, bool noLargePages) {
     QProcess p;
+    if (noLargePages) refuseLargePages(p);
     p.start(self, {QStringLiteral("--key-once"), QString::fromLatin1(memory)});
     if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         fprintf(stderr, "the key derivation (%s) did not end cleanly\n", memory);
         std::exit(1);
     }
-    return p.readAllStandardOutput().trimmed().toDouble();
+    const QList<QByteArray> f = p.readAllStandardOutput().simplified().split(' ');
+    if (f.size() != 3) {
+        fprintf(stderr, "the key derivation (%s) printed no figures\n", memory);
+        std::exit(1);
+    }
+    return {f[0].toDouble(), f[1].toDouble(), f[2] == "1"};
 }
 
 // The file key's derivation, which every start does before the company list
 // can be read, each in a fresh process (cold, as the clerk's start meets it):
-// CPU milliseconds of the program's default against the other path, in turn,
-// one of each per round.
+// the program's default path, libsodium and libargon2 on large pages where
+// granted, in turn, one of each per round; as the machine grants large pages
+// and with them refused. The goal: the default within 10% of the quicker
+// library, on CPU time and on the wall clock (the default first checks what
+// it was granted).
 void benchKeyDerivation(const QString& self) {
-    const bool large = db::largePagesOffered();
-    const char* other = large ? "small" : "large";
-    std::vector<double> byDefault, byOther, ratio;
-    for (int i = 0; i < 15; ++i) {
-        const double a = deriveInFreshProcess(self, "any");
-        const double b = deriveInFreshProcess(self, other);
-        byDefault.push_back(a);
-        byOther.push_back(b);
-        if (b > 0) ratio.push_back(a / b);
+    constexpr double kGoal = 1.1;
+    const bool offered = db::largePagesOffered();
+    for (const bool noLargePages : {false, true}) {
+        std::vector<double> cpu[3], wall[3], ratioCpu, ratioWall;
+        int byArgon2 = 0;
+        const char* const paths[3] = {"any", "small", "large"};
+        const int rounds = bench::rounds(15);
+        for (int i = 0; i < rounds; ++i)
+            for (int k = 0; k < 3; ++k) {
+                const KeyRun run = deriveInFreshProcess(self, paths[k], noLargePages);
+                cpu[k].push_back(run.cpu);
+                wall[k].push_back(run.wall);
+                if (k == 0 && run.argon2) ++byArgon2;
+            }
+        // The quicker library by its median CPU time; each round's default against it.
+        const int quicker = med(cpu[1]) <= med(cpu[2]) ? 1 : 2;
+        for (int i = 0; i < rounds; ++i) {
+            if (cpu[quicker][i] > 0) ratioCpu.push_back(cpu[0][i] / cpu[quicker][i]);
+            if (wall[quicker][i] > 0) ratioWall.push_back(wall[0][i] / wall[quicker][i]);
+        }
+        const double rc = med(ratioCpu), rw = med(ratioWall);
+        printf("file_key_derivation_cold%s: cpu %.1f ms, wall %.1f ms by default (libargon2 in %d of %d "
+               "rounds; large pages %s); libsodium cpu %.1f ms, wall %.1f ms; libargon2 cpu %.1f ms, wall "
+               "%.1f ms; default against %s ratio %.2f (wall %.2f; goal %.1f: %s)\n",
+               noLargePages ? "_no_large_pages" : "", med(cpu[0]), med(wall[0]), byArgon2, rounds,
+               noLargePages ? "refused"
+               : offered    ? "offered"
+                            : "not offered",
+               med(cpu[1]), med(wall[1]), med(cpu[2]), med(wall[2]), quicker == 1 ? "libsodium" : "libargon2",
+               rc, rw, kGoal, verdict(rw, rc, kGoal));
     }
-    // The goal: the default no slower than the other path.
-    const double r = ratio.empty() ? 0.0 : median(ratio);
-    printf("file_key_derivation_cold: cpu %.1f ms by default (%s; %s %.1f ms; ratio %.2f, goal 1.0: %s)\n",
-           median(byDefault), large ? "libargon2 on 2 MiB pages" : "libsodium, no large pages offered",
-           large ? "libsodium" : "libargon2", median(byOther), r, r <= 1.0 ? "met" : "not met");
     fflush(stdout);
 }
 

@@ -1,8 +1,10 @@
 // Company selection on the sample folder: the system database read, every
 // connection of the company and year, the repairs and the TDS check.
 // Prints "name: value unit" lines; the budget is 150 ms per selection.
+// BENCH_SMALLEST=1: one selection after the first.
 
 #include "MkData.h"
+#include "Smallest.h"
 #include "company/Selection.h"
 #include "core/Globals.h"
 #include "core/Paths.h"
@@ -50,7 +52,7 @@ int main(int argc, char** argv) {
     // The first selection also derives the file key, once per process.
     const double first = selectOnce(2);
     std::vector<double> runs;
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < bench::rounds(30); ++i)
         runs.push_back(selectOnce(i % 2 ? 1 : 2));
     std::sort(runs.begin(), runs.end());
 

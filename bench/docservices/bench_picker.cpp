@@ -15,7 +15,9 @@
 // vendor volume, their cost per 1,000 pending lines, and whether the warm
 // open stays linear in the vendor's pending lines, judged by a fit over
 // every volume. The data is built once into a cache folder under the build
-// folder and reused. Prints "name: value unit" lines.
+// folder and reused. Prints "name: value unit" lines. BENCH_SMALLEST=1: the
+// 100,000-line size and the scaling run of one line per product, one open
+// of each.
 
 #include "BenchSupport.h"
 #include "MkData.h"
@@ -63,7 +65,7 @@ constexpr int kScaleOfferedLines = 7500 * kLinesPerOffer;
 constexpr int kScaleLinesPerProduct[] = {1, 2, 3};
 constexpr int kScaleDocsPerShare = 150;
 // Opens per vendor volume in the scaling run.
-constexpr int kScaleRounds = 15;
+const int kScaleRounds = bench::rounds(15);
 // The highest exponent k of a fit of the warm opens to a + b * n^k (n the
 // vendor's pending lines) still taken as linear: B-tree look-ups and timing
 // noise stay below it, while growth as n^1.46 exceeds it. The fit runs over
@@ -498,7 +500,7 @@ void benchSize(int offeredLines, const QString& label) {
 
     // First opens: the year files opened afresh before each.
     std::vector<double> cold;
-    for (int v = 0; v < qMin(vendors, 5); ++v) {
+    for (int v = 0; v < qMin(vendors, bench::rounds(5)); ++v) {
         docservices::YearFiles::reset();
         cold.push_back(openPicker(kFirstVendor + v, kPickDate));
     }
@@ -509,7 +511,7 @@ void benchSize(int offeredLines, const QString& label) {
 
     WarmTimes times;
     int lines = 0, docs = 0, mismatches = 0;
-    const int rounds = qMin(vendors, 20);
+    const int rounds = qMin(vendors, bench::rounds(20));
     for (int v = 0; v < rounds; ++v) {
         const qint32 vendor = kFirstVendor + v;
         int listed = 0;
@@ -654,9 +656,9 @@ int main(int argc, char** argv) {
     const bool small = app.arguments().contains(QStringLiteral("--small"));
     try {
         benchSize(100000, QStringLiteral("100k"));
-        if (!small) benchSize(1000000, QStringLiteral("1m"));
+        if (!small && !bench::smallest()) benchSize(1000000, QStringLiteral("1m"));
         for (int linesPerProduct : kScaleLinesPerProduct)
-            benchScale(linesPerProduct);
+            if (linesPerProduct == 1 || !bench::smallest()) benchScale(linesPerProduct);
     } catch (const db::DbError& e) {
         fail(QStringLiteral("database error: ") + e.description());
     }

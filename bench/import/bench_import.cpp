@@ -1,40 +1,64 @@
 // The import of another company's masters and of its delivery challans into
-// the sample company, at 1,000, 10,000 and 100,000 source rows, each run in a
-// process of its own on a fresh copy of the sample folder so that its peak
-// memory is its own; beside it, in the same run, the bare replay of the rows
-// that import wrote: read back from the imported files and inserted again
-// into another fresh copy by statements prepared once, one transaction per
-// file (also in a process of its own).
+// the sample company: masters at 1,000, 10,000 and 100,000 source rows,
+// challans at 3,000, 100,000, 300,000 and 1,000,000 source lines. Each run is
+// a process of its own on a fresh copy of the sample folder, so that its peak
+// memory is its own. Beside it, in the same run:
+// - the same import from the import window, opened in the main window, with
+//   Masters (and Transactions) ticked and Ok pressed, its progress bars
+//   drawn as it goes: up to 100,000 rows or lines;
+// - the bare replay of the rows that import wrote: read back from the
+//   imported files and inserted again into another fresh copy by statements
+//   prepared once, one transaction per file (up to 300,000 lines).
 //
 // Masters: <rows> source rows, 40% accounts, 40% products (each with a
 // supplier, a party rate and a field value; groups, main groups and parts
 // shared between them), 10% cities and 10% terms; every tenth account and
 // product repeats an earlier name in other case and blanks, so it is skipped.
-// Challans: <rows> challans of three lines each over 200 products and 20
+// Challans: <lines> / 3 challans of three lines each over 200 products and 20
 // parties (merged first, as the run always does); every fiftieth repeats an
 // earlier prefix and number in other case and blanks, so it is skipped.
 //
-// Prints "import_<masters|challans>_<size>: N ms" with its peak, the bare
-// replay "import_<kind>_<size>_bare: N ms" with its peak, their ratio, and
+// Prints "import_<masters|challans>_<size>: N ms" with its peak, the window's
+// "import_<kind>_<size>_window: N ms" with its peak, the bare replay
+// "import_<kind>_<size>_bare: N ms" with its peak, the ratios, and
 // "import_<kind>_linear ratio: N", the per-row cost at the largest size run
-// over that at the smallest. BENCH_DATA: a folder where the source folders
-// are made once and kept; BENCH_RUNS: runs per figure (default 3 at 1k, 1
-// above); BENCH_KINDS, BENCH_SIZES: only these (comma-separated).
+// over that at the smallest. Goals: the window import within 1.5 times the
+// import, in wall and in CPU time, each round's window run held against the
+// import run beside it ("..._window vs import ratio: M [lo-hi] (goal 1.5 in
+// every round: met ...)"); the challan import's peak at most 200 MB at its
+// largest size run ("... peak goal 200 MB: met"; the goal is set at
+// 1,000,000 lines). The verdicts are repeated at the end.
+//
+// BENCH_DATA: a folder where the source folders are made once and kept;
+// BENCH_RUNS: runs per figure (default 3 where the window runs, else 1);
+// BENCH_KINDS, BENCH_SIZES: only these (comma-separated); BENCH_SMALLEST=1:
+// each kind once at its smallest size only.
 
 #include "BenchSupport.h"
 #include "MkData.h"
 #include "core/Globals.h"
+#include "core/MDIPur.h"
 #include "core/Paths.h"
 #include "platform/datafiles/DataFiles.h"
 #include "utilities/Import.h"
+#include "utilities/Register.h"
+#include "utilities/frmImport.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
+#include <cmath>
+#include <exception>
+#include <optional>
 #include <vector>
 
 using namespace bench;
@@ -46,6 +70,8 @@ constexpr int kSrcYear = 3;
 constexpr int kChallanProducts = 200;
 constexpr int kChallanParties = 20;
 constexpr int kLinesPerChallan = 3;
+constexpr double kWindowGoal = 1.5; // the window import's time over the import's
+constexpr double kPeakGoalMb = 200; // the challan import's peak at 1,000,000 lines
 
 // The tables the import writes, with their keys.
 const std::pair<const char*, const char*> kMasterTables[] = {
@@ -141,15 +167,25 @@ void fillChallans(db::Connection& m, db::Connection& y, int challans) {
     exec(m, "INSERT INTO NatRmvMst VALUES (1, 'STOCK TRANSFER'), (2, 'EXPORT UNDER LUT')");
     exec(m, "INSERT INTO PackMst VALUES (1, 'LOOSE'), (2, 'CRATE')");
 
-    y.execute(QString::fromLatin1(kSeries) +
-                  QStringLiteral(
-                      "INSERT INTO SP (SPId, DocPref, DocNo, NewId, OldId, DocId, DocDate, Act1Id, Act2Id, "
-                      "CatId, NatRmvId, SManId, GdnId, SttsId, VehNo, DocRmk, DiscVal) SELECT i, CASE WHEN i "
-                      "% 50 = 0 THEN ' dc/ ' WHEN i % 3 = 0 THEN 'DC/' WHEN i % 3 = 1 THEN 'DCA/' ELSE "
-                      "'DCB/' END, CASE WHEN i % 50 = 0 THEN 3 * ((i - 1) / 3) ELSE i END, 2, 3, 164, "
-                      "date('2026-04-01', '+' || (i % 365) || ' days'), 31 + i % ?, 0, 1 + i % 2, 1, 0, 1, "
-                      "'1', 'MH12 AB 1234', 'NONE', 0 FROM n"),
-              {challans, kChallanParties});
+    // The dates are made here: the data layer lets no statement call date().
+    QList<QByteArray> dates;
+    for (int d = 0; d < 365; ++d)
+        dates << QDate(2026, 4, 1).addDays(d).toString(Qt::ISODate).toLatin1();
+    db::Statement sp(y,
+                     QStringLiteral("INSERT INTO SP (SPId, DocPref, DocNo, NewId, OldId, DocId, DocDate, "
+                                    "Act1Id, Act2Id, CatId, NatRmvId, SManId, GdnId, SttsId, VehNo, DocRmk, "
+                                    "DiscVal) VALUES (?, ?, ?, 2, 3, 164, ?, ?, 0, ?, 1, 0, 1, '1', "
+                                    "'MH12 AB 1234', 'NONE', 0)"));
+    for (qint64 i = 1; i <= challans; ++i) {
+        const bool repeat = i % 50 == 0;
+        sp.bind(1, i);
+        sp.bind(2, QString::fromLatin1(repeat ? " dc/ " : i % 3 == 0 ? "DC/" : i % 3 == 1 ? "DCA/" : "DCB/"));
+        sp.bind(3, repeat ? 3 * ((i - 1) / 3) : i);
+        sp.bindText(4, dates.at(int(i % 365)));
+        sp.bind(5, qint64(31 + i % kChallanParties));
+        sp.bind(6, qint64(1 + i % 2));
+        sp.run();
+    }
     y.execute(QString::fromLatin1(kSeries) +
                   QStringLiteral("INSERT INTO SPDet (SPDetId, SPId, SrNo, PrdId, Qty, UnitId, Rate, PackId, "
                                  "PrdExt3) SELECT i, 1 + (i - 1) / ?, 1 + (i - 1) % ?, 1 + i % ?, 1 + i % 7, "
@@ -160,7 +196,10 @@ void fillChallans(db::Connection& m, db::Connection& y, int challans) {
 // The other company's folder: the sample with company 2, its year 3 over
 // 2026-27, and the rows of the kind.
 QString sourceFolder(const QString& base, const QString& kind, const QString& size, int rows) {
-    const QString folder = QDir(base).filePath(QStringLiteral("import-%1-%2").arg(kind, size));
+    const bool masters = kind == QLatin1String("masters");
+    // Challan folders are named by their lines.
+    const QString folder = QDir(base).filePath(
+        QStringLiteral("import-%1-%2").arg(masters ? kind : QStringLiteral("challanlines"), size));
     if (QFile::exists(QDir(folder).filePath(QStringLiteral("made")))) return folder;
     QDir(folder).removeRecursively();
     mkdata::buildSample(folder);
@@ -177,10 +216,10 @@ QString sourceFolder(const QString& base, const QString& kind, const QString& si
     y.open(Paths::inFolder(folder, QStringLiteral("Y2_2026.mdb")), key);
     {
         db::Transaction tm(m), ty(y);
-        if (kind == QLatin1String("masters"))
+        if (masters)
             fillMasters(m, rows);
         else
-            fillChallans(m, y, rows);
+            fillChallans(m, y, (rows + kLinesPerChallan - 1) / kLinesPerChallan);
         ty.commit();
         tm.commit();
     }
@@ -209,7 +248,7 @@ void openQuickly(const QString& folder) {
         cn->execute(QStringLiteral("PRAGMA synchronous = OFF"));
 }
 
-// Child: one import into the sample company of `folder`; prints "ms peakMB rows".
+// Child: one import into the sample company of `folder`; prints "ms peakMB rows cpuMs".
 int importOnce(const QString& kind, const QString& source, const QString& folder) {
     ui::setPromptHandler(
         [](const ui::Prompt& p) -> int { fail(QStringLiteral("unexpected message: ") + p.text); });
@@ -217,17 +256,69 @@ int importOnce(const QString& kind, const QString& source, const QString& folder
     utilities::ImportSource src;
     src.open(source, kSrcCompany, kSrcYear, Globals::dbKey());
     QElapsedTimer t;
+    const double cpu = cpuMs();
     t.start();
     const utilities::ImportOutcome outcome =
         utilities::RunImport(src, utilities::ImportTarget::current(), true, kind == QLatin1String("challans"),
                              QDir(folder).filePath(QStringLiteral("KImport.log")));
     const qint64 ms = t.elapsed();
+    const double cpuUsed = cpuMs() - cpu;
     if (!outcome.ok) fail(QStringLiteral("the import failed: ") + outcome.error);
     qint64 rows = 0;
     for (const QString& line : outcome.counts)
         rows += line.section(QStringLiteral(" : "), 1).toLongLong();
-    std::printf("%lld %.1f %lld\n", ms, peakMb(), rows);
+    std::printf("%lld %.1f %lld %.1f\n", ms, peakMb(), rows, cpuUsed);
     src.close();
+    closeCompany();
+    return 0;
+}
+
+// Child: the same import from the import window in the main window, timed
+// from Ok to the box that ends the run; prints "ms peakMB rows cpuMs".
+int windowOnce(const QString& kind, const QString& source, const QString& folder) {
+    ui::setPromptHandler(
+        [](const ui::Prompt& p) -> int { fail(QStringLiteral("unexpected message: ") + p.text); });
+    openQuickly(folder);
+    utilities::registerWindows();
+    MDIPur main;
+    main.show();
+    QApplication::processEvents();
+    auto* w = qobject_cast<frmImport*>(main.openWindow(QStringLiteral("frmImport")));
+    if (!w) fail(QStringLiteral("the import window did not open"));
+    w->useSource(source, kSrcCompany, kSrcYear);
+    auto* masters = w->findChild<QCheckBox*>(QStringLiteral("ChMaster"));
+    auto* transactions = w->findChild<QCheckBox*>(QStringLiteral("chTrans"));
+    auto* ok = w->findChild<QPushButton*>(QStringLiteral("CmdOk"));
+    if (!masters || !transactions || !ok)
+        fail(QStringLiteral("the import window has no Masters, Transactions or Ok"));
+    masters->click();
+    if (kind == QLatin1String("challans")) transactions->click();
+    QApplication::processEvents();
+
+    QElapsedTimer t;
+    std::optional<qint64> ms;
+    double cpu = 0;
+    QString said;
+    ui::setPromptHandler([&](const ui::Prompt& p) -> int {
+        if (ms) fail(QStringLiteral("unexpected message: ") + p.text);
+        ms = t.elapsed();
+        cpu = cpuMs() - cpu;
+        said = p.text;
+        return ui::mb::OK;
+    });
+    cpu = cpuMs();
+    t.start();
+    ok->click();
+    if (!ms) fail(QStringLiteral("the import window ended without its box"));
+    if (!said.startsWith(QStringLiteral("The import is finished.")))
+        fail(QStringLiteral("the import failed: ") + said);
+    qint64 rows = 0;
+    static const QRegularExpression count(QStringLiteral(" : (\\d+)$"));
+    for (const QString& l : said.split(QLatin1Char('\r')))
+        if (const QRegularExpressionMatch m = count.match(l); m.hasMatch())
+            rows += m.captured(1).toLongLong();
+    std::printf("%lld %.1f %lld %.1f\n", *ms, peakMb(), rows, cpu);
+    QApplication::processEvents();
     closeCompany();
     return 0;
 }
@@ -309,6 +400,24 @@ void line(const QString& name, double value, const char* unit) {
     out() << Qt::endl;
 }
 
+struct Size {
+    QString label;
+    int rows;    // source rows (masters) or lines (challans)
+    bool window; // also from the import window
+    bool bare;   // also the bare replay
+};
+
+QList<Size> sizesOf(const QString& kind) {
+    if (kind == QLatin1String("masters"))
+        return {{QStringLiteral("1k"), 1000, true, true},
+                {QStringLiteral("10k"), 10000, true, true},
+                {QStringLiteral("100k"), 100000, true, true}};
+    return {{QStringLiteral("3k"), 3000, true, true},
+            {QStringLiteral("100k"), 100000, true, true},
+            {QStringLiteral("300k"), 300000, false, true},
+            {QStringLiteral("1m"), 1000000, false, false}};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -318,56 +427,114 @@ int main(int argc, char** argv) {
     try {
         if (args.value(1) == QLatin1String("--import"))
             return importOnce(args.value(2), args.value(3), args.value(4));
+        if (args.value(1) == QLatin1String("--window"))
+            return windowOnce(args.value(2), args.value(3), args.value(4));
         if (args.value(1) == QLatin1String("--bare")) return bareOnce(args.value(2), args.value(3));
 
+        const bool smallest = qEnvironmentVariableIntValue("BENCH_SMALLEST") == 1;
         QTemporaryDir temp;
         const QString kept = qEnvironmentVariable("BENCH_DATA");
         const QString base = kept.isEmpty() ? temp.path() : kept;
         const QString pristine = QDir(temp.path()).filePath(QStringLiteral("sample"));
         mkdata::buildSample(pristine);
         const QString runFolder = QDir(temp.path()).filePath(QStringLiteral("run"));
+        const QString windowFolder = QDir(temp.path()).filePath(QStringLiteral("window"));
         const QString bareFolder = QDir(temp.path()).filePath(QStringLiteral("bare"));
 
-        const QList<std::pair<QString, int>> sizes{
-            {QStringLiteral("1k"), 1000}, {QStringLiteral("10k"), 10000}, {QStringLiteral("100k"), 100000}};
-        const QStringList only =
-            listed("BENCH_SIZES", {QStringLiteral("1k"), QStringLiteral("10k"), QStringLiteral("100k")});
+        QStringList goals;
         for (const QString& kind :
              listed("BENCH_KINDS", {QStringLiteral("masters"), QStringLiteral("challans")})) {
+            QList<Size> sizes = sizesOf(kind);
+            if (smallest) sizes = sizes.mid(0, 1);
+            QStringList all;
+            for (const Size& s : sizes)
+                all << s.label;
+            const QStringList only = listed("BENCH_SIZES", all);
             double firstPerRow = 0, lastPerRow = 0;
-            for (const auto& [size, rows] : sizes) {
-                if (!only.contains(size)) continue;
-                const QString source = sourceFolder(base, kind, size, rows);
+            QString largest;
+            double largestPeak = 0;
+            for (const Size& size : sizes) {
+                if (!only.contains(size.label)) continue;
+                const QString source = sourceFolder(base, kind, size.label, size.rows);
                 const int runs = qEnvironmentVariableIsSet("BENCH_RUNS")
                                      ? qEnvironmentVariableIntValue("BENCH_RUNS")
-                                     : (rows > 1000 ? 1 : 3);
-                std::vector<double> ms;
-                double peak = 0;
-                ChildRun run;
+                                     : (!smallest && size.window ? 3 : 1);
+                std::vector<double> ms, windowMs, wallRatios, cpuRatios;
+                double peak = 0, windowPeak = 0;
+                ChildRun run, window;
+                // Each round runs the import and then the window's, and takes their ratio.
+                // Before each run the disk gets what the last one left to write, so that
+                // no run pays for another's writes.
                 for (int r = 0; r < runs; ++r) {
                     copyFolder(pristine, runFolder);
+                    ::sync();
                     run = runChild({QStringLiteral("--import"), kind, source, runFolder});
                     ms.push_back(run.ms);
                     peak = std::max(peak, run.peak);
+                    if (!size.window) continue;
+                    copyFolder(pristine, windowFolder);
+                    ::sync();
+                    window = runChild({QStringLiteral("--window"), kind, source, windowFolder});
+                    windowMs.push_back(window.ms);
+                    windowPeak = std::max(windowPeak, window.peak);
+                    wallRatios.push_back(run.ms > 0 ? window.ms / run.ms : std::nan(""));
+                    const double cpu = run.more.empty() ? 0 : run.more[0];
+                    cpuRatios.push_back(cpu > 0 && !window.more.empty() ? window.more[0] / cpu
+                                                                        : std::nan(""));
                 }
-                copyFolder(pristine, bareFolder);
-                const ChildRun bare = runChild({QStringLiteral("--bare"), bareFolder, runFolder});
-                const QString name = QStringLiteral("import_%1_%2").arg(kind, size);
+                const QString name = QStringLiteral("import_%1_%2").arg(kind, size.label);
                 line(name, median(ms), "ms");
                 line(name + QStringLiteral(" peak"), peak, "MB");
                 line(name + QStringLiteral(" rows added"), double(run.count), "");
-                line(name + QStringLiteral("_bare"), bare.ms, "ms");
-                line(name + QStringLiteral("_bare peak"), bare.peak, "MB");
-                line(name + QStringLiteral("_bare rows"), double(bare.count), "");
-                line(name + QStringLiteral(" ratio"), bare.ms > 0 ? median(ms) / bare.ms : 0, "");
-                lastPerRow = median(ms) / rows;
+                if (size.window) {
+                    line(name + QStringLiteral("_window"), median(windowMs), "ms");
+                    line(name + QStringLiteral("_window peak"), windowPeak, "MB");
+                    line(name + QStringLiteral("_window rows added"), double(window.count), "");
+                    if (window.count != run.count)
+                        fail(QStringLiteral("%1: the window added %2 rows, the import %3")
+                                 .arg(name)
+                                 .arg(window.count)
+                                 .arg(run.count));
+                    for (const auto& [what, ratios] :
+                         {std::pair{QStringLiteral("_window vs import"), wallRatios},
+                          std::pair{QStringLiteral("_window vs import cpu"), cpuRatios}}) {
+                        const bool met = reportRounds(name + what, ratios, kWindowGoal);
+                        goals << QStringLiteral("%1%2 goal %3: %4")
+                                     .arg(name, what, QString::number(kWindowGoal),
+                                          met ? QStringLiteral("met") : QStringLiteral("not met"));
+                    }
+                }
+                if (size.bare) {
+                    copyFolder(pristine, bareFolder);
+                    const ChildRun bare = runChild({QStringLiteral("--bare"), bareFolder, runFolder});
+                    line(name + QStringLiteral("_bare"), bare.ms, "ms");
+                    line(name + QStringLiteral("_bare peak"), bare.peak, "MB");
+                    line(name + QStringLiteral("_bare rows"), double(bare.count), "");
+                    line(name + QStringLiteral(" ratio"), bare.ms > 0 ? median(ms) / bare.ms : 0, "");
+                }
+                lastPerRow = median(ms) / size.rows;
                 if (firstPerRow == 0) firstPerRow = lastPerRow;
+                largest = name;
+                largestPeak = peak;
             }
             if (firstPerRow > 0)
                 line(QStringLiteral("import_%1_linear ratio").arg(kind), lastPerRow / firstPerRow, "");
+            if (kind == QLatin1String("challans") && !largest.isEmpty()) {
+                const QString verdict =
+                    QStringLiteral("%1 peak goal %2 MB (set at 1m lines): %3")
+                        .arg(largest, QString::number(kPeakGoalMb),
+                             largestPeak <= kPeakGoalMb ? QStringLiteral("met") : QStringLiteral("not met"));
+                out() << verdict << Qt::endl;
+                goals << verdict;
+            }
         }
+        out() << "goals:" << Qt::endl;
+        for (const QString& g : goals)
+            out() << "  " << g << Qt::endl;
     } catch (const db::DbError& e) {
         fail(QStringLiteral("database error: ") + e.description());
+    } catch (const std::exception& e) {
+        fail(QStringLiteral("error: ") + QString::fromLocal8Bit(e.what()));
     }
     return 0;
 }

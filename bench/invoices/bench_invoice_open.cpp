@@ -19,7 +19,7 @@
 // proportion to the lines in every round: the extra time per extra line from
 // 1,000 to 4,000 lines at most 1.25 times the same from 50 to 1,000 lines
 // (on CPU time, steadier than the wall clock on a shared machine), naming
-// the rounds that missed.
+// the rounds that missed. BENCH_RUNS: rounds (7); BENCH_SMALLEST=1: one.
 
 #include "BenchSupport.h"
 #include "SalesBillRequest.h"
@@ -46,7 +46,8 @@ using namespace invoices::excise;
 
 namespace {
 
-const int kRuns = qEnvironmentVariableIsSet("BENCH_RUNS") ? qEnvironmentVariableIntValue("BENCH_RUNS") : 7;
+const int kRuns =
+    qEnvironmentVariableIsSet("BENCH_RUNS") ? qEnvironmentVariableIntValue("BENCH_RUNS") : bench::rounds(7);
 constexpr qint32 kParty = 31;
 
 InvoiceContext context() {

@@ -6,7 +6,8 @@
 //    of a vendor with 1,000 earlier orders, half of them partly invoiced
 //    already (the pending re-check and the link use added);
 //  - a 50-line invoice of the charges layout (document-level charges).
-// Prints "name: value unit" and "name ratio: value" lines.
+// Prints "name: value unit" and "name ratio: value" lines. BENCH_SMALLEST=1:
+// one save of each.
 
 #include "BenchSupport.h"
 #include "bills/InvoiceStore.h"
@@ -123,7 +124,7 @@ void benchSave(const QList<qint32>& products, qint32 purAct) {
     ctx.userId = 1;
     std::vector<double> save, same;
     int rows = 0;
-    for (int i = 0; i < kRuns; ++i) {
+    for (int i = 0; i < rounds(kRuns); ++i) {
         const SaveRequest req = invoice(products, purAct, i);
         rows = saveAgainstItsRows(
             [&] {
@@ -228,7 +229,7 @@ void benchLinkedSave(const QList<qint32>& products, qint32 purAct) {
     ctx.sttsId = bills::kFromLinks;
     std::vector<double> save, same;
     int rows = 0;
-    for (int i = 0; i < kRuns; ++i) {
+    for (int i = 0; i < rounds(kRuns); ++i) {
         const SaveRequest req = linkedInvoice(offers, i, purAct);
         rows = saveAgainstItsRows(
             [&] {
@@ -284,7 +285,7 @@ void benchChargesSave(const QList<qint32>& products) {
     ctx.userId = 1;
     std::vector<double> save, same;
     int rows = 0;
-    for (int i = 0; i < kRuns; ++i) {
+    for (int i = 0; i < rounds(kRuns); ++i) {
         const ChargesInvoice inv = chargesInvoice(products, i);
         rows = saveAgainstItsRows(
             [&] {

@@ -3,7 +3,8 @@
 // orders, one line each. For each size: the refusal of another party, of a
 // later date, of a product cut below its takes and of a taken line cut, and
 // the message box that shows the refusal laid out (its size hint), with the
-// box's height. Prints "name: value unit" lines.
+// box's height. Prints "name: value unit" lines. BENCH_SMALLEST=1: 1,000
+// takers, one round.
 
 #include "BenchSupport.h"
 #include "core/Globals.h"
@@ -52,7 +53,7 @@ LnkMdl::LinkLine line(int srNo, qint32 prdId, int qty, qint32 offer = 0, qint32 
 // The median milliseconds of `work`, which must give a refusal.
 template <typename Work> double msOf(const char* what, Work work, QString* text) {
     std::vector<double> ms;
-    for (int r = 0; r < kRounds; ++r) {
+    for (int r = 0; r < bench::rounds(kRounds); ++r) {
         QElapsedTimer t;
         t.start();
         db::Transaction tx(Globals::cnYear);
@@ -204,6 +205,6 @@ void benchTakers(int takers, qint32 firstTrnId) {
 int main(int argc, char** argv) {
     return bench::runOnSample(argc, argv, [] {
         benchTakers(1000, 100000);
-        benchTakers(50000, 200000);
+        if (!bench::smallest()) benchTakers(50000, 200000);
     });
 }

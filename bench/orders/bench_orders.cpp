@@ -11,7 +11,8 @@
 //    against the bare sums and products in doubles;
 //  - a digit typed into the grid's quantity editor and Enter, to the
 //    repainted totals, against a bare table and label repainting.
-// Prints "name: value unit" and "name ratio: value" lines.
+// Prints "name: value unit" and "name ratio: value" lines. BENCH_SMALLEST=1:
+// one save of 50 lines of each, four keystrokes.
 
 #include "BenchSupport.h"
 #include "core/Globals.h"
@@ -41,7 +42,7 @@ using namespace orders;
 namespace {
 
 constexpr int kLines = 50;
-constexpr int kKeystrokes = 400;
+const int kKeystrokes = bench::smallest() ? 4 : 400;
 constexpr qint32 kStep = 1; // requisition -> purchase order
 constexpr qint32 kVendor = 31;
 
@@ -513,9 +514,9 @@ int main(int argc, char** argv) {
         [] {
             addProducts(1000);
             addEarlierRequisitions();
-            benchSave(50, 40);
-            benchSave(1000, 9);
-            benchRequisitionSave(50, 40);
+            benchSave(50, rounds(40));
+            if (!smallest()) benchSave(1000, 9);
+            benchRequisitionSave(50, rounds(40));
             benchChain();
             benchGridKeystroke();
         },

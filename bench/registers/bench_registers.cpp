@@ -34,7 +34,7 @@
 // second or more hides growth, so the ratios against 100k are printed for
 // reference only), and "register_productwise_vs_datewise_<size>_cpu_per_line
 // ratio: ..." with the same for orderproduct against order, goal 1.5 at 1m
-// and 3m.
+// and 3m. BENCH_SMALLEST=1: 100k only, one round, each side run once.
 
 #include "BenchSupport.h"
 #include "BigYear.h"
@@ -352,7 +352,9 @@ int main(int argc, char** argv) {
                                                          {QStringLiteral("1m"), 1000000},
                                                          {QStringLiteral("3m"), 3000000}};
         const QStringList kinds = listed("BENCH_KINDS", kKinds);
-        const QStringList only = listed("BENCH_SIZES", {QStringLiteral("100k"), QStringLiteral("1m")});
+        const QStringList only =
+            listed("BENCH_SIZES", smallest() ? QStringList{QStringLiteral("100k")}
+                                             : QStringList{QStringLiteral("100k"), QStringLiteral("1m")});
         QList<std::pair<QString, qint64>> sizes;
         qint64 largest = 0;
         for (const auto& size : allSizes)
@@ -364,7 +366,7 @@ int main(int argc, char** argv) {
         for (const auto& [size, lines] : sizes)
             folders[size] = yearFolder(base, lines, QStringLiteral("registers-") + size);
         const int runs = qEnvironmentVariableIsSet("BENCH_RUNS") ? qEnvironmentVariableIntValue("BENCH_RUNS")
-                                                                 : (largest > 100000 ? 2 : 3);
+                                                                 : rounds(largest > 100000 ? 2 : 3);
 
         // Every figure of one kind at one size.
         struct Figures {
@@ -460,7 +462,7 @@ int main(int argc, char** argv) {
                 // on the machine only ever adds to it, and a busy spell over
                 // two runs side by side slows only one run of each side; its
                 // peak is the greater.
-                for (int i = 0; i < int(b.sides.size()); ++i) {
+                for (int i = 0; i < int(b.sides.size()) && !smallest(); ++i) {
                     ChildRun again = runSide(i);
                     ChildRun& first = round[size_t(i)].first;
                     const double peak = std::max(first.peak, again.peak);

@@ -13,12 +13,15 @@
 // is met. `bench_report FILE` keeps a copy of the
 // 100,000-line PDF to look at; with BENCH_REPORT_DATA set to a folder, the
 // data files are made there once and used again by later runs.
+// BENCH_SMALLEST=1: 100,000 lines only (the bare query too), one run of each.
 
 #include "platform/db/Db.h"
 #include "platform/report/Data.h"
 #include "platform/report/Definition.h"
 #include "platform/report/Engine.h"
 #include "platform/report/Renderer.h"
+
+#include "Smallest.h"
 
 #include <QApplication>
 #include <QDir>
@@ -173,7 +176,8 @@ Run child(const QString& self, const QStringList& args, const QString& mode = QS
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.start(self, QStringList{mode} + args);
-    if (!p.waitForFinished(-1) || p.exitCode() != 0) die(QStringLiteral("a benchmark run failed"));
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        die(QStringLiteral("a benchmark run failed"));
     const QStringList f =
         QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (f.size() != 5) die(QStringLiteral("a benchmark run printed no result"));
@@ -272,34 +276,40 @@ int main(int argc, char** argv) {
     const QString year100k = data.filePath(QStringLiteral("Year100k.sdb")),
                   year1m = data.filePath(QStringLiteral("Year1m.sdb"));
     const QString definition = QStringLiteral(BENCH_REPORT_DIR "/register.json");
-    if (!QFile::exists(year1m)) {
+    const bool smallest = bench::smallest();
+    if (!QFile::exists(smallest ? year100k : year1m)) {
         QElapsedTimer made;
         made.start();
         for (const QString& f : {master, year100k, year1m})
             QFile::remove(f);
         makeMaster(master);
         makeYear(year100k, 100000);
-        makeYear(year1m, 1000000);
+        if (!smallest) makeYear(year1m, 1000000);
         std::printf("report_bench_data_made: %lld ms\n", made.elapsed());
         std::fflush(stdout);
     }
 
     const QString self = QCoreApplication::applicationFilePath();
     const QString out = dir.filePath(QStringLiteral("register.pdf"));
-    const double ms100k = pdfBench("report_pdf_100k", 5, self, {definition, year100k, master, out}).first;
+    const double ms100k =
+        pdfBench("report_pdf_100k", bench::rounds(5), self, {definition, year100k, master, out}).first;
     if (argc > 1) {
         QFile::remove(QString::fromLocal8Bit(argv[1]));
         QFile::copy(out, QString::fromLocal8Bit(argv[1]));
     }
-    const auto [ms1m, peak1m] = pdfBench("report_pdf_1m", 3, self, {definition, year1m, master, out});
     std::printf("report goal 100k under 1000 ms: %s\n", ms100k < 1000 ? "met" : "not met");
-    std::printf("report goal 1m under 8000 ms and 150 MB: %s\n",
-                ms1m < 8000 && peak1m < 150 ? "met" : "not met");
+    if (!smallest) {
+        const auto [ms1m, peak1m] = pdfBench("report_pdf_1m", 3, self, {definition, year1m, master, out});
+        std::printf("report goal 1m under 8000 ms and 150 MB: %s\n",
+                    ms1m < 8000 && peak1m < 150 ? "met" : "not met");
+    }
     std::fflush(stdout);
-    const Run sql = child(self, {definition, year1m, master}, QStringLiteral("--query"));
-    std::printf("report_sql_1m: %.0f ms\n", sql.ms);
-    std::printf("report_sql_1m cpu: %.0f ms\n", sql.cpuMs);
-    std::printf("report_sql_1m peak: %.1f MB\n", sql.peakMb);
-    dataStepBench(definition, year100k, master, 100000, 3);
+    const char* sqlName = smallest ? "report_sql_100k" : "report_sql_1m";
+    const Run sql =
+        child(self, {definition, smallest ? year100k : year1m, master}, QStringLiteral("--query"));
+    std::printf("%s: %.0f ms\n", sqlName, sql.ms);
+    std::printf("%s cpu: %.0f ms\n", sqlName, sql.cpuMs);
+    std::printf("%s peak: %.1f MB\n", sqlName, sql.peakMb);
+    dataStepBench(definition, year100k, master, 100000, bench::rounds(3));
     return 0;
 }

@@ -1,7 +1,8 @@
 // The sales bill on the sample company: saving a 50-line bill with every
 // posting (header, lines, stock, voucher, posting links), against the header
 // and line rows inserted by statements prepared once, in one transaction.
-// Prints "name: value unit" and "name ratio: value" lines.
+// Prints "name: value unit" and "name ratio: value" lines. BENCH_SMALLEST=1:
+// one save of each.
 
 #include "BenchSupport.h"
 #include "SalesBillRequest.h"
@@ -45,7 +46,7 @@ void benchSave() {
     ctx.userId = 1;
     std::vector<double> save, bare;
     const qint64 firstBare = -1000; // below every saved key, so the saves take theirs as usual
-    for (int i = 0; i < kRuns; ++i) {
+    for (int i = 0; i < rounds(kRuns); ++i) {
         SaveRequest req = salesBillRequest(products, kLines, QStringLiteral("SB/"), kParty);
         req.doc.header.docNo = i + 1;
         QElapsedTimer t;

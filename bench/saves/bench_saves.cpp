@@ -58,8 +58,8 @@ namespace {
 // The documents' lines: the usual size, and a large one for edits and deletes.
 constexpr int kLines = 50;
 constexpr int kLargeLines = 1000;
-constexpr int kRuns = 15;
-constexpr int kLargeRuns = 5;
+const int kRuns = rounds(15);
+const int kLargeRuns = rounds(5);
 constexpr qint32 kParty = 31;
 constexpr qint64 kYearLines = 1000000;
 
@@ -561,7 +561,7 @@ void takesOfOneLine(int takes) {
             edited[1].srNo = 2;
         }
         std::vector<double> runs;
-        for (int run = 0; run < 5; ++run) {
+        for (int run = 0; run < rounds(5); ++run) {
             db::Transaction tx(y); // rolled back: every run finds the takes as they were
             std::optional<QString> refused;
             runs.push_back(ms([&] {

@@ -4,6 +4,7 @@
 // opened as company 1 in 2026-27, and statements prepared once for the bare
 // inserts the figures are measured against.
 
+#include "Smallest.h"
 #include "platform/db/Db.h"
 #include "platform/ui/MsgBox.h"
 

@@ -1,6 +1,7 @@
 #include "company/Login.h"
 
 #include "company/Passwords.h"
+#include "company/Rights.h"
 #include "platform/datafiles/DataFiles.h"
 
 namespace company {
@@ -85,12 +86,8 @@ bool rightsValue(const QVariant& v) {
 
 QList<RightsRow> LoadRightsRows(db::Connection& cnSec, int userId, const QString& section, int newId) {
     QList<RightsRow> rows;
-    for (db::Recordset rs =
-             cnSec.query(QStringLiteral("SELECT MenuName, Rights FROM UserRights WHERE UserId = ? AND "
-                                        "SecCd = ? AND NewId = ? ORDER BY UserRightsId"),
-                         {userId, section, newId});
-         !rs.eof(); rs.next())
-        rows.append({rs[0].toString(), rightsValue(rs[1])});
+    for (const StoredRight& r : SectionRights(cnSec, userId, section, newId))
+        rows.append({r.menuName, rightsValue(r.rights)});
     return rows;
 }
 

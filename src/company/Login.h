@@ -32,7 +32,7 @@ struct RightsRow {
     bool granted = false;
 };
 
-// The user's rights rows of a section, in stored order.
+// The user's rights rows of a section, in stored order (SectionRights).
 QList<RightsRow> LoadRightsRows(db::Connection& cnSec, int userId, const QString& section, int newId);
 
 // A stored Rights value read as a truth value: a number is true unless 0,

@@ -110,13 +110,34 @@ QStringList RightsTree::checkedKeys() const {
     return keys;
 }
 
+bool IsSectionName(const QString& stored, const QString& section) {
+    const QString name = section.trimmed();
+    const QString s = stored.trimmed();
+    if (s == name) return true;
+    const QString windowAfter = name + QStringLiteral(" - [");
+    return s.size() > windowAfter.size() + 1 && s.startsWith(windowAfter) && s.endsWith(QLatin1Char(']'));
+}
+
+QList<StoredRight> SectionRights(db::Connection& cnSec, int userId, const QString& section, int newId) {
+    QList<std::pair<QString, StoredRight>> rows; // the form of the name, the row
+    for (db::Recordset rs = cnSec.query(QStringLiteral("SELECT SecCd, MenuName, Rights FROM UserRights WHERE "
+                                                       "UserId = ? AND NewId = ? ORDER BY UserRightsId"),
+                                        {userId, newId});
+         !rs.eof(); rs.next()) {
+        const QString form = rs[0].toString().trimmed();
+        if (IsSectionName(form, section)) rows.append({form, {rs[1].toString(), rs[2]}});
+    }
+    // Keys grow with each save: the last row is of the last save.
+    QList<StoredRight> out;
+    for (const auto& [form, right] : std::as_const(rows))
+        if (form == rows.last().first) out.append(right);
+    return out;
+}
+
 QSet<QString> LoadRights(db::Connection& cnSec, int userId, const QString& section, int newId) {
     QSet<QString> names;
-    for (db::Recordset rs = cnSec.query(
-             QStringLiteral("SELECT MenuName FROM UserRights WHERE UserId = ? AND SecCd = ? AND NewId = ?"),
-             {userId, section.trimmed(), newId});
-         !rs.eof(); rs.next())
-        names.insert(rs[0].toString());
+    for (const StoredRight& r : SectionRights(cnSec, userId, section, newId))
+        names.insert(r.menuName);
     return names;
 }
 
@@ -131,8 +152,15 @@ void SaveRights(db::Connection& cnSec, int newId, int userId, const QString& sec
                                      {hashed, userId}) == 0)
         throw db::DbError(0, QStringLiteral("Can't save. Somebody else has deleted this record."),
                           QStringLiteral("SavePass"));
-    cnSec.execute(QStringLiteral("DELETE FROM UserRights WHERE UserId = ? AND SecCd = ? AND NewId = ?"),
-                  {userId, sec, newId});
+    // The rows of every form of the section's name go: the new ones carry its own.
+    QVariantList gone;
+    for (db::Recordset rs = cnSec.query(
+             QStringLiteral("SELECT UserRightsId, SecCd FROM UserRights WHERE UserId = ? AND NewId = ?"),
+             {userId, newId});
+         !rs.eof(); rs.next())
+        if (IsSectionName(rs[1].toString(), sec)) gone << rs[0];
+    for (const QVariant& id : std::as_const(gone))
+        cnSec.execute(QStringLiteral("DELETE FROM UserRights WHERE UserRightsId = ?"), {id});
     qint64 next = db::nextKey(cnSec, QStringLiteral("UserRights"), QStringLiteral("UserRightsId"));
     for (const QString& name : menuNames)
         cnSec.execute(

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <optional>
 
@@ -63,11 +64,27 @@ private:
     QList<RightsNode> m_nodes;
 };
 
-// Menu names of the user's stored rights rows for a section.
+// True when a stored SecCd names the section `section`: its own name (blanks
+// at either end aside), or that name with " - [<window>]" after it, which the
+// main window's caption carries while a window is maximized and which an
+// earlier release stored as the section.
+bool IsSectionName(const QString& stored, const QString& section);
+
+struct StoredRight {
+    QString menuName;
+    QVariant rights;
+};
+// The user's rights rows of a section, in stored order. Rows stored under
+// more than one form of the section's name (IsSectionName) come from saves
+// made at different times: the form saved last holds.
+QList<StoredRight> SectionRights(db::Connection& cnSec, int userId, const QString& section, int newId);
+
+// Menu names of the user's stored rights rows for a section (SectionRights).
 QSet<QString> LoadRights(db::Connection& cnSec, int userId, const QString& section, int newId);
 
-// Replaces the user's rows of the section with one row per name, and stores
-// the password as typed when one is given; one transaction. Throws db::DbError.
+// Replaces the user's rows of the section, under every form of its name,
+// with one row per name under the section's own name, and stores the
+// password as typed when one is given; one transaction. Throws db::DbError.
 void SaveRights(db::Connection& cnSec, int newId, int userId, const QString& section,
                 const QStringList& menuNames, const std::optional<QString>& newPassword);
 

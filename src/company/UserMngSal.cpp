@@ -3,6 +3,7 @@
 #include "company/FormKit.h"
 #include "core/Globals.h"
 #include "core/LibFun01.h"
+#include "core/ListFill.h"
 #include "core/MDIPur.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/MsgBox.h"
@@ -92,16 +93,20 @@ UserMngSal::UserMngSal(QWidget* parent) : QWidget(parent) {
     m_keys->setCancelButton(cmdExit);
     setEditing(false);
     FillSections();
-    try {
-        m_cn.open(Globals::strSecDbPath, Globals::dbKey());
-        for (db::Recordset rs =
-                 m_cn.query(QStringLiteral("SELECT UserId, UserName FROM UserMst ORDER BY UserId"));
-             !rs.eof(); rs.next())
-            Combo1->addItem(rs[1].toString(), rs[0].toInt());
-    } catch (const db::DbError& e) {
-        LibFun01::ShowIfDataError(e, db::Undone::Read, QStringLiteral("User Rights"));
-    }
-    Combo1->setCurrentIndex(-1);
+    ListFill::fill(
+        Combo1,
+        [this] {
+            Combo1->clear();
+            if (!m_cn.isOpen()) m_cn.open(Globals::strSecDbPath, Globals::dbKey());
+            for (db::Recordset rs =
+                     m_cn.query(QStringLiteral("SELECT UserId, UserName FROM UserMst ORDER BY UserId"));
+                 !rs.eof(); rs.next())
+                Combo1->addItem(rs[1].toString(), rs[0].toInt());
+            Combo1->setCurrentIndex(-1);
+        },
+        [](const std::exception& e) {
+            LibFun01::ShowIfDataError(e, db::Undone::Read, QStringLiteral("User Rights"));
+        });
     Combo2->setCurrentIndex(-1);
     setDefault(cmdLoadRights);
 }
@@ -124,9 +129,11 @@ void UserMngSal::setDefault(QPushButton* button) {
 void UserMngSal::FillSections() {
     m_sections.clear();
     Combo2->clear();
+    // The main window under the program's name: its caption also names the
+    // window maximized in it.
     if (MDIPur* main = MDIPur::instance()) {
         m_sections << main;
-        Combo2->addItem(main->windowTitle());
+        Combo2->addItem(QString::fromLatin1(MDIPur::kCaption));
     }
 }
 

@@ -55,38 +55,41 @@ frmChangePwd::frmChangePwd() {
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
 
-    try {
-        m_cn.open(Globals::strSecDbPath, Globals::dbKey());
-    } catch (const db::DbError& e) {
-        LibFun01::ShowIfDataError(e, db::Undone::Read, QStringLiteral("Change Password"));
-    }
     if (Globals::intUserId > 0) {
         txtUsrName->setReadOnly(true);
         txtUsrName->setMaxLength(25);
         for (QLineEdit* e : {txtOldPass, txtNewPass, txtConPass})
             e->setMaxLength(20);
-        if (m_cn.isOpen()) {
-            try {
-                if (auto u = company::LoadUser(m_cn, Globals::intUserId)) txtUsrName->setText(u->name);
-            } catch (const db::DbError&) {
-            }
-        }
     } else {
         txtUsrName->setText(QStringLiteral("su"));
     }
+    try {
+        openUsers();
+    } catch (const db::DbError& e) {
+        if (!LibFun01::ShowIfBusy(e))
+            LibFun01::ShowIfDataError(e, db::Undone::Read, QStringLiteral("Change Password"));
+    }
     adjustSize();
+}
+
+void frmChangePwd::openUsers() {
+    if (!m_cn.isOpen()) m_cn.open(Globals::strSecDbPath, Globals::dbKey());
+    if (Globals::intUserId > 0 && txtUsrName->text().isEmpty())
+        if (auto u = company::LoadUser(m_cn, Globals::intUserId)) txtUsrName->setText(u->name);
 }
 
 bool frmChangePwd::cmdSave_Click() {
     const int user = Globals::intUserId;
     company::PwdCheck check;
     try {
-        if (user > 0 && !m_cn.isOpen()) throw db::DbError(0, QStringLiteral("The users' file is not open."));
+        // The users' file that could not be opened with the window is opened now.
+        if (user > 0) openUsers();
         check = company::CheckPasswordChange(Globals::cnSysDb2, m_cn, user, txtOldPass->text(),
                                              txtNewPass->text(), txtConPass->text());
     } catch (const db::DbError& e) {
-        // A check that could not run writes nothing.
-        LibFun01::ShowIfDataError(e, db::Undone::Read, QStringLiteral("Validation error"));
+        // A check that could not run writes nothing; a busy file is no validation error.
+        if (!LibFun01::ShowIfBusy(e))
+            LibFun01::ShowIfDataError(e, db::Undone::Read, QStringLiteral("Validation error"));
         return false;
     }
     if (check == company::PwdCheck::OldWrong) {

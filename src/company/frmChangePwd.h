@@ -18,6 +18,9 @@ public:
 
 private:
     frmChangePwd();
+    // Opens the users' file and shows the user's name, where not done yet.
+    // Throws db::DbError.
+    void openUsers();
     db::Connection m_cn;
     QLineEdit* txtUsrName;
     QLineEdit* txtOldPass;

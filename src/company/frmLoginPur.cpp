@@ -63,17 +63,15 @@ frmLoginPur::frmLoginPur(QWidget* parent) : QWidget(parent) {
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { formkit::closeWindow(this); });
 
-    if (MDIPur* main = MDIPur::instance()) m_section = main->windowTitle();
-    if (m_section.isEmpty()) m_section = QString::fromLatin1(MDIPur::kCaption);
-
     // The login reads the super user's password through a connection of its own load.
     db::Connection cn;
     try {
         cn.open(Globals::strSysDbPath, Globals::dbKey());
         Globals::cnSysDb = std::move(cn);
     } catch (const db::DbError& e) {
-        LibFun01::ShowIfDataError(e, db::Undone::Open, QStringLiteral("Critical message"),
-                                  QStringLiteral("The system database cannot be opened."));
+        if (!LibFun01::ShowIfBusy(e))
+            LibFun01::ShowIfDataError(e, db::Undone::Open, QStringLiteral("Critical message"),
+                                      QStringLiteral("The system database cannot be opened."));
     }
 }
 
@@ -96,10 +94,14 @@ bool frmLoginPur::cmdOK_Click() {
         r = company::CheckLogin(Globals::cnSysDb, Globals::cnSecurity, Globals::intNewId, name,
                                 txtPassword->text());
         if (r.outcome == company::LoginOutcome::User)
-            VLChkRgt::ApplyRights(r.userId, m_section, Globals::cnSecurity, main, Globals::intNewId);
+            VLChkRgt::ApplyRights(r.userId, QString::fromLatin1(MDIPur::kCaption), Globals::cnSecurity, main,
+                                  Globals::intNewId);
     } catch (const db::DbError& e) {
-        LibFun01::ShowIfDataError(e, db::Undone::Read, QStringLiteral("Login message"));
-        r.outcome = company::LoginOutcome::Failed;
+        // A read that failed says nothing of the name or password: the login
+        // and the menus stay as they were, and the same key tries again.
+        if (!LibFun01::ShowIfBusy(e))
+            LibFun01::ShowIfDataError(e, db::Undone::Read, QStringLiteral("Login message"));
+        return false;
     }
 
     switch (r.outcome) {

@@ -22,6 +22,5 @@ private:
     QLineEdit* txtPassword;
     QPushButton* cmdOK;
     QPushButton* cmdCancel;
-    QString m_section;
     bool m_placed = false;
 };

@@ -4,6 +4,7 @@
 #include "company/Users.h"
 #include "core/Globals.h"
 #include "core/LibFun01.h"
+#include "core/ListFill.h"
 #include "core/MDIPur.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/FocusBehaviour.h"
@@ -77,11 +78,6 @@ frmUserMaster::frmUserMaster(QWidget* parent) : QWidget(parent) {
         dlg.exec();
     };
 
-    try {
-        cnSecure.open(Globals::strSecDbPath, Globals::dbKey());
-    } catch (const db::DbError& e) {
-        LibFun01::ShowIfDataError(e, db::Undone::Read, QStringLiteral("User Master"));
-    }
     PopUserList();
 }
 
@@ -104,26 +100,31 @@ void frmUserMaster::keyPressEvent(QKeyEvent* e) {
 
 void frmUserMaster::PopUserList() {
     lvwTermMst->setSortingEnabled(false);
-    lvwTermMst->clear();
-    QList<company::UserRow> users;
-    if (cnSecure.isOpen()) {
-        try {
-            users = company::ListUsers(cnSecure, Globals::intNewId);
-        } catch (const db::DbError& e) {
+    // A list that could not be read says so and is read again when the clerk
+    // goes into it; only a list read says that there is no user.
+    ListFill::fill(
+        lvwTermMst,
+        [this] {
+            lvwTermMst->clear();
+            Command1[1]->setEnabled(false);
+            Command1[2]->setEnabled(false);
+            if (!cnSecure.isOpen()) cnSecure.open(Globals::strSecDbPath, Globals::dbKey());
+            const QList<company::UserRow> users = company::ListUsers(cnSecure, Globals::intNewId);
+            if (users.isEmpty()) {
+                ui::MsgBox(QStringLiteral("There is no record in the User master"));
+                return;
+            }
+            int n = 0;
+            for (const company::UserRow& u : users)
+                new QTreeWidgetItem(lvwTermMst,
+                                    {QString::number(++n), u.name, u.sName, QString::number(u.userId)});
+            lvwTermMst->setCurrentItem(lvwTermMst->topLevelItem(0));
+            Command1[1]->setEnabled(true);
+            Command1[2]->setEnabled(true);
+        },
+        [](const std::exception& e) {
             LibFun01::ShowIfDataError(e, db::Undone::Read, QStringLiteral("User Master"));
-        }
-    }
-    if (users.isEmpty()) {
-        ui::MsgBox(QStringLiteral("There is no record in the User master"));
-    } else {
-        int n = 0;
-        for (const company::UserRow& u : users)
-            new QTreeWidgetItem(lvwTermMst,
-                                {QString::number(++n), u.name, u.sName, QString::number(u.userId)});
-        lvwTermMst->setCurrentItem(lvwTermMst->topLevelItem(0));
-    }
-    Command1[1]->setEnabled(!users.isEmpty());
-    Command1[2]->setEnabled(!users.isEmpty());
+        });
 }
 
 int frmUserMaster::selectedUserId() const {

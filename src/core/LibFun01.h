@@ -36,6 +36,9 @@ QString BusyWaitText(qint64 waitedMs);
 // user's work: BusyWaitText, that nothing was lost, and that the same key
 // works once the other user is done.
 QString BusyReadText(qint64 waitedMs);
+// The same for a list that could not be filled: BusyWaitText, and that going
+// into the list again fills it.
+QString BusyListText(qint64 waitedMs);
 // For an error of a busy file: shows BusyReadText with the wait it measured
 // and returns true. Any other error: nothing shown, false.
 bool ShowIfBusy(const std::exception& e);

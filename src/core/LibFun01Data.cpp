@@ -28,6 +28,12 @@ QString BusyReadText(qint64 waitedMs) {
     return db::BusyText(waitedMs, db::Undone::Read);
 }
 
+QString BusyListText(qint64 waitedMs) {
+    return db::BusyWaitText(waitedMs) +
+           QStringLiteral(
+               ", so the list could not be filled.\nGo into the list again and it will be filled.");
+}
+
 bool ShowIfBusy(const std::exception& e) {
     if (!db::IsBusy(e)) return false;
     return ShowIfDataError(e);

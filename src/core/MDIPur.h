@@ -3,6 +3,7 @@
 // work starts, and the company, year and user in its status bar.
 
 #include "core/HandOver.h"
+#include "platform/datafiles/DataFiles.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -19,7 +20,9 @@ class QToolBar;
 class MDIPur : public QMainWindow {
     Q_OBJECT
 public:
-    static constexpr const char* kCaption = "BREVIX-ERP (Purchase) 2.1";
+    // The program's name; the caption shows " - [window]" after it while a
+    // window is maximized.
+    static constexpr const char* kCaption = datafiles::kProgramName;
 
     explicit MDIPur(QWidget* parent = nullptr);
     ~MDIPur() override;

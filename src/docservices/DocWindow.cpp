@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "core/LibFun01.h"
 #include "core/LibFun01Forms.h"
+#include "core/ListFill.h"
 #include "docservices/frmActMst.h"
 #include "platform/db/Db.h"
 #include "platform/db/ReadFailed.h"
@@ -351,14 +352,15 @@ std::optional<DocWindow::TypedAccount> DocWindow::heldAccount(qint32 actId, bool
 }
 
 void DocWindow::fillMasterList(QComboBox* box, const QString& sql, const QVariantList& params) {
-    box->clear();
-    try {
-        for (db::Recordset rs = Globals::cnMaster.query(sql, params); !rs.eof(); rs.next())
-            box->addItem(rs.value(1).toString(), rs.value(0));
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(2, e);
-    }
-    box->setCurrentIndex(-1);
+    ListFill::fill(
+        box,
+        [box, sql, params] {
+            box->clear();
+            for (db::Recordset rs = Globals::cnMaster.query(sql, params); !rs.eof(); rs.next())
+                box->addItem(rs.value(1).toString(), rs.value(0));
+            box->setCurrentIndex(-1);
+        },
+        [](const std::exception& e) { LibFun01::ShowInfoError(2, e); });
 }
 
 void DocWindow::listAddedParty(QComboBox* list, const QString& name, const QVariant& data) {

@@ -315,7 +315,8 @@ protected:
     // (byCode) or its name, compared as findTypedAccount compares: a box
     // left as it shows the account keeps it, though typing it would be refused.
     static std::optional<TypedAccount> heldAccount(qint32 actId, bool byCode, const QString& value);
-    // Fills a list from a master query of (id, text) rows; none chosen.
+    // Fills a list from a master query of (id, text) rows; none chosen. A
+    // list a failed read left empty is read again when it is used (ListFill).
     static void fillMasterList(QComboBox* box, const QString& sql, const QVariantList& params);
 
     // ---- shared routines

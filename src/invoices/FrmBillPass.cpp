@@ -51,6 +51,32 @@ public:
     }
 };
 
+// A key that takes the cursor out of the remark cell commits the remark first,
+// as the grid does when its editor loses the focus: Shift+Tab from the list
+// reaches Close, which takes an open editor away uncommitted, and the arrows
+// move the cursor without one.
+class LeaveKeys : public QObject {
+public:
+    explicit LeaveKeys(ui::FlexGrid* grid) : QObject(grid->textEditor()), m_grid(grid) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || !m_grid->isEditing()) return false;
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            return !m_grid->commitEditor(); // refused: the editor keeps the key and the focus
+        default:
+            return false;
+        }
+    }
+
+private:
+    ui::FlexGrid* m_grid;
+};
+
 } // namespace
 
 FrmBillPass::FrmBillPass(QWidget* parent)
@@ -110,6 +136,7 @@ void FrmBillPass::SetGridKinds() {
     Fg->textEditor()->setFont(verdana);
     Fg->textEditor()->setObjectName(QStringLiteral("txtGrid"));
     Fg->textEditor()->setValidator(new RemarkLimit(Fg->textEditor()));
+    Fg->textEditor()->installEventFilter(new LeaveKeys(Fg));
     Fg->setSerialColumn(ColSr);
     Fg->setRowHeightMin(300);
     Fg->setColWidth(ColSpId, 0);
@@ -358,14 +385,11 @@ bool FrmBillPass::canEdit(ui::FlexGrid& grid, int row, int col) {
 
 ui::GridCommitResult FrmBillPass::commitCell(ui::FlexGrid& grid, ui::GridCommit& commit) {
     if (&grid != Fg) return ui::GridCommitResult::Close;
-    // An emptied editor leaves the remark as it was; leaving it other than by Enter drops the typing.
-    if (!commit.byEnter || commit.text.isEmpty()) return ui::GridCommitResult::Close;
+    // The remark is taken however its editor is left (Enter, a click, Tab, a
+    // save); an emptied editor leaves the remark as it was.
+    if (commit.text.isEmpty()) return ui::GridCommitResult::Close;
     commit.text = LeftChars(commit.text, kRemarkLength);
     return ui::GridCommitResult::Accept;
-}
-
-ui::GridFocusOut FrmBillPass::editorFocusOut(ui::FlexGrid&, int, int) {
-    return ui::GridFocusOut::Cancel;
 }
 
 ui::GridCell FrmBillPass::nextCell(ui::FlexGrid& grid, int row, int col, ui::GridCell proposed, bool) {

@@ -56,7 +56,6 @@ protected:
     bool gridKeyPress(ui::FlexGrid& grid, int row, int col, QKeyEvent* key) override;
     bool canEdit(ui::FlexGrid& grid, int row, int col) override;
     ui::GridCommitResult commitCell(ui::FlexGrid& grid, ui::GridCommit& commit) override;
-    ui::GridFocusOut editorFocusOut(ui::FlexGrid& grid, int row, int col) override;
     ui::GridCell nextCell(ui::FlexGrid& grid, int row, int col, ui::GridCell proposed,
                           bool afterCommit) override;
 

@@ -121,7 +121,7 @@ void InvoiceWindow::wireShared() {
     // Due days and due date follow each other as either is typed or picked.
     connect(TxtDueDays, &QLineEdit::textEdited, this, [this] { setDueDate(); });
     connect(DTPDueDate, &QDateEdit::dateChanged, this, [this](const QDate& due) {
-        if (DTPDueDate->hasFocus() || DTPDueDate->puttingBack())
+        if (DTPDueDate->hasFocus() || DTPDueDate->ownChange())
             TxtDueDays->setText(QString::number(DTPDate->date().daysTo(due)));
     });
 

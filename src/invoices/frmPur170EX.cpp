@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/LibFun01.h"
 #include "core/LibFun01Forms.h"
+#include "core/ListFill.h"
 #include "core/ModalWindow.h"
 #include "core/QAUtil01.h"
 #include "core/mdlDate.h"
@@ -283,46 +284,52 @@ void frmPur170EX::popCombos() {
     CmbStExc->addItem(QStringLiteral("ST"), 1);
     for (const auto& [code, name] : {std::pair{2, "VAT"}, {3, "CST"}, {4, "RST"}, {9, "S.T."}, {11, "URD"}})
         cmbPrdTax->addItem(QString::fromLatin1(name), code);
-    try {
-        for (const Parties::Party& p : Parties::List(Globals::cnMaster, Globals::intNewId))
-            CboParty->addItem(p.name, p.actId);
-        db::Recordset a = Globals::cnMaster.query(
-            QStringLiteral(
-                "SELECT a.ActId, a.ActName FROM ActMst a INNER JOIN ActGrpMst g ON g.ActGrpId = a.ActGrpId "
-                "WHERE a.NewId = ? AND upper(trim(g.ActGrpType)) = 'PURC' ORDER BY a.ActName"),
-            {Globals::intNewId});
-        for (; !a.eof(); a.next())
-            cmbPurAct->addItem(a.value(1).toString(), a.value(0));
-        db::Recordset u = Globals::cnMaster.query(
-            QStringLiteral("SELECT UnitId, UnitSName FROM UnitMst ORDER BY UnitSName"));
-        CboUnit->addItem(QString(), 0);
-        for (; !u.eof(); u.next())
-            CboUnit->addItem(u.value(1).toString(), u.value(0));
-        db::Recordset k =
-            Globals::cnMaster.query(QStringLiteral("SELECT TypeId, PackType FROM PackMst ORDER BY PackType"));
-        for (; !k.eof(); k.next())
-            CboPack->addItem(k.value(1).toString(), k.value(0));
-        db::Recordset g = Globals::cnMaster.query(
-            QStringLiteral("SELECT ExGoodId, ExGoodName FROM ExGood ORDER BY ExGoodName"));
-        for (; !g.eof(); g.next())
-            CboExGood->addItem(g.value(1).toString(), g.value(0));
-        db::Recordset p = Globals::cnMaster.query(
-            QStringLiteral("SELECT PrdId, PrdName FROM PrdMst WHERE NewId = ? ORDER BY PrdName"),
-            {Globals::intNewId});
-        for (; !p.eof(); p.next())
-            CboPrd->addItem(p.value(1).toString(), p.value(0));
-        // The chapter heads used before in the year.
-        db::Recordset h = Globals::cnYear.query(
-            QStringLiteral("SELECT DISTINCT TermsDelevary FROM SP WHERE NewId = ? AND OldId = ? "
-                           "AND trim(ifnull(TermsDelevary, '')) <> '' ORDER BY TermsDelevary"),
-            {Globals::intNewId, Globals::intOldId});
-        for (; !h.eof(); h.next())
-            cmbChptNo->addItem(h.value(0).toString());
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(1, e);
-    }
-    for (QComboBox* c : {cmbBillType, CboParty, cmbPurAct, CboExGood, cmbChptNo})
-        c->setCurrentIndex(-1);
+    const QList<QWidget*> masters{CboParty, cmbPurAct, CboUnit, CboPack, CboExGood, CboPrd, cmbChptNo};
+    ListFill::fill(
+        masters,
+        [this, masters] {
+            for (QWidget* w : masters)
+                static_cast<QComboBox*>(w)->clear();
+            for (const Parties::Party& p : Parties::List(Globals::cnMaster, Globals::intNewId))
+                CboParty->addItem(p.name, p.actId);
+            db::Recordset a = Globals::cnMaster.query(
+                QStringLiteral(
+                    "SELECT a.ActId, a.ActName FROM ActMst a INNER JOIN ActGrpMst g ON g.ActGrpId = "
+                    "a.ActGrpId WHERE a.NewId = ? AND upper(trim(g.ActGrpType)) = 'PURC' ORDER BY "
+                    "a.ActName"),
+                {Globals::intNewId});
+            for (; !a.eof(); a.next())
+                cmbPurAct->addItem(a.value(1).toString(), a.value(0));
+            db::Recordset u = Globals::cnMaster.query(
+                QStringLiteral("SELECT UnitId, UnitSName FROM UnitMst ORDER BY UnitSName"));
+            CboUnit->addItem(QString(), 0);
+            for (; !u.eof(); u.next())
+                CboUnit->addItem(u.value(1).toString(), u.value(0));
+            db::Recordset k = Globals::cnMaster.query(
+                QStringLiteral("SELECT TypeId, PackType FROM PackMst ORDER BY PackType"));
+            for (; !k.eof(); k.next())
+                CboPack->addItem(k.value(1).toString(), k.value(0));
+            db::Recordset g = Globals::cnMaster.query(
+                QStringLiteral("SELECT ExGoodId, ExGoodName FROM ExGood ORDER BY ExGoodName"));
+            for (; !g.eof(); g.next())
+                CboExGood->addItem(g.value(1).toString(), g.value(0));
+            db::Recordset p = Globals::cnMaster.query(
+                QStringLiteral("SELECT PrdId, PrdName FROM PrdMst WHERE NewId = ? ORDER BY PrdName"),
+                {Globals::intNewId});
+            for (; !p.eof(); p.next())
+                CboPrd->addItem(p.value(1).toString(), p.value(0));
+            // The chapter heads used before in the year.
+            db::Recordset h = Globals::cnYear.query(
+                QStringLiteral("SELECT DISTINCT TermsDelevary FROM SP WHERE NewId = ? AND OldId = ? "
+                               "AND trim(ifnull(TermsDelevary, '')) <> '' ORDER BY TermsDelevary"),
+                {Globals::intNewId, Globals::intOldId});
+            for (; !h.eof(); h.next())
+                cmbChptNo->addItem(h.value(0).toString());
+            for (QComboBox* c : {CboParty, cmbPurAct, CboExGood, cmbChptNo})
+                c->setCurrentIndex(-1);
+        },
+        [](const std::exception& e) { LibFun01::ShowInfoError(1, e); });
+    cmbBillType->setCurrentIndex(-1);
 }
 
 namespace {

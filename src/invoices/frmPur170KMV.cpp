@@ -3,6 +3,7 @@
 #include "company/VLChkRgt.h"
 #include "core/Globals.h"
 #include "core/LibFun01.h"
+#include "core/ListFill.h"
 #include "docservices/Parties.h"
 #include "docservices/mdlPrdTax.h"
 #include "orders/ChargeChain.h"
@@ -328,17 +329,18 @@ void frmPur170KMV::popCombos() {
     for (QComboBox* c : {CboTaxType, CboTax})
         for (const auto& [code, name] : {std::pair{1, "VAT"}, {2, "CST"}, {3, "LST"}, {4, "RST"}})
             c->addItem(QString::fromLatin1(name), code);
-    try {
-        CboParty->clear();
-        for (const Parties::Party& p : Parties::List(Globals::cnMaster, Globals::intNewId))
-            CboParty->addItem(p.name, p.actId);
-        CboParty->setCurrentIndex(-1);
-        fillGridLists();
-        fillExciseGoods();
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(1, e);
-    }
-    CboExGood->setCurrentIndex(-1);
+    ListFill::fill(
+        {CboParty, CboExGood},
+        [this] {
+            CboParty->clear();
+            for (const Parties::Party& p : Parties::List(Globals::cnMaster, Globals::intNewId))
+                CboParty->addItem(p.name, p.actId);
+            CboParty->setCurrentIndex(-1);
+            fillExciseGoods();
+            CboExGood->setCurrentIndex(-1);
+        },
+        [](const std::exception& e) { LibFun01::ShowInfoError(1, e); });
+    fillGridLists();
     CboTax->setCurrentIndex(0);
     CboTaxType->setCurrentIndex(0);
 }

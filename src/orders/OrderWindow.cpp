@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/LibFun01.h"
 #include "core/LibFun01Forms.h"
+#include "core/ListFill.h"
 #include "core/MDIPur.h"
 #include "core/ModalWindow.h"
 #include "core/QAUtil01Forms.h"
@@ -602,14 +603,15 @@ void OrderWindow::setGridKinds(const QString& lineFormat, QComboBox* taxList, in
 void OrderWindow::popMasters() {
     CboType->addItems({QStringLiteral("BO"), QStringLiteral("SC")});
     CboType->setCurrentIndex(-1);
-    CboParty->clear();
-    try {
-        for (const Parties::Party& p : Parties::List(Globals::cnMaster, Globals::intNewId))
-            CboParty->addItem(p.name, p.actId);
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(2, e);
-    }
-    CboParty->setCurrentIndex(-1);
+    ListFill::fill(
+        CboParty,
+        [this] {
+            CboParty->clear();
+            for (const Parties::Party& p : Parties::List(Globals::cnMaster, Globals::intNewId))
+                CboParty->addItem(p.name, p.actId);
+            CboParty->setCurrentIndex(-1);
+        },
+        [](const std::exception& e) { LibFun01::ShowInfoError(2, e); });
     fillMasterList(CboPrd,
                    QStringLiteral("SELECT PrdId, PrdName FROM PrdMst WHERE NewId = ? ORDER BY PrdName"),
                    {Globals::intNewId});

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/LibFun01.h"
+#include "core/ListFill.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/FocusBehaviour.h"
@@ -129,21 +130,23 @@ void RptDailyStock::setBSales(bool sales) {
                          : QStringLiteral("Daily Stock Account"));
 }
 
-void RptDailyStock::showInternalError(const db::DbError& e) const {
-    LibFun01::ShowIfDataError(e, db::Undone::Read, QStringLiteral("Internal error"));
+void RptDailyStock::showInternalError(const std::exception& e) const {
+    // A busy file is no internal error: its box is the one every window shows.
+    if (!LibFun01::ShowIfBusy(e))
+        LibFun01::ShowIfDataError(e, db::Undone::Read, QStringLiteral("Internal error"));
 }
 
 void RptDailyStock::PopCombos() {
-    try {
-        ui::DropSuspender quiet(cboProduct);
-        cboProduct->clear();
-        for (const NamedId& p : productList(Globals::cnMaster, Globals::intNewId))
-            cboProduct->addItem(p.name, p.id);
-        cboProduct->setCurrentIndex(-1);
-        cboProduct->setEditText(QString());
-    } catch (const db::DbError& e) {
-        showInternalError(e);
-    }
+    ListFill::fill(
+        cboProduct,
+        [this] {
+            ui::DropSuspender quiet(cboProduct);
+            cboProduct->clear();
+            for (const NamedId& p : productList(Globals::cnMaster, Globals::intNewId))
+                cboProduct->addItem(p.name, p.id);
+            cboProduct->setCurrentIndex(-1);
+        },
+        [this](const std::exception& e) { showInternalError(e); });
 }
 
 bool RptDailyStock::validateProductName() {

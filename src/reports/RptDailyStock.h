@@ -52,7 +52,7 @@ private:
     bool validateProductCode();
     bool PopDStock();
     void clearRun();
-    void showInternalError(const db::DbError& e) const;
+    void showInternalError(const std::exception& e) const;
 
     bool m_sales = false;
     bool m_focused = false;

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/LibFun01.h"
+#include "core/ListFill.h"
 #include "core/Paths.h"
 #include "core/mdlDate.h"
 #include "platform/db/BusyError.h"
@@ -224,18 +225,19 @@ void RptFrame::buildChooser() {
 
 void RptFrame::PopCombos() {
     if (!CmbSelected) return;
-    QList<NamedId> names;
-    try {
-        names = m_layout.chooser == ChooserKind::Party ? partyList(Globals::cnMaster, Globals::intNewId)
-                                                       : productList(Globals::cnMaster, Globals::intNewId);
-    } catch (const db::DbError& e) {
-        showDbError(e);
-    }
-    ui::DropSuspender quiet(CmbSelected);
-    CmbSelected->clear();
-    for (const NamedId& n : std::as_const(names))
-        CmbSelected->addItem(n.name, n.id);
-    CmbSelected->setCurrentIndex(-1);
+    ListFill::fill(
+        CmbSelected,
+        [this] {
+            const QList<NamedId> names = m_layout.chooser == ChooserKind::Party
+                                             ? partyList(Globals::cnMaster, Globals::intNewId)
+                                             : productList(Globals::cnMaster, Globals::intNewId);
+            ui::DropSuspender quiet(CmbSelected);
+            CmbSelected->clear();
+            for (const NamedId& n : names)
+                CmbSelected->addItem(n.name, n.id);
+            CmbSelected->setCurrentIndex(-1);
+        },
+        [this](const std::exception& e) { showDbError(e); });
     CmbSelected->setEditText(QString());
     CmbSelected->setEnabled(false);
 }
@@ -367,10 +369,17 @@ QString RptFrame::printSubject() const {
 bool RptFrame::startReport() {
     Cr.setJobName(printSubject());
     if (Cr.setAction(1) != report::err::None) {
-        ui::MsgBox(Cr.lastError(), ui::mb::Critical, windowTitle());
+        if (!showIfEngineBusy()) ui::MsgBox(Cr.lastError(), ui::mb::Critical, windowTitle());
         return false;
     }
     noteOutput();
+    return true;
+}
+
+bool RptFrame::showIfEngineBusy() {
+    if (!Cr.lastErrorIsBusy()) return false;
+    // The box of a busy file, as showDbError shows it.
+    ui::MsgBox(Cr.lastError(), ui::mb::Information | ui::mb::OKOnly, windowTitle());
     return true;
 }
 

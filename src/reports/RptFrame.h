@@ -148,6 +148,9 @@ protected:
     // An error in a box under the window's caption: a busy file as
     // information, anything else critical; in a clerk's words (db::ClerkText).
     void showDbError(const std::exception& e);
+    // After a failed run: when it met a busy file, says so as showDbError
+    // does (an information box in the words every window uses) and gives true.
+    bool showIfEngineBusy();
     // A run that could not be prepared: a busy file said as showDbError says
     // it; anything else critical, after `heading`, as WorkFailureText gives it
     // (`liveFile` the work file the run was writing).

@@ -1,6 +1,7 @@
 #include "reports/RptPendLink.h"
 
 #include "core/Globals.h"
+#include "core/ListFill.h"
 #include "docservices/Parties.h"
 #include "platform/db/Values.h"
 #include "platform/ui/DatePicker.h"
@@ -192,20 +193,21 @@ void RptPendLink::build() {
 }
 
 void RptPendLink::PopCombos() {
-    using namespace Globals;
-    try {
-        fillLinks();
-        CboParty->clear();
-        for (const Parties::Party& p : Parties::List(cnMaster, intNewId))
-            CboParty->addItem(p.name, p.actId);
-        CboParty->setCurrentIndex(-1);
-        cboProduct->clear();
-        for (const NamedId& p : productList(cnMaster, intNewId))
-            cboProduct->addItem(p.name);
-        cboProduct->setCurrentIndex(-1);
-    } catch (const std::exception& e) {
-        showDbError(e);
-    }
+    ListFill::fill(
+        {CboLink, CboParty, cboProduct},
+        [this] {
+            using namespace Globals;
+            fillLinks();
+            CboParty->clear();
+            for (const Parties::Party& p : Parties::List(cnMaster, intNewId))
+                CboParty->addItem(p.name, p.actId);
+            CboParty->setCurrentIndex(-1);
+            cboProduct->clear();
+            for (const NamedId& p : productList(cnMaster, intNewId))
+                cboProduct->addItem(p.name);
+            cboProduct->setCurrentIndex(-1);
+        },
+        [this](const std::exception& e) { showDbError(e); });
 }
 
 bool RptPendLink::validatePartyCode() {

@@ -1,6 +1,7 @@
 #include "reports/RptPendLinkDoc.h"
 
 #include "core/Globals.h"
+#include "core/ListFill.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/FocusBehaviour.h"
 #include "platform/ui/MsgBox.h"
@@ -70,11 +71,8 @@ RptPendLinkDoc::RptPendLinkDoc(LinkFigure figure, QWidget* parent)
 }
 
 void RptPendLinkDoc::PopCombos() {
-    try {
-        fillLinks();
-    } catch (const std::exception& e) {
-        showDbError(e);
-    }
+    ListFill::fill(
+        CboLink, [this] { fillLinks(); }, [this](const std::exception& e) { showDbError(e); });
 }
 
 bool RptPendLinkDoc::validateDocNo() {

@@ -93,7 +93,7 @@ void WIPRegister::RunReport() {
 
     Cr.setJobName(printSubject());
     if (Cr.setAction(1) != report::err::None) {
-        showError(Cr.lastError(), Cr.lastErrorNumber());
+        if (!showIfEngineBusy()) showError(Cr.lastError(), Cr.lastErrorNumber());
         dropRun();
         return;
     }

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/LibFun01.h"
 #include "core/LibFun01Forms.h"
+#include "core/ListFill.h"
 #include "core/ModalWindow.h"
 #include "core/SessionContext.h"
 #include "docservices/GridText.h"
@@ -189,14 +190,15 @@ void frmQuotRec::SetGridKinds() {
 }
 
 void frmQuotRec::PopCombos() {
-    CmbParty->clear();
-    try {
-        for (const Parties::Party& p : Parties::List(Globals::cnMaster, Globals::intNewId))
-            CmbParty->addItem(p.name, p.actId);
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(2, e);
-    }
-    CmbParty->setCurrentIndex(-1);
+    ListFill::fill(
+        CmbParty,
+        [this] {
+            CmbParty->clear();
+            for (const Parties::Party& p : Parties::List(Globals::cnMaster, Globals::intNewId))
+                CmbParty->addItem(p.name, p.actId);
+            CmbParty->setCurrentIndex(-1);
+        },
+        [](const std::exception& e) { LibFun01::ShowInfoError(2, e); });
     fillMasterList(cmbPrd,
                    QStringLiteral("SELECT PrdId, PrdName FROM PrdMst WHERE NewId = ? ORDER BY PrdName"),
                    {Globals::intNewId});

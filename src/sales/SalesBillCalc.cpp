@@ -233,19 +233,6 @@ LineFigures LineFromRate(const Currency& qty, const Currency& rate, const Curren
     return l;
 }
 
-std::optional<Currency> RateOfValue(const Currency& qty, const Currency& value) {
-    if (!(qty > Currency())) return std::nullopt;
-    const Currency rate = orders::MulDiv2(value, Currency(1), qty);
-    if (!(rate > Currency())) return std::nullopt;
-    return rate;
-}
-
-CalcOutcome ValueTooSmall() {
-    return {false,
-            QStringLiteral("The assessable value is too small for this quantity: the rate would be 0.00."),
-            QStringLiteral("Validation Message")};
-}
-
 ChallanSummary SummariseChallan(const QList<ChallanDetail>& lines) {
     ChallanSummary c;
     // Each line as the challan shows it: its rate to two places times its quantity.

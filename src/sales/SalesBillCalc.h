@@ -99,13 +99,6 @@ struct LineFigures {
     Currency amount; // quantity x rate
 };
 LineFigures LineFromRate(const Currency& qty, const Currency& rate, const Currency& exRate);
-// A typed assessable value spread over the quantity: the rate with two
-// decimals, none when the quantity is not above 0 or the rate comes to 0.
-// The line's figures are then LineFromRate's, so that the stored quantity and
-// rate give the value back.
-std::optional<Currency> RateOfValue(const Currency& qty, const Currency& value);
-// Why a value over a quantity above 0 gave no rate: it is too small for it.
-CalcOutcome ValueTooSmall();
 // The duty of an assessable value.
 Currency DutyOf(const Currency& assVal, const Currency& exRate);
 

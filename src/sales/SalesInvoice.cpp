@@ -62,13 +62,14 @@ void SalesInvoice::nameProduct(int index, qint32 prdId, qint32 unitId, const Cur
 }
 
 LineOutcome SalesInvoice::commitFigure(int index, LineFigure which, const Currency& value, bool fromLinks) {
-    if (index < 0 || index >= lines.size() || !(value > Currency())) return {false, {}, {}};
+    if (index < 0 || index >= lines.size() || !(value > Currency())) return {false, {}, {}, {}};
     SalesInvoice next = *this;
     SalesLine& l = next.lines[index];
+    QString note;
     switch (which) {
     case LineFigure::Qty:
         if (fromLinks && l.lnkNew2Id > 0 && value > l.balQty)
-            return {false, QStringLiteral("Quantity can not more than balance quantity."), kValidation};
+            return {false, QStringLiteral("Quantity can not more than balance quantity."), kValidation, {}};
         l.qty = value;
         break;
     case LineFigure::Rate:
@@ -76,23 +77,20 @@ LineOutcome SalesInvoice::commitFigure(int index, LineFigure which, const Curren
         l.givenRate = value;
         break;
     case LineFigure::AssVal: {
-        // The value gives the rate; the line's figures then follow that rate,
-        // as the stored quantity and rate give them again.
-        const std::optional<Currency> rate = RateOfValue(l.qty, value);
-        if (!rate) {
-            if (!(l.qty > Currency())) return {false, {}, {}};
-            const CalcOutcome why = ValueTooSmall();
-            return {false, why.message, why.title};
-        }
-        l.rate = *rate;
-        l.givenRate = *rate;
+        // The value gives the rate as a typed amount does in every line grid;
+        // the line's figures then follow that rate, as the stored quantity and
+        // rate give them again, and a value they do not give back is said.
+        const orders::CellResult r = orders::AmountGivesRate(l.qty, value, l.rate, l.amount);
+        if (!r.accepted) return {false, r.message, r.title, {}};
+        l.givenRate = l.rate;
+        note = r.note;
         break;
     }
     }
     figuresFromRate(l);
     next.recalc();
     *this = next;
-    return {};
+    return {true, {}, {}, note};
 }
 
 void SalesInvoice::applyDutyRate(const Currency& rate) {

@@ -13,6 +13,7 @@ enum class LineFigure { Qty, Rate, AssVal };
 struct LineOutcome {
     bool accepted = true;
     QString message, title; // why it was refused; empty when nothing is said
+    QString note;           // an accepted figure the line keeps otherwise than typed
 };
 
 class SalesInvoice {
@@ -40,7 +41,9 @@ public:
     void nameProduct(int index, qint32 prdId, qint32 unitId, const Currency& rate, const Currency& dutyRate);
     // Figure `which` of line `index` typed. A figure not above 0, a quantity
     // beyond a linked line's balance (`fromLinks`) or a value too small for
-    // the quantity is refused and the invoice stays as it was.
+    // the quantity is refused and the invoice stays as it was. A value gives
+    // the rate as a typed amount does (orders::AmountGivesRate), with its note
+    // when quantity x that rate is not the value typed.
     LineOutcome commitFigure(int index, LineFigure which, const Currency& value, bool fromLinks);
     // The header's duty rate typed: every line takes it, rounded, and its
     // duty. While the footer's gross is 0 the lines keep theirs.

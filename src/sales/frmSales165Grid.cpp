@@ -9,6 +9,7 @@
 #include "orders/OrderLookups.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/StatusNote.h"
 #include "platform/ui/Tag.h"
 
 #include <QComboBox>
@@ -218,6 +219,7 @@ ui::GridCommitResult frmSales165::commitCell(ui::FlexGrid&, ui::GridCommit& c) {
     putLine(row);
     writeFooter();
     c.text = Fg->TextMatrix(row, c.col);
+    if (!out.note.isEmpty()) ui::statusNote(this, out.note);
     return R::Accept;
 }
 

@@ -65,7 +65,10 @@ struct ImportTarget {
 };
 
 // PrgBar1 counts the source rows of the merge in progress; PrgBar2 the ten
-// stages of the product being added.
+// stages of the product being added. A window repaints itself at each call,
+// so the rows bar is moved only as the rows done grow by at least 1% of the
+// merge's rows, and at its last row; the stages bar is shown only for the
+// products at which the rows bar moves.
 enum class ImportBar { Rows, Stages };
 enum class ImportBarOp { Show, Hide, Maximum, Value };
 using ImportProgress = std::function<void(ImportBar bar, ImportBarOp op, int n)>;
@@ -89,5 +92,11 @@ inline constexpr char kImportLogName[] = "KImport.log";
 // is written.
 ImportOutcome RunImport(ImportSource& source, const ImportTarget& target, bool masters, bool transactions,
                         const QString& logPath, const ImportProgress& progress = {});
+
+// The source rows the challan copy reads in one pass: whole challans with
+// their lines, as many as stay within this (one at least), so that what it
+// holds of the source does not grow with the source year. Tests set a small one.
+int challanPassRows();
+void setChallanPassRows(int rows);
 
 } // namespace utilities

@@ -121,6 +121,24 @@ private:
     std::map<std::pair<const db::Connection*, QString>, Insert> m_inserts;
 };
 
+// Where a merge's rows bar stands. Each move repaints the window, so the bar
+// moves only as the rows done grow by at least 1% of the merge's rows, and
+// at the last row.
+class RowSteps {
+public:
+    void start(int count) {
+        m_count = count;
+        m_shown = 0;
+        m_step = qMax(1, int((qint64(count) + 99) / 100));
+    }
+    // Whether the bar moves when `done` rows are done.
+    bool movesAt(int done) const { return done >= m_count || done - m_shown >= m_step; }
+    void shownAt(int done) { m_shown = done; }
+
+private:
+    int m_count = 0, m_shown = 0, m_step = 1;
+};
+
 struct Run {
     ImportSource& src;
     const ImportTarget& t;
@@ -148,8 +166,23 @@ struct Run {
         inserts.clear();
     }
 
+    RowSteps rowSteps = {};
+
     void bar(ImportBar b, ImportBarOp op, int n = 0) const {
         if (progress) progress(b, op, n);
+    }
+    // A merge's source holds `count` rows: the rows bar runs up to them.
+    void rowsBegin(int count) {
+        if (count > 0) bar(ImportBar::Rows, ImportBarOp::Maximum, count);
+        rowSteps.start(count);
+    }
+    // Whether the rows bar moves when `done` rows are done; the stages bar
+    // follows only the products at which it does.
+    bool rowMoves(int done) const { return progress && rowSteps.movesAt(done); }
+    void rowsDone(int done) {
+        if (!rowMoves(done)) return;
+        bar(ImportBar::Rows, ImportBarOp::Value, done);
+        rowSteps.shownAt(done);
     }
     // Adds a row to a table of the current files.
     void insert(db::Connection& cn, const QString& table, const QStringList& columns,

@@ -157,7 +157,7 @@ void mergeMaster(Run& run, const MasterDef& d) {
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY ") + d.key;
     const SourceRows rows = SourceRows::read(run.src.master(), sql, params);
-    if (!rows.isEmpty()) run.bar(ImportBar::Rows, ImportBarOp::Maximum, rows.size());
+    run.rowsBegin(rows.size());
 
     // Read inside the transaction and kept up to date, so of several equal names only the first is added.
     NameIndex& present = run.namesOf(d.table, d.key, d.name, d.companyColumn);
@@ -191,7 +191,7 @@ void mergeMaster(Run& run, const MasterDef& d) {
             present.add(key, id);
             ++added;
         }
-        run.bar(ImportBar::Rows, ImportBarOp::Value, r + 1);
+        run.rowsDone(r + 1);
     }
     tr.commit();
     run.count(d.label, added);
@@ -208,13 +208,17 @@ private:
     qint64 group(const QVariant& sourceId, const QString& product);
     qint64 part(const QVariant& sourceId, int list);
     qint64 addProduct(const SourceRows& rows, int r);
-    void stage(int n) { m_run.bar(ImportBar::Stages, ImportBarOp::Value, n); }
+    void stages(ImportBarOp op, int n = 0) {
+        if (m_stagesShown) m_run.bar(ImportBar::Stages, op, n);
+    }
+    void stage(int n) { stages(ImportBarOp::Value, n); }
 
     Run& m_run;
     db::Connection& m_cur;
     db::Connection& m_src;
     qint64 m_mainGroups = 0, m_groups = 0, m_products = 0;
     qint64 m_parts[5] = {0, 0, 0, 0, 0};
+    bool m_stagesShown = false; // the stages bar follows the product in hand
 };
 
 qint64 ProductMerge::mainGroup(const QVariant& sourceId) {
@@ -276,8 +280,8 @@ qint64 ProductMerge::part(const QVariant& sourceId, int list) {
 qint64 ProductMerge::addProduct(const SourceRows& rows, int r) {
     auto v = [&](const char* column) { return rows.value(r, QString::fromLatin1(column)); };
     const QVariant srcId = v("PrdId");
-    m_run.bar(ImportBar::Stages, ImportBarOp::Show, 0);
-    m_run.bar(ImportBar::Stages, ImportBarOp::Maximum, 10);
+    stages(ImportBarOp::Show);
+    stages(ImportBarOp::Maximum, 10);
     stage(0);
 
     const qint64 grp = group(v("PrdGrpId"), v("PrdName").toString());
@@ -363,14 +367,16 @@ void ProductMerge::run() {
     db::Transaction tr(m_cur);
     const SourceRows rows = SourceRows::read(
         m_src, QStringLiteral("SELECT * FROM PrdMst WHERE NewId = ? ORDER BY PrdId"), {m_run.src.newId()});
-    if (!rows.isEmpty()) m_run.bar(ImportBar::Rows, ImportBarOp::Maximum, rows.size());
+    m_run.rowsBegin(rows.size());
     NameIndex& present = m_run.namesOf(kProduct);
     for (int r = 0; r < rows.size(); ++r) {
+        m_stagesShown = m_run.rowMoves(r + 1);
         const QString key = nameKey(rows.value(r, QStringLiteral("PrdName")));
         if (!present.contains(key)) present.add(key, addProduct(rows, r));
-        m_run.bar(ImportBar::Stages, ImportBarOp::Hide);
-        m_run.bar(ImportBar::Rows, ImportBarOp::Value, r + 1);
+        stages(ImportBarOp::Hide);
+        m_run.rowsDone(r + 1);
     }
+    m_stagesShown = false;
     tr.commit();
     m_run.count(QStringLiteral("Product Main Groups Merged : "), m_mainGroups);
     m_run.count(QStringLiteral("Product Sub Groups Merged : "), m_groups);

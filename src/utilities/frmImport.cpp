@@ -21,6 +21,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTreeView>
 
 using ui::Twips::place;
@@ -39,11 +41,18 @@ QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text, int 
     return c;
 }
 
-QProgressBar* upright(QWidget* parent, const char* name, int l, int t, int w, int h) {
+// The bars are repainted as the import moves, while it holds the window:
+// each is drawn in the classic style, which draws an upright bar some thirty
+// times quicker than a style that turns its painter for it, and paints its
+// own background, so that it is repainted alone and not with the window
+// behind it.
+QProgressBar* upright(QWidget* parent, QStyle* style, const char* name, int l, int t, int w, int h) {
     auto* b = new QProgressBar(parent);
     b->setObjectName(QString::fromLatin1(name));
+    if (style) b->setStyle(style);
     b->setOrientation(Qt::Vertical);
     b->setTextVisible(false);
+    b->setAutoFillBackground(true);
     b->setRange(0, 100);
     b->setValue(0);
     place(b, l, t, w, h);
@@ -99,8 +108,10 @@ frmImport::frmImport(QWidget* parent) : QWidget(parent) {
     chTrans = checkBox(this, "chTrans", QStringLiteral("Transactions"), 210, 4500, 1245, 315);
     CmdOk = ui::Twips::button(this, "CmdOk", QStringLiteral("&Ok"), 1403, 4950, 1095, 375);
     CmdCancel = ui::Twips::button(this, "CmdCancel", QStringLiteral("&Cancel"), 2513, 4950, 1095, 375);
-    PrgBar1 = upright(this, "PrgBar1", 4860, 210, 285, 5145);
-    PrgBar2 = upright(this, "PrgBar2", 5190, 210, 285, 5145);
+    QStyle* barStyle = QStyleFactory::create(QStringLiteral("Windows"));
+    if (barStyle) barStyle->setParent(this);
+    PrgBar1 = upright(this, barStyle, "PrgBar1", 4860, 210, 285, 5145);
+    PrgBar2 = upright(this, barStyle, "PrgBar2", 5190, 210, 285, 5145);
 
     const QSize inner = ui::Twips::size(5670, 5550);
     setMinimumSize(inner);

@@ -1,9 +1,10 @@
 // Every date box of every window, driven by the keys a clerk presses: a
-// part of the date selected and retyped changes that part, a whole date is
-// that date from any part, anything else (a day the month retyped cannot
-// hold too) is refused and the box keeps both its date and the focus, and a
-// calendar closed by Esc on a box without a date leaves the document
-// without one.
+// part of the date selected and retyped changes that part, a part selected
+// again and retyped holds the second figure, Backspace takes away the last
+// key and a separator moves on to the next part, a whole date is that date
+// from any part, anything else (a day the month retyped cannot hold too) is
+// refused and the box keeps both its date and the focus, and a calendar
+// closed by Esc on a box without a date leaves the document without one.
 
 #include "Keys.h"
 #include "Prompts.h"
@@ -36,7 +37,9 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
 
 using namespace testsupport;
 
@@ -99,6 +102,41 @@ void putCaret(ui::DatePicker* d, const QString& how, int k) {
             QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(x, e->height() / 2));
     }
     settle();
+}
+
+// Part `k` selected again as a clerk does it from wherever the box stands:
+// a click or a double-click on it, Left from the last part, Right from the first.
+void selectAgain(ui::DatePicker* d, const QString& how, int k) {
+    if (how == QLatin1String("Left")) {
+        putCaret(d, QStringLiteral("End Left"), k);
+    } else if (how == QLatin1String("Right")) {
+        press(Qt::Key_Home);
+        putCaret(d, how, k);
+    } else {
+        putCaret(d, how, k);
+    }
+}
+
+// What the box shows.
+QString shownText(const ui::DatePicker* d) {
+    return d->findChild<QLineEdit*>()->text();
+}
+
+// The selected characters of the box.
+QString selectedText(const ui::DatePicker* d) {
+    return d->findChild<QLineEdit*>()->selectedText();
+}
+
+// A figure that gives part `k` of a box `value` (a month, or a year), as
+// the box shows it: the month's number or name, the year's four digits.
+QString figureFor(const ui::DatePicker* d, int k, int value) {
+    const QString format = d->format();
+    const int part = format.startsWith(QLatin1String("dd")) ? k : k + 1; // 0 day, 1 month, 2 year
+    if (part == 1)
+        return format.contains(QLatin1String("MMM"))
+                   ? QLocale::c().monthName(value, QLocale::ShortFormat)
+                   : QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+    return QString::number(value);
 }
 
 // The box entered as Tab enters it, its first part selected, even when it
@@ -250,6 +288,10 @@ private Q_SLOTS:
     void refusedDateKeepsItsBox();
     void calendarEscOnEmptyBoxSavesNoDate_data();
     void calendarEscOnEmptyBoxSavesNoDate();
+    void partTypedAgainTakesTheSecondFigure_data();
+    void partTypedAgainTakesTheSecondFigure();
+    void editedDocumentKeepsTheDatesTyped_data();
+    void editedDocumentKeepsTheDatesTyped();
 
 private:
     bool open(const QString& window);
@@ -667,6 +709,259 @@ void TestDateBoxes::calendarEscOnEmptyBoxSavesNoDate() {
         const QVariant v =
             Globals::cnYear.scalar(QStringLiteral("SELECT %1 FROM SP WHERE SPId = ?").arg(c), {key});
         QVERIFY2(v.isNull() || v.toString().isEmpty(), qPrintable(c + QStringLiteral(": ") + v.toString()));
+    }
+}
+
+void TestDateBoxes::partTypedAgainTakesTheSecondFigure_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("steps");
+    for (const auto& [w, steps] : windowsWithDateBoxes())
+        QTest::addRow("%s", qPrintable(w)) << w << steps;
+}
+
+// Every date box of every window, 15-06-2026 in it, each figure finished
+// with Enter: a part typed, selected again (a click, a double-click, Left,
+// Right) and typed again holds the second figure; Backspace takes away the
+// last key typed, inside a part and back into the part that moved on; a
+// separator after a part moves on to the next one, whose figure follows.
+// The box shows the figure as typed and takes that date, with no message.
+void TestDateBoxes::partTypedAgainTakesTheSecondFigure() {
+    QFETCH(QString, window);
+    QFETCH(QString, steps);
+    Prompts prompts;
+    prompts.answerAll(ui::mb::Yes);
+    const QString failed = setUp(window, steps);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed + QStringLiteral(": ") + prompts.lastText()));
+    const QList<ui::DatePicker*> boxes = dateBoxes(m_w);
+    QVERIFY(!boxes.isEmpty());
+    const QDate held(2026, 6, 15);
+    for (ui::DatePicker* d : boxes) {
+        const QString format = d->format();
+        const bool hasDay = format.startsWith(QLatin1String("dd"));
+        const int last = d->sectionCount() - 1;
+        const QString sep = separatorOf(format);
+        struct Try {
+            QString name;
+            std::function<void()> keys;
+            QDate date; // for a box without a day, its month and year
+        };
+        QList<Try> tries;
+        for (const char* how : {"click", "double-click", "Left", "Right"}) {
+            const QString h = QLatin1String(how);
+            // The month, or the year of a box without a day when Right reaches it.
+            const int k = hasDay || h == QLatin1String("Right") ? 1 : 0;
+            const bool year = k == last;
+            const int first = year ? 2027 : 7, second = year ? 2026 : 8;
+            tries << Try{QStringLiteral("part typed again after %1").arg(h),
+                         [d, h, k, first, second] {
+                             selectAgain(d, h, k);
+                             type(figureFor(d, k, first));
+                             selectAgain(d, h, k);
+                             type(figureFor(d, k, second));
+                         },
+                         year ? held : QDate(2026, 8, 15)};
+        }
+        // The dates stay in the financial year, which the windows' own checks keep.
+        tries << Try{QStringLiteral("Backspace in the year"),
+                     [] {
+                         press(Qt::Key_End);
+                         type(QStringLiteral("2027"));
+                         press(Qt::Key_Backspace);
+                         type(QStringLiteral("6"));
+                     },
+                     held};
+        tries << Try{QStringLiteral("Backspace back into the month"),
+                     [d, hasDay] {
+                         putCaret(d, QStringLiteral("click"), hasDay ? 1 : 0);
+                         type(QStringLiteral("08"));
+                         press(Qt::Key_Backspace);
+                         press(Qt::Key_Backspace);
+                         type(QStringLiteral("07"));
+                     },
+                     QDate(2026, 7, 15)};
+        if (hasDay)
+            tries << Try{QStringLiteral("Backspace back into the day"),
+                         [d] {
+                             putCaret(d, QStringLiteral("click"), 0);
+                             type(QStringLiteral("18"));
+                             press(Qt::Key_Backspace);
+                             type(QStringLiteral("7"));
+                         },
+                         QDate(2026, 6, 17)};
+        tries << Try{QStringLiteral("a separator after the month"),
+                     [d, hasDay, sep] {
+                         putCaret(d, QStringLiteral("click"), hasDay ? 1 : 0);
+                         type(QStringLiteral("7") + sep);
+                     },
+                     QDate(2026, 7, 15)};
+        tries << Try{QStringLiteral("a separator after a month that could take a second digit"),
+                     [d, hasDay, sep] {
+                         putCaret(d, QStringLiteral("click"), hasDay ? 1 : 0);
+                         type(QStringLiteral("1") + sep + QStringLiteral("2027"));
+                     },
+                     QDate(2027, 1, 15)};
+        tries << Try{QStringLiteral("month and year from the month"),
+                     [d, hasDay, sep] {
+                         putCaret(d, QStringLiteral("click"), hasDay ? 1 : 0);
+                         type(QStringLiteral("01") + sep + QStringLiteral("2027"));
+                     },
+                     QDate(2027, 1, 15)};
+        for (const Try& t : std::as_const(tries)) {
+            const QString where = QStringLiteral("%1 (%2), %3").arg(d->objectName(), format, t.name);
+            tabInto(d);
+            settle();
+            closePopup();
+            d->setDate(held);
+            settle();
+            prompts.clear();
+            t.keys();
+            QVERIFY2(inDateBox(d), qPrintable(where + QStringLiteral(": left for ") + focusName()));
+            // What the box shows is the date it takes.
+            const QString shown = shownText(d);
+            QVERIFY2(shown == QLocale::c().toString(t.date, format),
+                     qPrintable(where + QStringLiteral(": shows ") + shown));
+            press(Qt::Key_Return);
+            settle();
+            closePopup();
+            QVERIFY2(prompts.shown().isEmpty(),
+                     qPrintable(where + QStringLiteral(": ") + prompts.lastText()));
+            QVERIFY2(hasDay ? d->date() == t.date
+                            : d->date().month() == t.date.month() && d->date().year() == t.date.year(),
+                     qPrintable(where + QStringLiteral(": ") + d->date().toString(Qt::ISODate)));
+        }
+    }
+}
+
+void TestDateBoxes::editedDocumentKeepsTheDatesTyped_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("how"); // how a part is selected again
+    for (const SavedDocument& s : savedDocuments())
+        for (const char* how : {"click", "double-click", "Left", "Right"})
+            QTest::addRow("%s, %s", s.window, how)
+                << QString::fromLatin1(s.window) << s.steps << QString::fromLatin1(how);
+}
+
+// A saved document edited: the edit/delete password asked in a window of
+// its own, and the date box the window then gives the focus shows its first
+// part selected whole. In every date box a part is typed, selected again and typed
+// again, the year is typed with a slip mended by Backspace, and a separator
+// typed on the month moves on to the year, typed again, each time so that
+// the box shows the date it held; the last box is left open and Alt+S
+// pressed. The document shown again has every date as the box showed it.
+void TestDateBoxes::editedDocumentKeepsTheDatesTyped() {
+    QFETCH(QString, window);
+    QFETCH(QString, steps);
+    QFETCH(QString, how);
+    Prompts prompts;
+    prompts.answerAll(ui::mb::Yes);
+    const QString failed = setUp(window, steps);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed + QStringLiteral(": ") + prompts.lastText()));
+    auto* doc = qobject_cast<docservices::DocWindow*>(m_w.data());
+    QVERIFY(doc);
+    auto* prefix = childOf<QLineEdit>(m_w, QStringLiteral("TxtDocPrefix"));
+    auto* number = childOf<QLineEdit>(m_w, QStringLiteral("TxtDocNo"));
+    QVERIFY(prefix && number);
+    const QString savedPrefix = prefix->text(), savedNumber = number->text();
+    press(Qt::Key_S, Qt::AltModifier);
+    QVERIFY(waitForAnimatedClicks());
+    settle();
+    QVERIFY2(doc->bSaved(), qPrintable(prompts.lastText()));
+    const qint32 saved = doc->savedId();
+    // Called up again by its number.
+    prefix->setText(savedPrefix);
+    number->setFocus(Qt::TabFocusReason);
+    settle();
+    number->selectAll();
+    type(savedNumber);
+    press(Qt::Key_Tab);
+    settle();
+    closePopup();
+    QCOMPARE(doc->lngTrnId, saved);
+
+    // The password is asked in a window that takes the focus from this one.
+    VLChkRgt::setEdtDelPassPrompt([] {
+        QWidget prompt;
+        prompt.setObjectName(QStringLiteral("frmEdtDelPass"));
+        showActive(&prompt);
+        return std::optional<QString>(kSampleEdtDelPass);
+    });
+    prompts.clear();
+    press(Qt::Key_E, Qt::AltModifier);
+    QVERIFY(waitForAnimatedClicks());
+    settle();
+    QVERIFY(showActive(m_w));
+    settle();
+    QVERIFY2(doc->mode() == docservices::DocMode::Edit, qPrintable(prompts.lastText()));
+    auto* first = qobject_cast<ui::DatePicker*>(ui::activeControl());
+    // The purchase invoices begin an edit in their due days.
+    QCOMPARE(bool(first), !window.startsWith(QLatin1String("frmPur170")));
+    if (first) {
+        const QString selected = selectedText(first);
+        QVERIFY2(!selected.isEmpty() && selected == first->sectionText(first->sectionAt(0)),
+                 qPrintable(first->objectName() + QStringLiteral(": \"") + selected +
+                            QStringLiteral("\" of ") + shownText(first)));
+    }
+
+    QHash<QString, QDate> held;
+    const QList<ui::DatePicker*> boxes = dateBoxes(m_w);
+    QVERIFY(!boxes.isEmpty());
+    for (ui::DatePicker* d : boxes) {
+        d->setFocus(Qt::TabFocusReason);
+        settle();
+        closePopup();
+        const QDate date = d->date();
+        const QString shown = shownText(d);
+        const QString format = d->format();
+        const bool hasDay = format.startsWith(QLatin1String("dd"));
+        const int last = d->sectionCount() - 1;
+        const int month = hasDay ? 1 : 0;
+        const auto showsItsDate = [&](const char* after) {
+            return QStringLiteral("%1, %2: shows %3 for %4")
+                .arg(d->objectName(), QLatin1String(after), shownText(d), shown);
+        };
+        // A part typed, selected again and typed again.
+        const int k = how == QLatin1String("Right") && !hasDay ? last : month;
+        const int value = k == last ? date.year() : date.month();
+        const int other = k == last ? date.year() + 1 : date.month() % 12 + 1;
+        selectAgain(d, how, k);
+        type(figureFor(d, k, other));
+        selectAgain(d, how, k);
+        type(figureFor(d, k, value));
+        QVERIFY2(shownText(d) == shown, qPrintable(showsItsDate("part typed again")));
+        // Backspace in the year.
+        const QString year = QString::number(date.year());
+        press(Qt::Key_End);
+        type(year.left(3) + QString::number((date.year() + 1) % 10));
+        press(Qt::Key_Backspace);
+        type(year.right(1));
+        QVERIFY2(shownText(d) == shown, qPrintable(showsItsDate("Backspace")));
+        // A separator after the month as it stands moves on to the year.
+        putCaret(d, QStringLiteral("click"), month);
+        type(separatorOf(format) + QString::number(date.year()));
+        QVERIFY2(shownText(d) == shown, qPrintable(showsItsDate("separator")));
+        QVERIFY2(inDateBox(d), qPrintable(d->objectName() + QStringLiteral(": left for ") + focusName()));
+        // The last box keeps its figure open: Alt+S finishes it.
+        if (d != boxes.constLast()) press(Qt::Key_Tab);
+        settle();
+        closePopup();
+        held.insert(d->objectName(), date);
+    }
+    prompts.clear();
+    press(Qt::Key_S, Qt::AltModifier);
+    QVERIFY(waitForAnimatedClicks());
+    settle();
+    QVERIFY2(doc->bSaved(), qPrintable(prompts.lastText()));
+    QVERIFY(doc->ShowDocument(saved));
+    settle();
+    for (auto it = held.cbegin(); it != held.cend(); ++it) {
+        auto* d = childOf<ui::DatePicker>(m_w, it.key());
+        QVERIFY(d);
+        const bool month = !d->format().contains(QLatin1String("dd"));
+        QVERIFY2(month ? d->date().month() == it.value().month() && d->date().year() == it.value().year()
+                       : d->date() == it.value(),
+                 qPrintable(it.key() + QStringLiteral(": ") + d->date().toString(Qt::ISODate) +
+                            QStringLiteral(" for ") + it.value().toString(Qt::ISODate)));
     }
 }
 

@@ -834,16 +834,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("ahead");
         QTest::addColumn<bool>("taken");
-        QTest::newRow("the password") << testsupport::kSampleEdtDelPass << true << true;
+        QTest::addColumn<bool>("clickBehind"); // Edit clicked on the window behind the shown prompt
+        QTest::newRow("the password") << testsupport::kSampleEdtDelPass << true << true << false;
         QTest::newRow("a wrong password")
-            << testsupport::kSampleEdtDelPass + QStringLiteral("9") << true << false;
+            << testsupport::kSampleEdtDelPass + QStringLiteral("9") << true << false << false;
         QTest::newRow("the password typed into the shown prompt")
-            << testsupport::kSampleEdtDelPass << false << true;
+            << testsupport::kSampleEdtDelPass << false << true << false;
+        QTest::newRow("a click on the window behind the shown prompt")
+            << testsupport::kSampleEdtDelPass << false << true << true;
     }
     void passwordTypedAheadOfItsPrompt() {
         QFETCH(QString, typed);
         QFETCH(bool, ahead);
         QFETCH(bool, taken);
+        QFETCH(bool, clickBehind);
         MDIPur frame;
         frame.resize(1600, 1000);
         QVERIFY(testsupport::showActive(&frame));
@@ -870,7 +874,7 @@ private Q_SLOTS:
         VLChkRgt::setEdtDelPassPrompt({});
         // A prompt still up once the keys are handled is ended, so that the test goes on.
         QTimer::singleShot(3000, this, [] {
-            QWidget* m = QApplication::activeModalWidget();
+            QWidget* m = shownWindow(QStringLiteral("frmEdtDelPass"));
             if (!m) return;
             auto* end = m->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
             if (!end) end = m->findChild<QPushButton*>(QStringLiteral("cmdOK"));
@@ -885,6 +889,26 @@ private Q_SLOTS:
             for (QChar c : typed)
                 postKey(keysTo, c.unicode(), Qt::NoModifier, QString(c));
             postKey(keysTo, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        } else if (clickBehind) {
+            // Found by its name: a prompt that failed to be modal is found too.
+            auto* poll = new QTimer(this);
+            poll->setInterval(10);
+            connect(poll, &QTimer::timeout, this, [poll, &frame, w, typed] {
+                QWidget* prompt = shownWindow(QStringLiteral("frmEdtDelPass"));
+                if (!prompt) return;
+                poll->deleteLater();
+                poll->stop();
+                // A click where Edit is, as the window system sends it to the main window.
+                auto* edit = w->findChild<QPushButton*>(QStringLiteral("cmdEdit"));
+                QVERIFY(edit && edit->isVisible() && edit->isEnabled());
+                QTest::mouseClick(frame.windowHandle(), Qt::LeftButton, {},
+                                  edit->mapTo(&frame, edit->rect().center()));
+                settle();
+                auto* box = prompt->findChild<QLineEdit*>(QStringLiteral("txtPassword"));
+                QTest::keyClicks(box, typed);
+                QTest::keyClick(box, Qt::Key_Return);
+            });
+            poll->start();
         } else {
             testsupport::whenModalUp([typed](QWidget* prompt) {
                 QTest::keyClicks(prompt->focusWidget(), typed);

@@ -160,10 +160,15 @@ QList<ui::DatePicker*> TestTypedEntry::dateBoxes() const {
     return boxes;
 }
 
-// One step of a set-up: a step of runWindowStep, or "prints" (the print
-// windows stand in by plain windows).
+// One step of a set-up: a step of runWindowStep, "prints" (the print
+// windows stand in by plain windows) or "debtors" (the sample's consignee
+// and customer of a sales bill made debtors).
 bool TestTypedEntry::run(const QString& step) {
     if (const std::optional<bool> done = runWindowStep(m_w, step)) return *done;
+    if (step == QLatin1String("debtors")) {
+        Globals::cnMaster.execute(QStringLiteral("UPDATE ActMst SET ActGrpId = 5 WHERE ActId IN (32, 33)"));
+        return true;
+    }
     if (step == QLatin1String("prints")) {
         for (const char* name : {"RptSO", "RptSOSch", "RptWIPSales", "RptWIPBill", "RptQuotBill"})
             WindowRegistry::add(QString::fromLatin1(name), WindowRegistry::Kind::Separate,
@@ -1165,6 +1170,9 @@ void TestTypedEntry::amountTheRateChangesIsSaid_data() {
         {"frmQuotRec", "new box:TxtParty:DST01", "Fg", 3, 5, 6},
         {"frmPur170KMV", "new box:TxtParty:DST01", "Fg", 6, 7, 8},
         {"frmDC164", "new box:TxtParty:GBH01 box:TxtCustomer:SGF01", "Fg", 5, 7, 8},
+        // The sales bill's amount typed is its Ass. Value.
+        {"frmSales165", "debtors new box:TxtParty:DST01 box:TxtCnge:GBH01 box:TxtCustCode:MAE01", "Fg", 5, 7,
+         8},
     };
     const struct {
         const char* name;
@@ -1175,6 +1183,8 @@ void TestTypedEntry::amountTheRateChangesIsSaid_data() {
          "An amount of 100000.00 over quantity 7777.7777 gives Rate 12.86: the amount is 100022.22."},
         {"amount over three", "3", "100", "33.33", "99.99",
          "An amount of 100.00 over quantity 3 gives Rate 33.33: the amount is 99.99."},
+        {"amount over a lakh", "100000", "123456", "1.23", "123000.00",
+         "An amount of 123456.00 over quantity 100000 gives Rate 1.23: the amount is 123000.00."},
     };
     for (const auto& w : windows)
         for (const auto& f : figures)

@@ -38,6 +38,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMap>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -207,6 +208,35 @@ class TestCompanyGui : public QObject {
         db::Connection cn;
         cn.open(m_folder->file(name), Globals::dbKey());
         return cn;
+    }
+
+    // A key as the clerk presses it: to the open menu or the focused control,
+    // else to the main window (its menu keys work with no window open).
+    void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QWidget* t = testsupport::keyTarget();
+        QTest::keyClick(t ? t : &main(), Qt::Key(k), mods);
+        testsupport::settle();
+        settle();
+    }
+    // Alt and a menu's key, then an item's key in the menu that drops.
+    void menuKeys(int menu, int item) {
+        key(menu, Qt::AltModifier);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        key(item);
+        QVERIFY(!QApplication::activePopupWidget());
+    }
+    // The name and password typed into the login window, then Enter to OK.
+    void loginByKeys(frmLoginPur* w, const QString& name, const QString& password) {
+        QVERIFY(w);
+        QVERIFY(testsupport::waitForKeysTo(w->findChild<QLineEdit*>(QStringLiteral("txtUserName"))));
+        testsupport::type(name);
+        key(Qt::Key_Return);
+        testsupport::type(password);
+        key(Qt::Key_Return);
+        QVERIFY(testsupport::waitForKeysTo(w->findChild<QPushButton*>(QStringLiteral("cmdOK"))));
+        Prompts p;
+        p.expect(QStringLiteral("Welcome ") + name);
+        key(Qt::Key_Return);
     }
 
 private Q_SLOTS:
@@ -1025,6 +1055,111 @@ private Q_SLOTS:
             if (i > from && i < to && !n.startsWith(QLatin1String("mnuQTN"))) expected << n;
         }
         QCOMPARE(enabledRightsItems(main()), sorted(expected));
+    }
+
+    // Rights given while a window is maximized in the main window, whose
+    // caption then names that window too, and rights an earlier release
+    // stored under such a caption: the editor shows them, saves them under
+    // the program's name, and the user has them at the next login.
+    void rightsGivenWhileAWindowIsMaximized_data() {
+        QTest::addColumn<bool>("storedUnderACaption");
+        QTest::newRow("reports ticked by keys") << false;
+        QTest::newRow("rows stored under a maximized window's caption") << true;
+    }
+    void rightsGivenWhileAWindowIsMaximized() {
+        QFETCH(bool, storedUnderACaption);
+        const QString program = QString::fromLatin1(MDIPur::kCaption);
+        // Every report item: the items between the Reports menu and the Window menu.
+        QStringList reports;
+        {
+            MDIPur frame;
+            const QList<QAction*>& all = frame.menuActions();
+            const qsizetype from = all.indexOf(frame.menuAction(QStringLiteral("mnuRpt0")));
+            const qsizetype to = all.indexOf(frame.menuAction(QStringLiteral("mnuWind")));
+            for (qsizetype i = from + 1; i < to; ++i)
+                if (MDIPur::isRightsControlled(all[i]->objectName())) reports << all[i]->objectName();
+        }
+        QVERIFY(reports.size() > 10);
+        if (storedUnderACaption) {
+            db::Connection s = open(QStringLiteral("S1.sdb"));
+            int id = 900;
+            for (const QString& menu : std::as_const(reports))
+                s.execute(
+                    QStringLiteral("INSERT INTO UserRights (UserRightsId, NewId, UserId, SecCd, MdlName, "
+                                   "MenuName, Rights) VALUES (?, 1, 2, ?, ?, ?, '1')"),
+                    {id++, program, program, menu});
+            s.execute(QStringLiteral("UPDATE UserRights SET SecCd = ? WHERE UserId = 2"),
+                      {program + QStringLiteral(" - [Purchase Order]")});
+        }
+
+        frmLoginPur* login = selectSample();
+        QVERIFY(testsupport::showActive(&main()));
+        loginByKeys(login, QStringLiteral("su"), QStringLiteral("admin"));
+        QCOMPARE(Globals::intUserId, -1);
+
+        // User Master, enlarged to the whole frame: the caption names it.
+        menuKeys(Qt::Key_M, Qt::Key_U);
+        QWidget* list = main().findWindow(QStringLiteral("frmUserMaster"));
+        QVERIFY(list);
+        key(Qt::Key_F10, Qt::ControlModifier);
+        QVERIFY(qobject_cast<QMdiSubWindow*>(list->parentWidget())->isMaximized());
+        QCOMPARE_NE(main().windowTitle(), program);
+
+        // User Rights: meena, the one section, Show.
+        menuKeys(Qt::Key_M, Qt::Key_R);
+        auto* ed = qobject_cast<UserMngSal*>(main().findWindow(QStringLiteral("UserMngSal")));
+        QVERIFY(ed);
+        auto* users = ed->findChild<QComboBox*>(QStringLiteral("Combo1"));
+        auto* sections = ed->findChild<QComboBox*>(QStringLiteral("Combo2"));
+        QVERIFY(testsupport::waitForKeysTo(users));
+        testsupport::type(QStringLiteral("m"));
+        QCOMPARE(users->currentText(), QStringLiteral("meena"));
+        key(Qt::Key_Tab); // Enter would press Show
+        QVERIFY(testsupport::waitForKeysTo(sections));
+        testsupport::type(QStringLiteral("B"));
+        QCOMPARE(sections->currentText(), program);
+        key(Qt::Key_S, Qt::AltModifier);
+        QVERIFY(testsupport::waitForAnimatedClicks());
+        settle();
+        // What meena has is shown ticked.
+        QVERIFY(ed->nodeItem(QStringLiteral("mnuPur1")));
+        QCOMPARE(ed->nodeItem(QStringLiteral("mnuPur1"))->checkState(0), Qt::Checked);
+        QCOMPARE(ed->nodeItem(QStringLiteral("mnuCENVAT2"))->checkState(0),
+                 storedUnderACaption ? Qt::Checked : Qt::Unchecked);
+        if (!storedUnderACaption) {
+            // The Reports menu found by its name and ticked with Space: every report with it.
+            QVERIFY(testsupport::waitForKeysTo(ed->findChild<QTreeWidget*>(QStringLiteral("TreeView1"))));
+            testsupport::type(QStringLiteral("Reports"));
+            // Space after the typed search has ended, as a clerk's pause ends it.
+            QTest::qWait(QApplication::keyboardInputInterval() + 50);
+            key(Qt::Key_Space);
+            QCOMPARE(ed->nodeItem(QStringLiteral("mnuCENVAT2"))->checkState(0), Qt::Checked);
+        }
+        {
+            Prompts p;
+            p.expect(QStringLiteral("Rights saved."));
+            key(Qt::Key_V, Qt::AltModifier);
+            QVERIFY(testsupport::waitForAnimatedClicks());
+            settle();
+        }
+        // Stored under the program's name only.
+        QStringList sectionsStored;
+        for (db::Recordset rs = Globals::cnSecurity.query(
+                 QStringLiteral("SELECT DISTINCT SecCd FROM UserRights WHERE UserId = 2 AND NewId = 1"));
+             !rs.eof(); rs.next())
+            sectionsStored << rs[0].toString();
+        QCOMPARE(sectionsStored, QStringList{program});
+
+        // Exit; meena logs in while User Master is still maximized.
+        key(Qt::Key_X, Qt::AltModifier);
+        QVERIFY(testsupport::waitForAnimatedClicks());
+        settle();
+        QVERIFY(qobject_cast<QMdiSubWindow*>(list->parentWidget())->isMaximized());
+        key(Qt::Key_I, Qt::ControlModifier);
+        loginByKeys(qobject_cast<frmLoginPur*>(main().findWindow(QStringLiteral("frmLoginPur"))),
+                    QStringLiteral("meena"), QStringLiteral("meena123"));
+        QCOMPARE(Globals::intUserId, 2);
+        QCOMPARE(enabledRightsItems(main()), sorted(kMeenaItems + reports));
     }
 
     void rightsEditorSetsThePassword() {

@@ -18,6 +18,7 @@
 #include <sodium.h>
 
 using namespace company;
+using namespace Qt::StringLiterals;
 using companytest::makeDb;
 
 class TestCompanyLogic : public QObject {
@@ -773,6 +774,81 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(
             db::DbError, SaveRights(m_sec, 1, 2, sec, {QStringLiteral("mnuQTNRec1")}, QStringLiteral("x")));
         QCOMPARE(LoadRights(m_sec, 2, sec, 1).size(), 2);
+    }
+
+    // Rows an earlier release stored under the main window's caption while a
+    // window was maximized in it ("<name> - [User Master]") are the
+    // section's; of rows under several forms of the name the last saved hold.
+    // A save puts the user's rows under the section's own name and keeps the
+    // rows of other sections.
+    void rightsUnderTheCaptionOfAMaximizedWindow_data() {
+        QTest::addColumn<QStringList>("forms"); // SecCd of each row, in the order saved
+        QTest::addColumn<QStringList>("menus"); // MenuName of each row
+        QTest::addColumn<QStringList>("read");  // what the editor and the login take
+        QTest::addColumn<int>("kept");          // rows of other sections, which a save keeps
+        const QString sec = QStringLiteral("BREVIX-ERP (Purchase) 2.1");
+        const QString master = sec + QStringLiteral(" - [User Master]");
+        const QString order = sec + QStringLiteral(" - [Purchase Order]");
+        QTest::newRow("a maximized window's caption")
+            << QStringList{master, master} << QStringList{u"mnuPur1"_s, u"mnuRG2"_s}
+            << QStringList{u"mnuPur1"_s, u"mnuRG2"_s} << 0;
+        QTest::newRow("the own name, then a window's saved later")
+            << QStringList{sec, order} << QStringList{u"mnuBuyReq1"_s, u"mnuPur1"_s}
+            << QStringList{u"mnuPur1"_s} << 0;
+        QTest::newRow("a window's, then the own name saved later")
+            << QStringList{order, sec} << QStringList{u"mnuPur1"_s, u"mnuBuyReq1"_s}
+            << QStringList{u"mnuBuyReq1"_s} << 0;
+        QTest::newRow("two windows' captions")
+            << QStringList{master, order} << QStringList{u"mnuPur1"_s, u"mnuRG2"_s}
+            << QStringList{u"mnuRG2"_s} << 0;
+        QTest::newRow("blanks about the name")
+            << QStringList{u"  "_s + sec + u" "_s, u" "_s + master} << QStringList{u"mnuPur1"_s, u"mnuRG2"_s}
+            << QStringList{u"mnuRG2"_s} << 0;
+        QTest::newRow("names that are no window's caption of the section")
+            << QStringList{sec + u" - User Master"_s, sec + u"x - [User Master]"_s,
+                           u"Other - [User Master]"_s, sec + u" - []"_s, sec + u" - [User Master"_s}
+            << QStringList{u"mnuPur1"_s, u"mnuRG2"_s, u"mnuBuyReq1"_s, u"mnuPOSch1"_s, u"mnuQTNRec1"_s}
+            << QStringList{} << 5;
+    }
+    void rightsUnderTheCaptionOfAMaximizedWindow() {
+        QFETCH(QStringList, forms);
+        QFETCH(QStringList, menus);
+        QFETCH(QStringList, read);
+        QFETCH(int, kept);
+        addUser(1, 1, QStringLiteral("Ravi"), QStringLiteral("p"));
+        addUser(2, 1, QStringLiteral("Asha"), QStringLiteral("p"));
+        const QString sec = QStringLiteral("BREVIX-ERP (Purchase) 2.1");
+        for (int i = 0; i < forms.size(); ++i)
+            m_sec.execute(
+                QStringLiteral("INSERT INTO UserRights (UserRightsId, NewId, UserId, SecCd, MdlName, "
+                               "MenuName, Rights) VALUES (?, 1, 1, ?, ?, ?, '1')"),
+                {100 + i, forms[i], forms[i], menus[i]});
+        // Another user's rows under a window's caption stay that user's.
+        m_sec.execute(QStringLiteral("INSERT INTO UserRights (UserRightsId, NewId, UserId, SecCd, MdlName, "
+                                     "MenuName, Rights) VALUES (90, 1, 2, ?, ?, 'mnuMrgSet1', '1')"),
+                      {sec + u" - [User Rights]"_s, sec});
+
+        const QSet<QString> expected(read.cbegin(), read.cend());
+        QCOMPARE(LoadRights(m_sec, 1, sec, 1), expected);
+        QSet<QString> granted;
+        for (const RightsRow& r : LoadRightsRows(m_sec, 1, sec, 1))
+            if (r.granted) granted.insert(r.menuName);
+        QCOMPARE(granted, expected);
+
+        SaveRights(m_sec, 1, 1, sec, {QStringLiteral("mnuQTNRec1")}, std::nullopt);
+        QCOMPARE(LoadRights(m_sec, 1, sec, 1), QSet<QString>{QStringLiteral("mnuQTNRec1")});
+        QCOMPARE(
+            m_sec
+                .scalar(QStringLiteral("SELECT count(*) FROM UserRights WHERE UserId = 1 AND SecCd <> ?"),
+                        {sec})
+                .toInt(),
+            kept);
+        QCOMPARE(m_sec
+                     .scalar(QStringLiteral("SELECT count(*) FROM UserRights WHERE UserId = 1 AND SecCd = ?"),
+                             {sec})
+                     .toInt(),
+                 1);
+        QCOMPARE(LoadRights(m_sec, 2, sec, 1), QSet<QString>{QStringLiteral("mnuMrgSet1")});
     }
 
     // One user id with rights in two companies of the file: each company's

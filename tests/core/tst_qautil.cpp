@@ -829,6 +829,72 @@ private Q_SLOTS:
         QCOMPARE(rateRows(cn).size(), 4);
         QCOMPARE(prompts.count(), 0);
     }
+
+    // A party's sale rate on 2023-05-01 against a product that already has
+    // rows of other dates: the party's own at 90 and then 100, one of its
+    // own after that date at 90, and another party's and the general one at
+    // 90 in between. Only the party's latest row counts (for UpRatePrd the
+    // latest on or before the date): 90 is a change and is recorded, 100 is not.
+    void partyRateOverOlderRows_data() {
+        QTest::addColumn<QString>("routine");
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<bool>("recorded");
+        for (const char* routine : {"UpRatePrd", "UpPrtyWRate"}) {
+            QTest::addRow("%s, back to an older rate", routine)
+                << QString::fromLatin1(routine) << 90.0 << true;
+            QTest::addRow("%s, the latest rate again", routine)
+                << QString::fromLatin1(routine) << 100.0 << false;
+        }
+    }
+    void partyRateOverOlderRows() {
+        QFETCH(QString, routine);
+        QFETCH(double, rate);
+        QFETCH(bool, recorded);
+        TempDb db(QString::fromLatin1(kRates));
+        db::Connection& cn = db.cn();
+        const QDate may(2023, 5, 1);
+        // id, rate type, party, date, sale rate
+        const struct {
+            int id, rateType, actId;
+            QDate date;
+            double salRate;
+        } older[] = {
+            {1, 2, 40, QDate(2023, 4, 1), 90},   {2, 2, 40, QDate(2023, 4, 20), 100},
+            {3, 2, 40, QDate(2023, 6, 1), 90},   {4, 2, 41, QDate(2023, 4, 25), 90},
+            {5, 1, 0, QDate(2023, 4, 28), 90},   {6, 1, 40, QDate(2023, 4, 1), 90},
+            {7, 1, 40, QDate(2023, 4, 20), 100}, {8, 1, 41, QDate(2023, 4, 25), 90},
+        };
+        for (const auto& r : older)
+            cn.execute(
+                QStringLiteral("INSERT INTO PrtyWRate (PrtyWRateId, NewID, PrdId, RateType, RateDate, "
+                               "ActId, SalRate, DiscRate, MarkRate) VALUES (?, 1, 5, ?, ?, ?, ?, 0, 0)"),
+                {r.id, r.rateType, r.date, r.actId, r.salRate});
+        testsupport::Prompts prompts;
+        int rateType = 1;
+        if (routine == QLatin1String("UpRatePrd")) {
+            QAUtil01::UpRatePrd(gridCell, 0, cn, 5, may, 40, 1, rate, 1, 0, 1);
+            rateType = 2;
+        } else {
+            QAUtil01::RateValues v;
+            v.salRate = rate;
+            v.selector = 2;
+            QAUtil01::UpPrtyWRate(cn, 5, may, 40, 1, v);
+        }
+        QCOMPARE(prompts.count(), 0);
+        const QList<RateRow> rows = rateRows(cn);
+        QCOMPARE(rows.size(), int(std::size(older)) + (recorded ? 1 : 0));
+        // The older rows stay as they were.
+        for (qsizetype i = 0; i < qsizetype(std::size(older)); ++i) {
+            QCOMPARE(rows[i].date, older[i].date);
+            QCOMPARE(rows[i].salRate, older[i].salRate);
+        }
+        if (!recorded) return;
+        const RateRow& added = rows.last();
+        QCOMPARE(added.rateType, rateType);
+        QCOMPARE(added.actId, 40);
+        QCOMPARE(added.date, may);
+        QCOMPARE(added.salRate, rate);
+    }
 };
 
 QTEST_MAIN(TestQAUtil)

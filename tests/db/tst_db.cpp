@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/prctl.h>
 #include <sys/stat.h>
 
 using db::Connection;
@@ -56,6 +57,34 @@ int runWorker(const QString& path, int count, int tag) {
         t.commit();
     }
     return 0;
+}
+
+// What /proc/self/smaps tells of this process's mapping that holds
+// `address`: its bytes on 2 MiB pages (AnonHugePages), and whether it was
+// advised for them (the "hg" of its VmFlags).
+struct MappedPages {
+    qint64 large = 0;
+    bool advised = false;
+};
+MappedPages pagesAt(quintptr address) {
+    QFile f(QStringLiteral("/proc/self/smaps"));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    MappedPages pages;
+    bool inside = false;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        const QList<QByteArray> range = words.first().split('-');
+        bool ok1 = false, ok2 = false;
+        const quintptr start = range.value(0).toULongLong(&ok1, 16),
+                       end = range.value(1).toULongLong(&ok2, 16);
+        if (range.size() == 2 && ok1 && ok2)
+            inside = start <= address && address < end;
+        else if (inside && words.first() == "AnonHugePages:")
+            pages.large = words.value(1).toLongLong() * 1024;
+        else if (inside && words.first() == "VmFlags:")
+            pages.advised = words.contains("hg");
+    }
+    return pages;
 }
 } // namespace
 
@@ -611,27 +640,36 @@ private Q_SLOTS:
             const char* library;
             db::KeyMemory memory;
             int largePages; // offered by the machine
+            int granted;    // whether the work area came on them
             bool sodiumFails, largePageFails;
             int areas; // libargon2 work areas given back
-        } paths[] = {
-            {"libargon2", db::KeyMemory::LargePages, 1, false, false, 1},
-            {"libsodium", db::KeyMemory::SmallPages, 1, false, false, 0},
-            {"default with large pages: libargon2", db::KeyMemory::Any, 1, false, false, 1},
-            {"default with large pages, libsodium failing: libargon2", db::KeyMemory::Any, 1, true, false, 1},
-            {"default with large pages, libargon2 failing: libsodium", db::KeyMemory::Any, 1, false, true, 0},
-            {"default without large pages: libsodium", db::KeyMemory::Any, 0, false, false, 0},
-            {"default without large pages, libsodium failing: libargon2", db::KeyMemory::Any, 0, true, false,
-             1},
-            {"default without large pages, libargon2 failing: libsodium", db::KeyMemory::Any, 0, false, true,
-             0}};
+        } paths[] = {{"libargon2", db::KeyMemory::LargePages, 1, 1, false, false, 1},
+                     {"libargon2 on small pages", db::KeyMemory::LargePages, 1, 0, false, false, 1},
+                     {"libsodium", db::KeyMemory::SmallPages, 1, 1, false, false, 0},
+                     {"default with large pages: libargon2", db::KeyMemory::Any, 1, 1, false, false, 1},
+                     {"default with large pages, libsodium failing: libargon2", db::KeyMemory::Any, 1, 1,
+                      true, false, 1},
+                     {"default with large pages, libargon2 failing: libsodium", db::KeyMemory::Any, 1, 1,
+                      false, true, 0},
+                     {"default with large pages offered, none granted: libsodium", db::KeyMemory::Any, 1, 0,
+                      false, false, 0},
+                     {"default with large pages offered, none granted, libsodium failing: libargon2",
+                      db::KeyMemory::Any, 1, 0, true, false, 1},
+                     {"default without large pages: libsodium", db::KeyMemory::Any, 0, 0, false, false, 0},
+                     {"default without large pages, libsodium failing: libargon2", db::KeyMemory::Any, 0, 0,
+                      true, false, 1},
+                     {"default without large pages, libargon2 failing: libsodium", db::KeyMemory::Any, 0, 0,
+                      false, true, 0}};
         const auto back = qScopeGuard([] {
             db::failSodiumKeyForTests(false);
             db::failLargePageKeyForTests(false);
             db::offerLargePagesForTests(-1);
+            db::grantLargePagesForTests(-1);
         });
         for (const auto& path : paths) {
             given = 0;
             db::offerLargePagesForTests(path.largePages);
+            db::grantLargePagesForTests(path.granted);
             db::failSodiumKeyForTests(path.sodiumFails);
             db::failLargePageKeyForTests(path.largePageFails);
             QCOMPARE(db::deriveFileKey(password.toUtf8(), path.memory).toHex(), key);
@@ -647,6 +685,64 @@ private Q_SLOTS:
         db::failLargePageKeyForTests(false);
         QCOMPARE(notWiped, QList<size_t>());
         QCOMPARE(Key::fromPassword(password).literal(), "x'" + key + "'");
+    }
+
+    // The default derivation tries large pages where the kernel's setting
+    // offers them, "always" or only on request ("madvise"), and keeps
+    // libargon2 only on a work area that came on them.
+    void largePagesOfferedBySetting_data() {
+        QTest::addColumn<QByteArray>("setting");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("on request") << QByteArray("always [madvise] never\n") << true;
+        QTest::newRow("always") << QByteArray("[always] madvise never\n") << true;
+        QTest::newRow("never") << QByteArray("always madvise [never]\n") << false;
+        QTest::newRow("no setting") << QByteArray() << false;
+    }
+    void largePagesOfferedBySetting() {
+        QFETCH(QByteArray, setting);
+        QFETCH(bool, offered);
+        QCOMPARE(db::largePagesOffered(setting), offered);
+    }
+
+    // On this machine, with large pages offered: libargon2's work area is
+    // always advised for them (in "madvise" mode nothing else brings them);
+    // where the kernel grants them (as libargon2 forced finds its work
+    // area), the default runs libargon2 on them, and only there; with large
+    // pages refused to the process (as a service manager may set), it never
+    // runs libargon2.
+    void largePagesTriedOnlyWhereGranted() {
+        const QByteArray password("qv5871mkp");
+        const QByteArray stored("51683fd706fc0e94e3031a6a4c89e08ae96fead0b4c1392b48d12f7cc8814d99");
+        QList<bool> onLargePages; // of each libargon2 work area given back, as the kernel tells
+        int unadvised = 0;
+        db::watchKeyWorkArea([&](const unsigned char* area, size_t bytes) {
+            const MappedPages pages = pagesAt(reinterpret_cast<quintptr>(area));
+            onLargePages << (pages.large >= qint64(bytes));
+            if (!pages.advised) ++unadvised;
+        });
+        const auto back = qScopeGuard([] {
+            db::watchKeyWorkArea({});
+            db::offerLargePagesForTests(-1);
+            prctl(PR_SET_THP_DISABLE, 0, 0, 0, 0);
+        });
+        db::offerLargePagesForTests(1);
+        QCOMPARE(db::deriveFileKey(password, db::KeyMemory::LargePages).toHex(), stored);
+        QCOMPARE(onLargePages.size(), 1);
+        const bool granted = onLargePages.takeFirst();
+        QCOMPARE(db::deriveFileKey(password).toHex(), stored);
+        if (granted)
+            QCOMPARE(onLargePages, QList<bool>{true});
+        else
+            QVERIFY(!onLargePages.contains(false));
+
+        QCOMPARE(prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0), 0);
+        onLargePages.clear();
+        QCOMPARE(db::deriveFileKey(password, db::KeyMemory::LargePages).toHex(), stored);
+        QCOMPARE(onLargePages, QList<bool>{false});
+        onLargePages.clear();
+        QCOMPARE(db::deriveFileKey(password).toHex(), stored);
+        QCOMPARE(onLargePages, QList<bool>());
+        QCOMPARE(unadvised, 0);
     }
 
     void missingOrForeignFileIsAnError() {

@@ -4,19 +4,26 @@
 // a scan of the program's sources for messages built from a database
 // error's own text, number or what().
 
+#include "platform/db/BusyError.h"
 #include "platform/db/ClerkText.h"
 #include "platform/db/Db.h"
 #include "platform/db/ErrorKind.h"
+#include "platform/db/FileHold.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <exception>
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using db::Connection;
 using db::DbError;
@@ -218,6 +225,21 @@ class TestErrorWords : public QObject {
                 cn.limitSteps(5000);
                 cn.query(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
                                         "SELECT count(*) FROM c"));
+            } else if (kind == QLatin1String("open elsewhere")) {
+                // Another program's connection holds the file shared while it has it open.
+                *file = made("openelsewhere.db");
+                const int other = ::open(QFile::encodeName(*file).constData(), O_RDONLY | O_CLOEXEC);
+                const auto closeOther = qScopeGuard([other] { ::close(other); });
+                if (other < 0 || ::flock(other, LOCK_SH) != 0) return {};
+                db::FileHold alone(*file);
+            } else if (kind == QLatin1String("new password")) {
+                // Another program's password change holds the file alone.
+                *file = made("newpassword.db");
+                const int other = ::open(QFile::encodeName(*file).constData(), O_RDONLY | O_CLOEXEC);
+                const auto closeOther = qScopeGuard([other] { ::close(other); });
+                if (other < 0 || ::flock(other, LOCK_EX) != 0) return {};
+                Connection cn;
+                cn.open(*file, key());
             } else if (kind == QLatin1String("own words")) {
                 throw DbError(0, QStringLiteral("User Name already exist"), QStringLiteral("SaveUser"));
             }
@@ -286,6 +308,21 @@ private Q_SLOTS:
                                       << "to keep its reader going for ever." << true;
         QTest::newRow("the program's own words") << "own words" << save << "User Name already exist"
                                                  << "User Name already exist" << false;
+        // A file a password change needs alone, open in a program; a file such a change holds.
+        QTest::newRow("open in a program, change")
+            << "open elsewhere" << int(Undone::Change) << "The file "
+            << " is open in the program (or one of its tools) on this computer or another, so nothing was "
+               "changed.\nDo it again once the program is closed everywhere."
+            << true;
+        QTest::newRow("held for a new password, open")
+            << "new password" << int(Undone::Open) << "The file "
+            << " is being given a new database password, so it was not opened.\nOpen it again once that has "
+               "ended."
+            << true;
+        QTest::newRow("held for a new password, read")
+            << "new password" << read << "The file "
+            << ", so nothing could be read.\nThe window keeps what you typed: try again once that has ended."
+            << true;
     }
     void eachFailureInClerksWords() {
         QFETCH(QString, kind);
@@ -297,12 +334,13 @@ private Q_SLOTS:
         const std::exception_ptr failed = failure(kind, &file);
         QVERIFY2(failed, "the failure did not come");
         QString said;
-        bool fault = false;
+        bool fault = false, waitedFor = false;
         try {
             std::rethrow_exception(failed);
         } catch (const DbError& e) {
             said = db::ClerkText(e, Undone(undone));
             fault = db::IsProgramFault(e);
+            waitedFor = db::IsBusy(e);
         }
         QVERIFY2(said.startsWith(starts), qPrintable(said));
         QVERIFY2(said.endsWith(ends), qPrintable(said));
@@ -313,6 +351,8 @@ private Q_SLOTS:
         static const QRegularExpression number(QStringLiteral("(^|\\s)-?\\d+(\\s|$)"));
         QVERIFY2(!said.contains(number), qPrintable(said));
         QCOMPARE(db::IsBusyText(said), kind.startsWith(QLatin1String("busy")));
+        // A file a password change holds is waited for as a busy one, said apart.
+        QCOMPARE(waitedFor, kind.startsWith(QLatin1String("busy")) || kind == QLatin1String("new password"));
         QCOMPARE(fault, kind == QLatin1String("fault"));
     }
 

@@ -32,6 +32,8 @@ private Q_SLOTS:
     void passesBillsWithTheKeyboard();
     void remarkEditor();
     void remarkKeepsWholeCharacters();
+    void remarkKeptHoweverLeft_data();
+    void remarkKeptHoweverLeft();
     void partyChoice_data();
     void partyChoice();
     void failedSaveKeepsTheList();
@@ -204,10 +206,11 @@ void TestFrmBillPass::remarkEditor() {
     QCOMPARE(fg->TextMatrix(1, 6), QStringLiteral("checked o"));
     QCOMPARE(focusName(), QStringLiteral("Fg"));
 
-    // Leaving the editor other than by Enter drops the typing.
+    // Emptied and left for another control, it keeps the old remark too.
     fg->moveTo(1, 6);
-    type(QStringLiteral("lost"));
-    QVERIFY(fg->isEditing());
+    type(QStringLiteral(" "));
+    press(Qt::Key_Backspace);
+    QCOMPARE(txt->text(), QString());
     child<QPushButton>("CmdSave")->setFocus();
     settle();
     QVERIFY(!fg->isEditing());
@@ -252,6 +255,70 @@ void TestFrmBillPass::remarkKeepsWholeCharacters() {
     settle();
     QCOMPARE(prompts.count(), 0);
     QCOMPARE(termsOf(9003).mid(2), first45 + eAcute);
+}
+
+void TestFrmBillPass::remarkKeptHoweverLeft_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("row"); // where the cursor then is
+    for (const auto& [how, row] :
+         {std::pair{"click on row 1", 1}, std::pair{"Tab", 2}, std::pair{"Shift+Tab", 2}, std::pair{"Up", 1},
+          std::pair{"Down", 3}, std::pair{"Alt+S", 2}, std::pair{"Alt+L answered No", 2}})
+        QTest::newRow(how) << QString::fromLatin1(how) << row;
+}
+
+// Row 2 passed with Y, Right to its remark and a remark typed; the editor is
+// left some way other than Enter. The row keeps the remark typed and the
+// save (Alt+S) writes it.
+void TestFrmBillPass::remarkKeptHoweverLeft() {
+    QFETCH(QString, how);
+    QFETCH(int, row);
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    show();
+    auto* fg = child<ui::FlexGrid>("Fg");
+    fg->moveTo(2, FrmBillPass::ColPassed);
+    type(QStringLiteral("y"));
+    press(Qt::Key_Right);
+    QCOMPARE(fg->Col(), FrmBillPass::ColRemark);
+    type(QStringLiteral("paid late"));
+    QVERIFY(fg->isEditing());
+
+    if (how == QLatin1String("click on row 1")) {
+        const QModelIndex cell =
+            fg->model()->index(1 - fg->FixedRows(), FrmBillPass::ColBillNo - fg->FixedCols());
+        QTest::mouseClick(fg->viewport(), Qt::LeftButton, {}, fg->visualRect(cell).center());
+        settle();
+    } else if (how == QLatin1String("Tab")) {
+        press(Qt::Key_Tab);
+    } else if (how == QLatin1String("Shift+Tab")) {
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+    } else if (how == QLatin1String("Up")) {
+        press(Qt::Key_Up);
+    } else if (how == QLatin1String("Down")) {
+        press(Qt::Key_Down);
+    } else if (how == QLatin1String("Alt+L answered No")) {
+        prompts.expect(QStringLiteral("Are you sure to Quit?"), ui::mb::No);
+        press(Qt::Key_L, Qt::AltModifier);
+        QVERIFY(waitForAnimatedClicks());
+        settle();
+        QVERIFY(prompts.allConsumed());
+        QVERIFY(m_w && m_w->isVisible());
+    }
+    if (how != QLatin1String("Alt+S")) {
+        QCOMPARE(fg->Row(), row);
+        // What row 2 shows: the cell, or the editor still open over it.
+        const bool open = fg->isEditing() && fg->editorCell() == ui::GridCell{2, FrmBillPass::ColRemark};
+        QCOMPARE(open ? fg->textEditor()->text() : fg->TextMatrix(2, FrmBillPass::ColRemark),
+                 QStringLiteral("paid late"));
+    }
+
+    press(Qt::Key_S, Qt::AltModifier);
+    QVERIFY(waitForAnimatedClicks());
+    settle();
+    QCOMPARE(prompts.count(), how == QLatin1String("Alt+L answered No") ? 1 : 0);
+    QVERIFY(!fg->isEditing());
+    QCOMPARE(fg->TextMatrix(2, FrmBillPass::ColRemark), QStringLiteral("paid late"));
+    QCOMPARE(termsOf(9003), QStringLiteral("1 paid late"));
 }
 
 void TestFrmBillPass::partyChoice_data() {

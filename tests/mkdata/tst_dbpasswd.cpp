@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QTest>
 
@@ -30,6 +31,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include <fcntl.h>
@@ -222,51 +224,106 @@ QList<testsupport::PlantedText> plantedInUnits() {
 class TestDbPasswd : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    // The password tools while another program holds a file of the folder
-    // (a write under way): they say the files were busy, never the
-    // database's words, and change nothing.
-    void toolsSayBusy_data() {
+    // The tools while another program holds a file of the folder: merely
+    // open (a password change needs it alone), saving into it (a write under
+    // way), or changing the folder's password. Each says what holds the file
+    // in its own words, never a window's nor the database's, and a tool that
+    // stops changes nothing.
+    void toolsSayWhatHoldsAFile_data() {
         QTest::addColumn<QString>("tool");
         QTest::addColumn<QString>("held");
+        QTest::addColumn<QString>("by"); // "open", "saving" or "new password"
+        QTest::addColumn<int>("code");
         QTest::addColumn<QString>("said");
-        QTest::newRow("edpasswd, company list held")
-            << "edpasswd"
-            << "VLSYSDB.MDB"
-            << " seconds while other users were saving, so nothing was changed.\nDo it again and it will go "
-               "through.";
-        QTest::newRow("dbpasswd, masters held")
+        const QString openWords = QStringLiteral(
+            " is open in the program (or one of its tools) on this computer or another, so nothing was "
+            "changed.\nDo it again once the program is closed everywhere.");
+        const QString busyWords =
+            QStringLiteral(" seconds while other users were saving, so nothing was changed.\nDo it again and "
+                           "it will go through.");
+        const QString changeWords =
+            QStringLiteral("VLSYSDB.MDB is being given a new database password, so nothing was "
+                           "changed.\nDo it again once that has ended.");
+        QTest::newRow("dbpasswd, masters open") << "dbpasswd"
+                                                << "M1.sdb"
+                                                << "open" << 1 << QStringLiteral("M1.sdb") + openWords;
+        // Open until the program is closed, however soon the save ends.
+        QTest::newRow("dbpasswd, masters saved into")
             << "dbpasswd"
             << "M1.sdb"
-            << " while other users were saving, so nothing was changed.\nDo it "
-               "again and it will go through.";
+            << "saving" << 1 << QStringLiteral("M1.sdb") + openWords;
+        // The company list is read to know the year files: that read waits for the save.
+        QTest::newRow("dbpasswd, company list saved into") << "dbpasswd"
+                                                           << "VLSYSDB.MDB"
+                                                           << "saving" << 1 << busyWords;
+        QTest::newRow("edpasswd, company list open") << "edpasswd"
+                                                     << "VLSYSDB.MDB"
+                                                     << "open" << 0 << "has its new edit/delete password.";
+        QTest::newRow("edpasswd, company list saved into") << "edpasswd"
+                                                           << "VLSYSDB.MDB"
+                                                           << "saving" << 1 << busyWords;
+        QTest::newRow("edpasswd, password being changed") << "edpasswd"
+                                                          << "VLSYSDB.MDB"
+                                                          << "new password" << 1 << changeWords;
+        QTest::newRow("mkdata, company list saved into") << "mkdata"
+                                                         << "VLSYSDB.MDB"
+                                                         << "saving" << 1 << busyWords;
+        QTest::newRow("mkdata, password being changed") << "mkdata"
+                                                        << "VLSYSDB.MDB"
+                                                        << "new password" << 1 << changeWords;
     }
-    void toolsSayBusy() {
+    void toolsSayWhatHoldsAFile() {
         QFETCH(QString, tool);
         QFETCH(QString, held);
+        QFETCH(QString, by);
+        QFETCH(int, code);
         QFETCH(QString, said);
-        testsupport::ProgramFolder f;
+        const bool sample = tool == QLatin1String("mkdata");
+        // mkdata makes the sample only in a folder whose company list names no company.
+        testsupport::ProgramFolder f(sample ? testsupport::ProgramFolder::TemplatesOnly
+                                            : testsupport::ProgramFolder::Sample);
+        if (sample)
+            QVERIFY(
+                QFile::copy(f.file(QStringLiteral("VLSYSDB.tpl")), f.file(QStringLiteral("VLSYSDB.MDB"))));
         const QString old = iniPassword(f.path());
-        const QByteArray before = bytesOf(f.file(QStringLiteral("VLSYSDB.MDB")));
+        // Every entry of the folder with its bytes (a folder's are none).
+        const auto contents = [&f] {
+            QMap<QString, QByteArray> all;
+            for (const QString& n :
+                 QDir(f.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+                all.insert(n, bytesOf(f.file(n)));
+            return all;
+        };
+        const QMap<QString, QByteArray> before = contents();
+        std::optional<db::FileHold> changing;
         db::Connection other;
-        other.open(f.file(held), db::Key::fromPassword(old));
-        other.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        if (by == QLatin1String("new password")) {
+            changing.emplace(f.file(held));
+        } else {
+            other.open(f.file(held), db::Key::fromPassword(old));
+            if (by == QLatin1String("saving")) other.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        }
         QProcess p;
-        p.start(::tool(tool), tool == QLatin1String("edpasswd") ? QStringList{f.path(), QStringLiteral("1")}
-                                                                : QStringList{f.path()});
+        p.start(::tool(tool),
+                tool == QLatin1String("edpasswd") ? QStringList{f.path(), QStringLiteral("1")}
+                : sample ? QStringList{QStringLiteral("--sample"), f.path(), QStringLiteral("--force")}
+                         : QStringList{f.path()});
         QVERIFY(p.waitForStarted());
         p.write(tool == QLatin1String("edpasswd") ? "admin\nn3w\n" : "n3w\n");
         p.closeWriteChannel();
         QVERIFY(p.waitForFinished(120000));
-        const QString out = QString::fromUtf8(p.readAllStandardError()).trimmed();
-        QCOMPARE(p.exitCode(), 1);
-        QVERIFY2(out.startsWith(tool + QStringLiteral(": The company's files stayed busy")), qPrintable(out));
-        QVERIFY2(out.endsWith(said), qPrintable(out));
-        for (const char* raw : {"database is locked", "locked", "sqlite", "open in"})
-            QVERIFY2(!out.contains(QLatin1String(raw), Qt::CaseInsensitive), qPrintable(out));
-        other.rollback();
+        const QString out =
+            QString::fromUtf8(code == 0 ? p.readAllStandardOutput() : p.readAllStandardError()).trimmed();
+        QVERIFY2(p.exitCode() == code, qPrintable(out));
+        QVERIFY2(out.startsWith(tool + QStringLiteral(": ")), qPrintable(out));
+        QVERIFY2(code == 0 ? out.endsWith(said) : out.contains(said), qPrintable(out));
+        for (const char* words : {"window", "you typed", "database is locked", "locked", "sqlite"})
+            QVERIFY2(!out.contains(QLatin1String(words), Qt::CaseInsensitive), qPrintable(out));
+        if (code == 0) return;
+        if (other.inTransaction()) other.rollback();
         other.close();
-        QCOMPARE(bytesOf(f.file(QStringLiteral("VLSYSDB.MDB"))), before);
-        QCOMPARE(iniPassword(f.path()), old);
+        changing.reset();
+        QCOMPARE(contents(), before);
     }
 
     void newFolderGetsAnOwnerOnlyIni() {

@@ -126,10 +126,37 @@ struct SampleHooks {
 };
 
 // --stop <step> <sample> <folder>: a forced sample run into <folder>, its
-// files copied from <sample>, killed (as kill -9 would) at that step.
+// files copied from <sample>, killed (as kill -9 would) at that step. Steps
+// "making" and "copying": killed, its first files made, while it writes a
+// file of the sample (under its name with ".part", its journal beside it),
+// or while it copies one where the system makes no unnamed files (QFile::copy
+// writes it under a temporary name then).
 int killedSampleRun(const QStringList& args) {
     const int at = args.at(2).toInt();
-    SampleHooks hooks(args.at(3));
+    const QString sample = args.at(3);
+    SampleHooks hooks(sample);
+    if (args.at(2) == QLatin1String("making") || args.at(2) == QLatin1String("copying"))
+        mkdata::setSampleMaker([sample,
+                                copying = args.at(2) == QLatin1String("copying")](const QString& staging) {
+            const QStringList made =
+                QDir(sample).entryList({QStringLiteral("*.tpl")}, QDir::Files, QDir::Name);
+            for (const QString& n : made.mid(0, 2))
+                QFile::copy(QDir(sample).filePath(n), QDir(staging).filePath(n));
+            if (copying) {
+                QFile half(QDir(staging).filePath(QStringLiteral("qt_temp.Kq3xZ9")));
+                if (half.open(QIODevice::WriteOnly)) half.write(QByteArray(5000, 'h'));
+                half.flush();
+                ::raise(SIGKILL);
+            }
+            db::Connection cn;
+            cn.create(QDir(staging).filePath(made.value(2) + QStringLiteral(".part")), sampleKey(staging));
+            db::Transaction t(cn);
+            cn.executeScript(QStringLiteral("CREATE TABLE Half (Id INTEGER PRIMARY KEY, Name TEXT);"));
+            for (int i = 0; i < 200; ++i)
+                cn.execute(QStringLiteral("INSERT INTO Half (Name) VALUES (?)"),
+                           {QString(100, QLatin1Char('x'))});
+            ::raise(SIGKILL);
+        });
     mkdata::setSampleStepHook([at](int step) {
         if (step == at) ::raise(SIGKILL);
     });
@@ -925,8 +952,12 @@ private Q_SLOTS:
     // set-aside folder (as an earlier message said) is not named.
     void nextRunAfterAKilledOne_data() {
         QTest::addColumn<QString>("folder"); // "new" or "earlier" (templates made before)
-        QTest::addColumn<int>("killedAt");   // the step; 0: once M1.sdb is placed
+        // The step; 0: once M1.sdb is placed; -1: while writing a file; -2: while copying one.
+        QTest::addColumn<int>("killedAt");
         QTest::addColumn<bool>("movedBack"); // its set-aside files put back before the next run
+        QTest::newRow("killed while writing a file") << "new" << -1 << false;
+        QTest::newRow("killed while writing a file, templates there") << "earlier" << -1 << false;
+        QTest::newRow("killed while copying a file") << "new" << -2 << false;
         QTest::newRow("killed while making the sample") << "new" << 3 << false;
         QTest::newRow("killed with its set-aside folder empty") << "new" << 4 << false;
         QTest::newRow("killed while placing its files") << "new" << 0 << false;
@@ -956,11 +987,20 @@ private Q_SLOTS:
         const bool force = folder == QLatin1String("earlier");
         SampleHooks hooks(m_sample);
         QProcess run;
-        run.start(QCoreApplication::applicationFilePath(),
-                  {QStringLiteral("--stop"), QString::number(killedAt), m_sample, dirPath});
+        run.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--stop"),
+                                                            killedAt == -1   ? QStringLiteral("making")
+                                                            : killedAt == -2 ? QStringLiteral("copying")
+                                                                             : QString::number(killedAt),
+                                                            m_sample, dirPath});
         QVERIFY(run.waitForFinished(120000));
         QCOMPARE(run.exitStatus(), QProcess::CrashExit);
-        QCOMPARE(runFoldersIn(dirPath, ".mkdata-sample-").size(), 1);
+        const QStringList staging = runFoldersIn(dirPath, ".mkdata-sample-");
+        QCOMPARE(staging.size(), 1);
+        if (killedAt == -1) {
+            const QStringList half =
+                QDir(dir.filePath(staging.first())).entryList({QStringLiteral("*.part*")}, QDir::Files);
+            QVERIFY2(half.size() == 2, qPrintable(half.join(u' '))); // the file and its journal
+        }
 
         const QStringList aside = runFoldersIn(dirPath, ".mkdata-replaced-");
         if (movedBack)
@@ -1009,6 +1049,60 @@ private Q_SLOTS:
         const QMap<QString, QByteArray> sample = contentsOf(m_sample), after = contentsOf(dirPath);
         for (const QString& n : std::as_const(sampleNames))
             QVERIFY2(after.value(n) == sample.value(n), qPrintable(n));
+    }
+
+    // The folder of a run killed while it wrote a file, holding besides what
+    // that run made something no run makes: the next run goes on, leaves
+    // that folder as it is and says so, naming the folder and what it holds.
+    void stoppedRunsFolderHoldingAnythingElseIsLeft_data() {
+        QTest::addColumn<QString>("put"); // put into the folder: "file", "folder" or "link"
+        QTest::addColumn<QString>("named");
+        QTest::newRow("a file of the user's") << "file"
+                                              << "notes.txt";
+        QTest::newRow("a folder") << "folder"
+                                  << "kept (a folder)";
+        QTest::newRow("a link named as a file of the sample") << "link"
+                                                              << "M9.sdb (a link)";
+    }
+    void stoppedRunsFolderHoldingAnythingElseIsLeft() {
+        QFETCH(QString, put);
+        QFETCH(QString, named);
+        QTemporaryDir tmp, outside;
+        const QDir dir(tmp.path());
+        QProcess run;
+        run.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--stop"), QStringLiteral("making"), m_sample, tmp.path()});
+        QVERIFY(run.waitForFinished(120000));
+        QCOMPARE(run.exitStatus(), QProcess::CrashExit);
+        const QStringList staging = runFoldersIn(tmp.path(), ".mkdata-sample-");
+        QCOMPARE(staging.size(), 1);
+        const QDir left(dir.filePath(staging.first()));
+        if (put == QLatin1String("file")) {
+            QFile notes(left.filePath(QStringLiteral("notes.txt")));
+            QVERIFY(notes.open(QIODevice::WriteOnly));
+            notes.write("the clerk's own notes\n");
+        } else if (put == QLatin1String("folder")) {
+            QVERIFY(left.mkdir(QStringLiteral("kept")));
+        } else {
+            QFile kept(QDir(outside.path()).filePath(QStringLiteral("kept.txt")));
+            QVERIFY(kept.open(QIODevice::WriteOnly));
+            kept.write("not the sample's\n");
+            kept.close();
+            QVERIFY(QFile::link(kept.fileName(), left.filePath(QStringLiteral("M9.sdb"))));
+        }
+        const QMap<QString, QByteArray> before = contentsOf(left.path()),
+                                        outsideBefore = contentsOf(outside.path());
+
+        QByteArray said;
+        QCOMPARE(runTool(QStringLiteral("mkdata"), {QStringLiteral("--sample"), tmp.path()}, nullptr, &said),
+                 0);
+        QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("VLSYSDB.MDB"))));
+        QCOMPARE(runFoldersIn(tmp.path(), ".mkdata-sample-"), staging);
+        QCOMPARE(contentsOf(left.path()), before);
+        QCOMPARE(contentsOf(outside.path()), outsideBefore);
+        QVERIFY2(said.contains(QFile::encodeName(left.path())) && said.contains(named.toUtf8()) &&
+                     said.contains("left as it is"),
+                 said.constData());
     }
 
     // A company file that appears in the folder while the sample is made (a
@@ -1095,8 +1189,12 @@ private Q_SLOTS:
             held.isEmpty() ? QMap<QString, QByteArray>() : contentsOf(held);
         const QByteArray notesBefore = contentsOf(tmp.path()).value(QStringLiteral("notes.txt"));
 
-        QByteArray said;
-        QCOMPARE(runTool(QStringLiteral("mkdata"), {QStringLiteral("--sample"), tmp.path()}, &said), 0);
+        QByteArray said, noted;
+        QCOMPARE(runTool(QStringLiteral("mkdata"), {QStringLiteral("--sample"), tmp.path()}, &said, &noted),
+                 0);
+        // Named as a run's folder, it is said to be left.
+        QCOMPARE(noted.contains(QFile::encodeName(entry) + " is named as a sample run's work folder"),
+                 name.startsWith(QLatin1String(".mkdata-sample-")));
         const QMap<QString, QByteArray> after = contentsOf(tmp.path());
         QCOMPARE(after.value(QStringLiteral("notes.txt")), notesBefore);
         QVERIFY(after.contains(QStringLiteral("VLSYSDB.MDB")));

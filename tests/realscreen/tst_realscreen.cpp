@@ -1,12 +1,15 @@
 // Keys on a real X screen with a window manager, where the offscreen
 // platform cannot see them lost: an X server of its own (Xvfb), openbox on it,
 // an entry window in a main window (prompt_keys_driver), and the keys sent as
-// a keyboard sends them (xdotool). Skipped where these cannot run.
+// a keyboard sends them (xdotool). Skipped where one of these programs is not
+// installed; a server or window manager that does not start fails the test
+// with what it said.
 
 #include "Fixture.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -37,6 +40,15 @@ void endsWithTheTest(QProcess& p) {
     p.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
 }
 
+// What a program said so far, both channels, for a message.
+QString saidBy(QProcess& p) {
+    const QString out =
+        QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
+    if (!out.isEmpty()) return out;
+    return p.state() == QProcess::NotRunning ? QStringLiteral("(nothing; it ended with %1)").arg(p.exitCode())
+                                             : QStringLiteral("(nothing yet)");
+}
+
 void stop(QProcess& p) {
     if (p.state() == QProcess::NotRunning) return;
     p.terminate();
@@ -51,6 +63,11 @@ void stop(QProcess& p) {
 class TestRealScreen : public QObject {
     Q_OBJECT
 
+    // The screen may take as long to start as the test's time (its CTest
+    // TIMEOUT) leaves after the tries: a loaded machine starts it slowly.
+    static constexpr int kTestSeconds = REAL_SCREEN_SECONDS;
+    static constexpr int kTriesSeconds = 150;
+    QElapsedTimer m_started;
     QTemporaryDir m_dir;
     QProcess m_server;
     QProcess m_wm;
@@ -62,6 +79,13 @@ class TestRealScreen : public QObject {
         endsWithTheTest(p);
     }
 
+    qint64 startWaitLeft() const {
+        return qMax<qint64>(0, (kTestSeconds - kTriesSeconds) * 1000LL - m_started.elapsed());
+    }
+
+public:
+    TestRealScreen() { m_started.start(); }
+
 private Q_SLOTS:
     void initTestCase() {
         for (const char* program : {"Xvfb", "openbox", "xdotool"})
@@ -69,17 +93,21 @@ private Q_SLOTS:
                 QSKIP(qPrintable(QStringLiteral("%1 is not installed (scripts/install-deps.sh installs it)")
                                      .arg(QString::fromLatin1(program))));
         QVERIFY(m_dir.isValid());
-        // The server takes the first free display and says which.
+        // The server takes the first free display and says which. Its keys do
+        // not repeat: a key held while the machine is busy stays one key.
         m_server.setProcessChannelMode(QProcess::SeparateChannels);
         endsWithTheTest(m_server);
         m_server.start(QStringLiteral("Xvfb"),
                        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                         QStringLiteral("0"), QStringLiteral("1600x1200x24"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")});
-        const QString display = nextLine(m_server, 15000);
-        if (display.isEmpty() || display.toInt() < 0)
-            QSKIP(qPrintable(QStringLiteral("Xvfb does not start here: %1")
-                                 .arg(QString::fromLocal8Bit(m_server.readAllStandardError()).trimmed())));
+                        QStringLiteral("tcp"), QStringLiteral("-r")});
+        QElapsedTimer waited;
+        waited.start();
+        const QString display = nextLine(m_server, int(startWaitLeft()));
+        QVERIFY2(!display.isEmpty() && display.toInt() >= 0,
+                 qPrintable(QStringLiteral("Xvfb gave no display in %1 s: %2")
+                                .arg(waited.elapsed() / 1000)
+                                .arg(saidBy(m_server))));
         m_env = QProcessEnvironment::systemEnvironment();
         m_env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);
         m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -90,11 +118,15 @@ private Q_SLOTS:
         m_wm.setProcessChannelMode(QProcess::MergedChannels);
         m_wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
                                                QStringLiteral("touch ") + ready});
-        if (!QTest::qWaitFor([&] { return QFile::exists(ready) || m_wm.state() == QProcess::NotRunning; },
-                             15000) ||
-            !QFile::exists(ready))
-            QSKIP(qPrintable(QStringLiteral("openbox does not start here: %1")
-                                 .arg(QString::fromLocal8Bit(m_wm.readAll()).trimmed())));
+        waited.restart();
+        const bool ended =
+            QTest::qWaitFor([&] { return QFile::exists(ready) || m_wm.state() == QProcess::NotRunning; },
+                            int(startWaitLeft()));
+        QVERIFY2(ended && QFile::exists(ready),
+                 qPrintable(QStringLiteral("openbox did not manage the screen in %1 s: %2; "
+                                           "the server said: %3")
+                                .arg(waited.elapsed() / 1000)
+                                .arg(saidBy(m_wm), saidBy(m_server))));
     }
 
     void cleanupTestCase() {

@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
@@ -199,15 +200,21 @@ private Q_SLOTS:
         QByteArray piece =
             cn.scalar(QStringLiteral("SELECT Piece FROM SortRun ORDER BY rowid LIMIT 1")).toByteArray();
         QVERIFY(piece.size() > 40);
+        // A length stored at `at`, read only within the piece (-1 past it).
+        const auto lengthAt = [&piece](qsizetype at) -> qsizetype {
+            if (at < 0 || at > piece.size() - 4) return -1;
+            return qsizetype(qFromUnaligned<quint32>(piece.constData() + at));
+        };
         // The row length of the tenth item: past its key.
         qsizetype tenthRow = 0;
         for (int i = 0; i < 10; ++i) {
-            quint32 n = 0;
-            std::memcpy(&n, piece.constData() + tenthRow, sizeof n);
-            tenthRow += 4 + qsizetype(n);
+            const qsizetype key = lengthAt(tenthRow);
+            QVERIFY(key >= 0);
+            tenthRow += 4 + key;
             if (i == 9) break;
-            std::memcpy(&n, piece.constData() + tenthRow, sizeof n);
-            tenthRow += 4 + qsizetype(n);
+            const qsizetype row = lengthAt(tenthRow);
+            QVERIFY(row >= 0);
+            tenthRow += 4 + row;
         }
         QVERIFY(tenthRow + 4 < piece.size());
         auto setLength = [&piece](quint32 n, qsizetype at = 0) {

@@ -1,9 +1,14 @@
 // Requisition line routines, charge chain per edited-field code and rounding
 // of the net, against worked figures.
 
+#include "Session.h"
+
+#include "core/Globals.h"
 #include "requisitions/RequisitionChain.h"
 
 #include <QTest>
+
+#include <memory>
 
 using namespace requisitions::br;
 using namespace orders;
@@ -353,6 +358,20 @@ private Q_SLOTS:
         CalcReqTotals({lineOf(net.toLatin1().constData())}, f, st, std::ref(rounder));
         QCOMPARE(f.rndNet, *Currency::fromString(rounded));
         QCOMPARE(f.round, *Currency::fromString(rounded) - *Currency::fromString(net));
+
+        // The same setting stored in the company's row (its 4th and 5th
+        // characters) and read as the window reads it.
+        if (!m_session) m_session = std::make_unique<testsupport::SampleSession>(QDate(2026, 5, 4));
+        Globals::cnSysDb.execute(
+            QStringLiteral("UPDATE NewMst SET NewRes1 = substr(NewRes1 || '000', 1, 3) || "
+                           "? || ? || substr(NewRes1, 6) WHERE NewId = ?"),
+            {step, method, Globals::intNewId});
+        const RoundSetting stored = ReadRoundSetting(Globals::cnSysDb, Globals::intNewId);
+        Footer g;
+        ChainState st2;
+        OnceRounder fromRow(stored, {});
+        CalcReqTotals({lineOf(net.toLatin1().constData())}, g, st2, std::ref(fromRow));
+        QCOMPARE(g.rndNet, *Currency::fromString(rounded));
     }
 
     // A missing or wrong setting leaves the net and is told once per rounder.
@@ -383,6 +402,10 @@ private Q_SLOTS:
         QCOMPARE(RoundNet(RoundSetting{}, C("100.01"), &problem), C("100.01"));
         QVERIFY(problem.isEmpty());
     }
+
+private:
+    // The sample company, for the settings read from its row.
+    std::unique_ptr<testsupport::SampleSession> m_session;
 };
 
 QTEST_GUILESS_MAIN(TestReqChain)

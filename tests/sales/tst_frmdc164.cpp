@@ -223,6 +223,11 @@ void TestFrmDC164::showsEditsAndRefusesToDeleteABilledChallan() {
     req.doc.header.docDate = QDate(2026, 5, 2);
     req.doc.header.actId = 32;
     req.doc.header.custId = 33;
+    // The party's bill and order, of different dates.
+    req.doc.header.invNo = QStringLiteral("B-77");
+    req.doc.header.invDate = QDate(2026, 4, 28);
+    req.doc.header.orderNo = QStringLiteral("PO-12");
+    req.doc.header.orderDate = QDate(2026, 4, 20);
     ChallanLine l;
     l.prdId = 9;
     l.qty = Currency(5);
@@ -258,6 +263,14 @@ void TestFrmDC164::showsEditsAndRefusesToDeleteABilledChallan() {
     QCOMPARE(Globals::cnYear.scalar(QStringLiteral("SELECT Qty FROM SPDet WHERE SPId = ?"), {saved.spId})
                  .toDouble(),
              6.0);
+    // Shown and saved again, each reference keeps its own date.
+    QCOMPARE(
+        Globals::cnYear
+            .scalar(QStringLiteral("SELECT BillNo || ' ' || substr(BillDate, 1, 10) || ' ' || PONo || ' ' || "
+                                   "substr(PODate, 1, 10) FROM SP WHERE SPId = ?"),
+                    {saved.spId})
+            .toString(),
+        QStringLiteral("B-77 2026-04-28 PO-12 2026-04-20"));
 
     // A sales bill names the challan: delete is refused and nothing goes.
     Globals::cnYear.execute(

@@ -25,6 +25,7 @@
 #include "docservices/frmPrdOrdSel.h"
 #include "docservices/frmSearchLink.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/StatusNote.h"
 #include "platform/ui/Validation.h"
 #include "reports/PrintFigures.h"
 #include "reports/RptWIPFill.h"
@@ -1273,11 +1274,14 @@ void TestFrmSales165::typedValueFollowsTheRateItGives() {
     typeBill(prompts, QStringLiteral("7"), QStringLiteral("60"));
     auto* fg = child<ui::FlexGrid>("Fg");
     QCOMPARE(fg->Col(), int(Col::ColAssVal));
+    ui::statusNote(fg, QString());
     type(QStringLiteral("100"));
     press(Qt::Key_Return);
     QCOMPARE(fg->TextMatrix(1, Col::ColRate), QStringLiteral("14.29"));
     QCOMPARE(fg->TextMatrix(1, Col::ColAssVal), QStringLiteral("100.03"));
     QCOMPARE(fg->TextMatrix(1, Col::ColAmount), QStringLiteral("100.03"));
+    QCOMPARE(ui::lastStatusNote(),
+             QStringLiteral("An amount of 100.00 over quantity 7 gives Rate 14.29: the amount is 100.03."));
     // Excise 12.50 made whole 12.00; sales tax 13 % of 112.03, surcharge, TOT.
     QCOMPARE(child<QLabel>("LblNet")->text(), QStringLiteral("129.17"));
 
@@ -1298,8 +1302,7 @@ void TestFrmSales165::typedValueTooSmallIsRefusedWithAMessage() {
     auto* fg = child<ui::FlexGrid>("Fg");
     QCOMPARE(fg->Col(), int(Col::ColAssVal));
     const QString before = figures();
-    prompts.expect(
-        QStringLiteral("The assessable value is too small for this quantity: the rate would be 0.00."));
+    prompts.expect(QStringLiteral("The amount is too small for this quantity: the rate would be 0.00."));
     type(QStringLiteral("1.25"));
     press(Qt::Key_Return);
     QVERIFY(prompts.allConsumed());

@@ -56,8 +56,6 @@ private Q_SLOTS:
     void challanRateGivesValueBack();
     void leavingABoxWorksOnTheShownFigure_data();
     void leavingABoxWorksOnTheShownFigure();
-    void typedValueGivesTheRate_data();
-    void typedValueGivesTheRate();
     void entryChecks_data();
     void entryChecks();
 };
@@ -425,45 +423,6 @@ void TestSalesBillCalc::leavingABoxWorksOnTheShownFigure() {
     QCOMPARE(*f.field(code), value.round(2));
     QCOMPARE(figures(f), expected);
     QCOMPARE(f.net, f.subTot2 + f.staxVal + f.cstVal + f.surVal + f.totVal);
-}
-
-void TestSalesBillCalc::typedValueGivesTheRate_data() {
-    QTest::addColumn<QString>("qty");
-    QTest::addColumn<QString>("value");
-    QTest::addColumn<QString>("rate"); // empty: none
-    QTest::addColumn<QString>("amount");
-    QTest::newRow("7 pieces, 100 typed") << "7"
-                                         << "100"
-                                         << "14.29"
-                                         << "100.03";
-    QTest::newRow("3 pieces, 100 typed") << "3"
-                                         << "100"
-                                         << "33.33"
-                                         << "99.99";
-    QTest::newRow("a third of a piece") << "0.333"
-                                        << "1000"
-                                        << "3003.00"
-                                        << "1000.00";
-    QTest::newRow("too little to give a rate") << "3"
-                                               << "0.01" << QString() << QString();
-    QTest::newRow("no quantity") << "0"
-                                 << "100" << QString() << QString();
-}
-
-void TestSalesBillCalc::typedValueGivesTheRate() {
-    QFETCH(QString, qty);
-    QFETCH(QString, value);
-    QFETCH(QString, rate);
-    QFETCH(QString, amount);
-    const Currency q = *Currency::fromString(qty);
-    const std::optional<Currency> r = RateOfValue(q, *Currency::fromString(value));
-    QCOMPARE(r.has_value(), !rate.isEmpty());
-    if (!r) return;
-    QCOMPARE(r->toString(2), rate);
-    // The line's figures from the rate: the stored quantity and rate give them again.
-    const sales::LineFigures l = LineFromRate(q, *r, C("12.5"));
-    QCOMPARE(l.amount.toString(2), amount);
-    QCOMPARE(l.assVal, l.amount);
 }
 
 void TestSalesBillCalc::entryChecks_data() {

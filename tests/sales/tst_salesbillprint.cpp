@@ -42,6 +42,8 @@ struct Line {
     qint32 prdId;
     const char* qty;
     const char* rate;
+    // The line's own duty rate, as a stored bill may hold it; none: the bill's.
+    const char* duty = nullptr;
 };
 
 // SB/1 of party 31 on 05-05-2026 with `lines` at duty `duty` %, as the window
@@ -57,6 +59,13 @@ std::pair<qint32, sales::SalesInvoice> saveBill(const QList<Line>& lines, const 
         inv.nameProduct(index, l.prdId, 2, C(l.rate), C(duty));
         inv.commitFigure(index, sales::LineFigure::Qty, C(l.qty), false);
     }
+    for (int i = 0; i < lines.size(); ++i) {
+        if (!lines[i].duty) continue;
+        sales::SalesLine& l = inv.lines[i];
+        l.exRate = C(lines[i].duty);
+        l.duty = sales::DutyOf(l.assVal, l.exRate);
+    }
+    inv.recalc();
     if (!C(eduTax).isZero()) sales::EnterField(inv.footer, inv.footer.gross, sales::EtRateField, C(eduTax));
     if (cst) inv.chooseTax(true);
     if (typedTax) sales::EnterField(inv.footer, inv.footer.gross, sales::STaxValField, C(typedTax));
@@ -152,6 +161,15 @@ private Q_SLOTS:
             << "6,669.16|3,591.09"
             << "2"
             << "113.75|61.25";
+        // The second line at 5 %: duties 5,687.50 and 1,225.00 share the
+        // 175.00 of education tax as 143.9873... and 31.0126..., the odd
+        // paisa to the first; the sales tax is shared by amounts as before.
+        QTest::newRow("education tax over lines of unequal duty rates")
+            << QList<Line>{{1, "1000", "45.50"}, {2, "2000", "12.25", "5"}} << "12.5" << false << QString()
+            << "Sales Tax @ 13.00%"
+            << "6,669.16|3,591.09"
+            << "2"
+            << "143.99|31.01";
     }
     void printedFigures() {
         QFETCH(QList<Line>, lines);

@@ -53,6 +53,8 @@ private Q_SLOTS:
     void dutyRateOnAZeroGross();
     void typedFigures_data();
     void typedFigures();
+    void valueOverTheQuantity_data();
+    void valueOverTheQuantity();
     void beyondTheMoneyRangeLeavesTheInvoice();
     void removedLineAndTaxOption();
     void challanLineComesAndGoes();
@@ -135,10 +137,9 @@ void TestSalesInvoice::typedFigures_data() {
                                                  << "7 100.5 60.00 6030.00 12.50 753.75 6030.00";
     QTest::newRow("not from links") << qty << "100.5" << false << 41 << ""
                                     << "7 100.5 60.00 6030.00 12.50 753.75 6030.00";
-    QTest::newRow("value too small")
-        << val << "0.004" << false << 0
-        << "The assessable value is too small for this quantity: the rate would be 0.00."
-        << "";
+    QTest::newRow("value too small") << val << "0.004" << false << 0
+                                     << "The amount is too small for this quantity: the rate would be 0.00."
+                                     << "";
     QTest::newRow("zero quantity") << qty << "0" << false << 0 << ""
                                    << "";
     QTest::newRow("negative rate") << rate << "-5" << false << 0 << ""
@@ -170,6 +171,65 @@ void TestSalesInvoice::typedFigures() {
     f.dutyRate = C("12.5");
     CalcTotals(f, inv.lines[0].amount, AllFields);
     QCOMPARE(inv.footer.net, f.net);
+}
+
+void TestSalesInvoice::valueOverTheQuantity_data() {
+    QTest::addColumn<QString>("qty");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("line");    // empty: refused, the line as it was
+    QTest::addColumn<QString>("message"); // the refusal's
+    QTest::addColumn<QString>("note");    // what the window says of the value kept
+    QTest::newRow("given back") << "4"
+                                << "250"
+                                << "7 4 62.50 250.00 12.50 31.25 250.00" << QString() << QString();
+    QTest::newRow("7 pieces, 100 typed")
+        << "7"
+        << "100"
+        << "7 7 14.29 100.03 12.50 12.50 100.03" << QString()
+        << "An amount of 100.00 over quantity 7 gives Rate 14.29: the amount is 100.03.";
+    QTest::newRow("3 pieces, 100 typed")
+        << "3"
+        << "100"
+        << "7 3 33.33 99.99 12.50 12.50 99.99" << QString()
+        << "An amount of 100.00 over quantity 3 gives Rate 33.33: the amount is 99.99.";
+    QTest::newRow("a lakh of pieces")
+        << "100000"
+        << "123456"
+        << "7 100000 1.23 123000.00 12.50 15375.00 123000.00" << QString()
+        << "An amount of 123456.00 over quantity 100000 gives Rate 1.23: the amount is 123000.00.";
+    QTest::newRow("a third of a piece")
+        << "0.333"
+        << "1000"
+        << "7 0.333 3003.00 1000.00 12.50 125.00 1000.00" << QString() << QString();
+    QTest::newRow("too little to give a rate")
+        << "3"
+        << "0.01" << QString() << "The amount is too small for this quantity: the rate would be 0.00."
+        << QString();
+}
+
+// The clerk types an assessable value over a line's quantity: the line keeps
+// the rate to two places and quantity x that rate, and a value that is not
+// given back is said in the words of every other line grid.
+void TestSalesInvoice::valueOverTheQuantity() {
+    QFETCH(QString, qty);
+    QFETCH(QString, value);
+    QFETCH(QString, line);
+    QFETCH(QString, message);
+    QFETCH(QString, note);
+    SalesInvoice inv = oneLine();
+    QVERIFY(inv.commitFigure(0, LineFigure::Qty, *Currency::fromString(qty), false).accepted);
+    const QString before = figures(inv);
+    const LineOutcome out = inv.commitFigure(0, LineFigure::AssVal, *Currency::fromString(value), false);
+    QCOMPARE(out.accepted, !line.isEmpty());
+    QCOMPARE(out.message, message);
+    QCOMPARE(out.note, note);
+    if (line.isEmpty()) {
+        QCOMPARE(figures(inv), before);
+        return;
+    }
+    QCOMPARE(lineText(inv.lines[0]), line);
+    QCOMPARE(inv.lines[0].givenRate.value_or(Currency()), inv.lines[0].rate);
+    QCOMPARE(inv.footer.gross, inv.lines[0].amount);
 }
 
 // A figure beyond the money range throws; nothing has changed then.

@@ -33,6 +33,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -1285,15 +1286,40 @@ private Q_SLOTS:
         QCOMPARE(prompts.count(), 1);
     }
 
-    void numberLongerThanTheBoxIsRefused() {
+    // A number as long as its box is taken, typed or pasted; a longer one is
+    // refused: a paste whole, with its message, a key with a note.
+    void numberLengthAgainstTheBox_data() {
+        QTest::addColumn<int>("boxLength");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("pasted, longer") << 20 << "000000000000000000000012" << true << "";
+        QTest::newRow("pasted, as long") << 8 << "12345678" << true << "12345678";
+        QTest::newRow("typed, as long") << 8 << "12345678" << false << "12345678";
+        QTest::newRow("typed, one longer") << 8 << "123456789" << false << "12345678";
+    }
+    void numberLengthAgainstTheBox() {
+        QFETCH(int, boxLength);
+        QFETCH(QString, number);
+        QFETCH(bool, pasted);
+        QFETCH(QString, kept);
         QLineEdit e;
-        e.setMaxLength(20);
+        e.setMaxLength(boxLength);
         ui::KeyFilter::install(&e, ui::KeyFilter::DigitsOnly);
         testsupport::Prompts prompts;
-        prompts.expect(QStringLiteral("at most 20 characters"));
-        QApplication::clipboard()->setText(QStringLiteral("000000000000000000000012"));
-        QTest::keyClick(&e, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(e.text(), QString());
+        const QString refusal = QStringLiteral("at most %1 characters").arg(boxLength);
+        const bool refused = number.size() > boxLength;
+        ui::statusNote(nullptr, QString());
+        if (pasted) {
+            if (refused) prompts.expect(refusal);
+            QApplication::clipboard()->setText(number);
+            QTest::keyClick(&e, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(&e, number);
+            QCOMPARE(ui::lastStatusNote().contains(refusal), refused);
+        }
+        QCOMPARE(e.text(), kept);
+        QCOMPARE(prompts.count(), pasted && refused ? 1 : 0);
     }
 
     // Taking out the point can leave a number beyond the limit; every way of
@@ -2075,14 +2101,16 @@ private Q_SLOTS:
     }
 
     // Parts retyped one after the other, each selected by a click or the
-    // keys, all hold; a part retyped so that the date names no day (the 31st
-    // in a month of 30) is refused as the whole date would be, never cut to
-    // the month's last day, and the box keeps its date and the focus.
+    // keys, all hold; a part selected again and retyped holds its second
+    // figure; Backspace takes away the last key typed; a separator moves on
+    // to the next part. A part retyped so that the date names no day (the
+    // 31st in a month of 30) is refused as the whole date would be, never
+    // cut to the month's last day, and the box keeps its date and the focus.
     void datePickerPartsRetypedInTurn_data() {
         QTest::addColumn<QString>("format");
         QTest::addColumn<QDate>("held");
-        QTest::addColumn<QString>(
-            "keys"); // after Tab: "click:N" or "dclick:N" selects part N, arrow names, or a figure
+        // After Tab: "click:N" or "dclick:N" selects part N, arrow names, "BS" for Backspace, or a figure.
+        QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("finish");
         QTest::addColumn<QDate>("date"); // invalid: refused, the box keeps `held`
         QTest::addColumn<QString>("why");
@@ -2117,6 +2145,33 @@ private Q_SLOTS:
             // No day shown: the month's last day is the day kept.
             row("no day shown, a shorter month", QStringLiteral("MMM-yyyy"), may31, "click:0 Jun",
                 QDate(2026, 6, 30), "");
+            // A part selected again, however, starts afresh: the second figure holds.
+            row("month typed again after a click", dmy, june15, "click:1 07 click:1 08", QDate(2026, 8, 15),
+                "");
+            row("month typed again after a double-click", dmy, june15, "dclick:1 07 dclick:1 08",
+                QDate(2026, 8, 15), "");
+            row("month typed again after Left", dmy, QDate(2026, 12, 10), "Right 08 Left 09",
+                QDate(2026, 9, 10), "");
+            row("month typed again after End and Left", dmy, QDate(2026, 4, 1), "End Left 05 Left 06",
+                QDate(2026, 6, 1), "");
+            row("month typed again after Right", dmy, june15, "click:0 Right 07 Home Right 08",
+                QDate(2026, 8, 15), "");
+            row("month, year, month again", dmy, june15, "click:1 07 click:2 2027 click:1 08",
+                QDate(2027, 8, 15), "");
+            // Backspace takes away the last key typed.
+            row("Backspace in the year", dmy, june15, "16-07-2026 BS 7", QDate(2027, 7, 16), "");
+            row("Backspace in the year clicked", dmy, june15, "click:2 2026 BS 7", QDate(2027, 6, 15), "");
+            row("Backspace back into the month", dmy, june15, "click:1 08 BS BS 07", QDate(2026, 7, 15), "");
+            row("Backspace back into the day", dmy, june15, "click:0 18 BS 7", QDate(2026, 6, 17), "");
+            // A separator ends the part and selects the next.
+            row("month and a separator", dmy, june15, "click:1 7-", QDate(2026, 7, 15), "");
+            row("month that could take a second digit and a separator", dmy, june15, "click:1 1-2027",
+                QDate(2027, 1, 15), "");
+            row("month and year from the month", dmy, june15, "click:1 07-2027", QDate(2027, 7, 15), "");
+            row("month and year from the month, slashes", QStringLiteral("dd/MM/yyyy"), june15,
+                "click:1 07/2027", QDate(2027, 7, 15), "");
+            row("a month of 30 under the 31st", dmy, QDate(2026, 8, 31), "click:1 09", QDate(),
+                "September has 30 days");
         }
     }
     void datePickerPartsRetypedInTurn() {
@@ -2147,6 +2202,8 @@ private Q_SLOTS:
                                    : k == QLatin1String("Left") ? Qt::Key_Left
                                    : k == QLatin1String("Home") ? Qt::Key_Home
                                                                 : Qt::Key_End);
+            else if (k == QLatin1String("BS"))
+                QTest::keyClick(p, Qt::Key_Backspace);
             else
                 QTest::keyClicks(p, k);
         }
@@ -2167,6 +2224,158 @@ private Q_SLOTS:
             QCOMPARE(p->date(), held);
             QCOMPARE(f.saves, 0);
         }
+    }
+
+    // While a figure is typed the box shows it as typed, the part being
+    // typed selected; its date is the one the figure names, or the one it
+    // held while the figure names none.
+    void datePickerShowsWhatItTakes_data() {
+        QTest::addColumn<QDate>("held");
+        QTest::addColumn<QString>("keys"); // after Tab, as datePickerPartsRetypedInTurn's
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QDate>("date");
+        const QDate june15(2026, 6, 15), august31(2026, 8, 31);
+        QTest::newRow("a month of 30 under the 31st") << august31 << "click:1 09"
+                                                      << "31-09-2026"
+                                                      << "2026" << august31;
+        QTest::newRow("a month begun") << june15 << "click:1 1"
+                                       << "15-1-2026"
+                                       << "1" << QDate(2026, 1, 15);
+        QTest::newRow("a month and a separator") << june15 << "click:1 7-"
+                                                 << "15-07-2026"
+                                                 << "2026" << QDate(2026, 7, 15);
+        QTest::newRow("Backspace in the year") << june15 << "16-07-2026 BS"
+                                               << "16-07-202"
+                                               << "202" << june15;
+        QTest::newRow("Backspace into the day") << june15 << "18 BS"
+                                                << "1-06-2026"
+                                                << "1" << QDate(2026, 6, 1);
+        QTest::newRow("a key refused") << june15 << "click:1 x"
+                                       << "15-06-2026"
+                                       << "06" << june15;
+    }
+    void datePickerShowsWhatItTakes() {
+        QFETCH(QDate, held);
+        QFETCH(QString, keys);
+        QFETCH(QString, shown);
+        QFETCH(QString, selected);
+        QFETCH(QDate, date);
+        Form f;
+        ui::DatePicker* p = f.DTPDate;
+        p->setDate(held);
+        QVERIFY(showActive(&f));
+        f.txtB->setFocus();
+        settle();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+        for (const QString& k : keys.split(QLatin1Char(' '))) {
+            if (k.startsWith(QLatin1String("click:")))
+                clickPart(p, k.section(QLatin1Char(':'), 1).toInt());
+            else if (k == QLatin1String("BS"))
+                QTest::keyClick(p, Qt::Key_Backspace);
+            else
+                QTest::keyClicks(p, k);
+        }
+        QLineEdit* e = p->findChild<QLineEdit*>();
+        QCOMPARE(e->text(), shown);
+        QCOMPARE(e->selectedText(), selected);
+        QCOMPARE(p->date(), date);
+    }
+
+    // A click on any character of a part, on its left half or its right
+    // half, selects that part whole (the right half of a part's last digit
+    // is no click on the next part).
+    void datePickerClickOnEveryCharacter_data() {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("dd-MM-yyyy") << "dd-MM-yyyy";
+        QTest::newRow("dd/MMM/yyyy") << "dd/MMM/yyyy";
+        QTest::newRow("MMM-yyyy") << "MMM-yyyy";
+    }
+    void datePickerClickOnEveryCharacter() {
+        QFETCH(QString, format);
+        Form f;
+        ui::DatePicker* p = f.DTPDate;
+        p->setFormat(format);
+        p->setDate(QDate(2026, 11, 28));
+        QVERIFY(showActive(&f));
+        p->setFocus(Qt::TabFocusReason);
+        settle();
+        QLineEdit* e = p->findChild<QLineEdit*>();
+        const QString text = e->text();
+        const int y = e->height() / 2;
+        // Where the text begins: the caret moves past the first character at its middle.
+        const QFontMetrics fm = e->fontMetrics();
+        int middle = 0;
+        while (middle < e->width() && e->cursorPositionAt(QPoint(middle, y)) < 1)
+            ++middle;
+        const int left = middle - fm.horizontalAdvance(text.left(1)) / 2;
+        QStringList parts = text.split(QRegularExpression(QStringLiteral("[-/]")));
+        int start = 0;
+        for (const QString& part : std::as_const(parts)) {
+            for (int c = start; c < start + part.size(); ++c) {
+                const int from = left + fm.horizontalAdvance(text.left(c));
+                const int to = left + fm.horizontalAdvance(text.left(c + 1));
+                for (const int x : {from + 1, to - 1}) {
+                    p->setFocus(Qt::TabFocusReason); // another part first
+                    QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(x, y));
+                    QVERIFY2(e->selectedText() == part,
+                             qPrintable(QStringLiteral("%1, character %2 at x %3: %4")
+                                            .arg(text)
+                                            .arg(c)
+                                            .arg(x)
+                                            .arg(e->selectedText())));
+                }
+            }
+            start += int(part.size()) + 1;
+        }
+    }
+
+    // The focus coming back from another window selects a whole part: the
+    // one selected before, or the first when the window gave the box the
+    // focus while it was away (a document shown and its edit begun after a
+    // password prompt). A figure typed then replaces that part.
+    void datePickerFocusBackSelectsAPart_data() {
+        QTest::addColumn<bool>("hadFocus");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QDate>("date"); // after "Right 10" and Enter
+        QTest::newRow("back to the box") << true << "06" << QDate(2010, 6, 15);
+        QTest::newRow("given the focus meanwhile") << false << "31" << QDate(2026, 10, 31);
+    }
+    void datePickerFocusBackSelectsAPart() {
+        QFETCH(bool, hadFocus);
+        QFETCH(QString, selected);
+        QFETCH(QDate, date);
+        Form f;
+        ui::DatePicker* p = f.DTPDate;
+        p->setDate(QDate(2026, 6, 15));
+        testsupport::Prompts prompts;
+        QVERIFY(showActive(&f));
+        p->setFocus(Qt::TabFocusReason);
+        settle();
+        clickPart(p, hadFocus ? 1 : 2);
+        if (!hadFocus) f.txtGrid->setFocus(Qt::TabFocusReason);
+        settle();
+        QWidget other;
+        other.setWindowTitle(QStringLiteral("Password"));
+        QVERIFY(showActive(&other));
+        if (!hadFocus) {
+            // The window's command while the prompt is up: another document, its date box focused.
+            p->setDate(QDate(2026, 8, 31));
+            p->setFocus();
+        }
+        other.hide();
+        QVERIFY(showActive(&f));
+        settle();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p));
+        QLineEdit* e = p->findChild<QLineEdit*>();
+        QCOMPARE(e->selectedText(), selected);
+        QTest::keyClick(p, Qt::Key_Right);
+        QTest::keyClicks(p, QStringLiteral("10"));
+        QTest::keyClick(p, Qt::Key_Return);
+        settle();
+        QCOMPARE(p->date(), date);
+        QCOMPARE(prompts.count(), 0);
     }
 
     // After a refused date has been said, the clerk goes on: Tab leaves the

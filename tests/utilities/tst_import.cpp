@@ -3,6 +3,7 @@
 // into the sample company 1, year 2 (2026-27).
 
 #include "Fixture.h"
+#include "Keys.h"
 #include "MidSave.h"
 #include "MkData.h"
 #include "Modal.h"
@@ -14,6 +15,7 @@
 #include "core/Paths.h"
 #include "platform/datafiles/DataFiles.h"
 #include "platform/db/OpenForReading.h"
+#include "platform/ui/AccessKeys.h"
 #include "utilities/Import.h"
 #include "utilities/frmImport.h"
 
@@ -170,6 +172,66 @@ struct Event {
     int n;
 };
 
+// Every row of the tables the challan copy writes, in key order, as text.
+QStringList yearRows() {
+    QStringList rows;
+    for (const char* t : {"SP", "SPDet", "SF1", "SF2", "MdlsDefM"}) {
+        const QString table = QString::fromLatin1(t);
+        for (db::Recordset rs = cnYear.query(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(table));
+             !rs.eof(); rs.next()) {
+            QStringList cells{table};
+            for (int i = 0; i < rs.fieldCount(); ++i)
+                cells << (rs.value(i).isNull() ? QStringLiteral("<null>") : rs.value(i).toString());
+            rows << cells.join(QLatin1Char('|'));
+        }
+    }
+    return rows;
+}
+
+// Source challans around the boundaries of small passes, after DC/1 (three
+// lines), " dc/ " 7 (the current year's DC/7) and a sales bill: DC/2 of one
+// line; one without a number; another sales bill between them; " dc/ " 2
+// again; DC/3 without lines; DC/4 of five lines, more than a small pass
+// holds; DC/5 with a product the source lacks; DCX/1 with its lines stored
+// out of key order. Five are copied.
+const char* const kChallansAroundPasses[] = {
+    "INSERT INTO SP (SPId, DocPref, DocNo, NewId, OldId, DocId, DocDate, Act1Id) VALUES "
+    "(13, 'DC/', 2, 2, 3, 164, '2026-05-04', 31), (14, 'DC/', NULL, 2, 3, 164, '2026-05-04', 31), "
+    "(15, 'SB/', 2, 2, 3, 165, '2026-05-04', 31), (16, ' dc/ ', 2, 2, 3, 164, '2026-05-05', 31), "
+    "(17, 'DC/', 3, 2, 3, 164, '2026-05-05', 31), (18, 'DC/', 4, 2, 3, 164, '2026-05-06', 31), "
+    "(19, 'DC/', 5, 2, 3, 164, '2026-05-06', 31), (20, 'DCX/', 1, 2, 3, 164, '2026-05-07', 0)",
+    "INSERT INTO SPDet (SPDetId, SPId, SrNo, PrdId, Qty, UnitId, Rate, PackId) VALUES "
+    "(40, 13, 1, 4, 2, 1, 50, 1), (41, 14, 1, 1, 1, 1, 5, 1), (42, 14, 2, 1, 1, 1, 5, 1), "
+    "(43, 15, 1, 1, 9, 1, 9, 1), (44, 16, 1, 1, 3, 1, 7, 1), (45, 18, 1, 1, 1, 2, 10, 1), "
+    "(46, 18, 2, 3, 2, 1, 11, 2), (47, 18, 3, 4, 3, 1, 12, 1), (48, 18, 4, 1, 4, 2, 13, 2), "
+    "(49, 18, 5, 2, 5, 1, 14, 1), (50, 19, 1, 1, 1, 1, 1, 1), (51, 19, 2, 77, 1, 1, 1, 1), "
+    "(53, 20, 1, 4, 6, 1, 20, 1), (52, 20, 2, 3, 7, 1, 21, 2)"};
+
+// `n` source rows of a master from key `first` on, as recursive SQL adds them.
+QString bulkRows(const char* insert, int first, int n) {
+    return QStringLiteral("INSERT INTO %1 WITH RECURSIVE r(n) AS (SELECT %2 UNION ALL SELECT n + 1 FROM r "
+                          "WHERE n < %3) ")
+        .arg(QString::fromLatin1(insert))
+        .arg(first)
+        .arg(first + n - 1);
+}
+
+// Counts the events of one type a widget gets.
+class EventCount : public QObject {
+public:
+    explicit EventCount(QEvent::Type type) : m_type(type) {}
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == m_type) ++count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+};
+
 } // namespace
 
 class TestImport : public QObject {
@@ -196,8 +258,9 @@ private:
         return RunImport(source, ImportTarget::current(), masters, transactions, logPath(), progress);
     }
 
-private Q_SLOTS:
-    void init() {
+    // A fresh copy of the sample company to import into.
+    void openDestination() {
+        m_dest.reset();
         m_dest = std::make_unique<testsupport::ProgramFolder>();
         m_dest->openCompany(kDestCompany, kDestYear);
         Globals::intUserId = 1;
@@ -206,6 +269,31 @@ private Q_SLOTS:
         // A challan of the current year that a source challan repeats.
         exec(cnYear, "INSERT INTO SP (SPId, DocPref, DocNo, NewId, OldId, DocId, DocDate) "
                      "VALUES (900, 'DC/', 7, 1, 2, 164, '2026-05-01')");
+    }
+    void addSource(const QString& file, const QStringList& sql) {
+        db::Connection cn = srcFile(file);
+        for (const QString& s : sql)
+            cn.execute(s);
+    }
+    void addChallansAroundPasses() {
+        QStringList sql;
+        for (const char* s : kChallansAroundPasses)
+            sql << QString::fromLatin1(s);
+        addSource(QStringLiteral("Y2_2026.mdb"), sql);
+    }
+    // `n` more terms and products in the source masters.
+    void addBulkMasters(int n) {
+        addSource(
+            QStringLiteral("M2.sdb"),
+            {bulkRows("TermMst (TermId, TermName)", 100, n) +
+                 QStringLiteral("SELECT n, 'BULK TERM ' || n FROM r"),
+             bulkRows("PrdMst (PrdId, NewId, PrdName, PrdCode, Prdtype, PrdGrpId, PrdUnit1Id)", 100, n) +
+                 QStringLiteral("SELECT n, 2, 'BULK ITEM ' || n, 'B' || n, '3', 1, 1 FROM r")});
+    }
+
+private Q_SLOTS:
+    void init() {
+        openDestination();
         m_srcDir = std::make_unique<QTemporaryDir>();
         m_src = m_srcDir->path();
         for (const QString& f : QDir(builtSource()).entryList(QDir::Files))
@@ -1473,6 +1561,172 @@ private Q_SLOTS:
         p.expect(QStringLiteral("refused"));
         QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("CmdOk")), Qt::LeftButton);
         QCOMPARE(p.shown().at(0).flags & 0xF0, ui::mb::Critical);
+    }
+
+    // A challan copy that reads its source in several passes writes the same
+    // rows, with the same keys and links, and logs the same lines as one that
+    // reads it in one.
+    void challansInPassesAsInOne_data() {
+        QTest::addColumn<int>("passRows"); // a challan's head and lines
+        QTest::newRow("a challan a pass") << 1;
+        QTest::newRow("3 rows") << 3;
+        QTest::newRow("5 rows") << 5;
+        QTest::newRow("7 rows") << 7;
+    }
+    void challansInPassesAsInOne() {
+        QFETCH(int, passRows);
+        addChallansAroundPasses();
+        const int was = challanPassRows();
+        const auto restore = qScopeGuard([was] { setChallanPassRows(was); });
+
+        setChallanPassRows(1000000);
+        const ImportOutcome whole = run(true, true);
+        QVERIFY2(whole.ok, qPrintable(whole.error));
+        const QStringList wholeLog = logLines(logPath()).mid(1); // after the date and time
+        QVERIFY2(wholeLog.contains(QStringLiteral("DC164 Merged : 5")),
+                 qPrintable(wholeLog.join(QLatin1Char('|'))));
+        const QStringList wholeRows = yearRows();
+
+        openDestination();
+        setChallanPassRows(passRows);
+        const ImportOutcome inPasses = run(true, true);
+        QVERIFY2(inPasses.ok, qPrintable(inPasses.error));
+        QCOMPARE(inPasses.counts, whole.counts);
+        QCOMPARE(logLines(logPath()).mid(1), wholeLog);
+        QCOMPARE(yearRows(), wholeRows);
+    }
+
+    // A write that fails in a later pass of the challan copy undoes the
+    // passes before it too: the year file is as it was; the masters stay merged.
+    void laterPassFailureUndoesEveryPass() {
+        addChallansAroundPasses();
+        const int was = challanPassRows();
+        const auto restore = qScopeGuard([was] { setChallanPassRows(was); });
+        setChallanPassRows(1);
+        const QStringList before = yearRows();
+        // DC/1, DC/2 and DC/3 go through in passes of their own; DC/4 fails at its third line.
+        const int stockLines = count(cnYear, QStringLiteral("SELECT count(*) FROM SF2"));
+        cnYear.execute(QStringLiteral("CREATE TEMP TRIGGER injected BEFORE INSERT ON main.SF2 WHEN "
+                                      "(SELECT count(*) FROM main.SF2) >= %1 "
+                                      "BEGIN SELECT RAISE(ABORT, 'injected failure'); END")
+                           .arg(stockLines + 6));
+        const ImportOutcome out = run(true, true);
+        QVERIFY(!out.ok);
+        QVERIFY2(out.error.startsWith(QStringLiteral("The import stopped at the delivery challans:")),
+                 qPrintable(out.error));
+        QVERIFY(!cnYear.inTransaction());
+        QCOMPARE(yearRows(), before);
+        QVERIFY(out.counts.contains(QStringLiteral("Products Merged : 3")));
+    }
+
+    // Each move of a bar repaints the window: the rows bar of every merge
+    // moves as its rows grow by a hundredth of them (every row up to a
+    // hundred rows) and at its last row, and the stages bar goes through its
+    // stages only for products at which the rows bar moves.
+    void barsMoveByTheHundredth_data() {
+        QTest::addColumn<int>("extra"); // terms and products added to the source
+        QTest::newRow("30 products: every row") << 26;
+        QTest::newRow("254 products: every third row") << 250;
+        QTest::newRow("1,004 products: every eleventh row") << 1000;
+    }
+    void barsMoveByTheHundredth() {
+        QFETCH(int, extra);
+        addBulkMasters(extra);
+        QList<Event> events;
+        const ImportOutcome out = run(true, false, kSrcYear, &events);
+        QVERIFY2(out.ok, qPrintable(out.error));
+
+        struct Merge {
+            int maximum = 0;
+            QList<int> values;
+            QList<QList<int>> stages;
+        };
+        QList<Merge> merges;
+        for (const Event& e : events) {
+            if (e.bar == ImportBar::Rows && e.op == ImportBarOp::Value && e.n == 0) merges.append(Merge());
+            if (merges.isEmpty()) continue;
+            Merge& m = merges.last();
+            if (e.bar == ImportBar::Rows && e.op == ImportBarOp::Maximum) m.maximum = e.n;
+            if (e.bar == ImportBar::Rows && e.op == ImportBarOp::Value) m.values << e.n;
+            if (e.bar == ImportBar::Stages && e.op == ImportBarOp::Show) m.stages.append(QList<int>());
+            if (e.bar == ImportBar::Stages && e.op == ImportBarOp::Value && !m.stages.isEmpty())
+                m.stages.last() << e.n;
+        }
+        const int products = 4 + extra;
+        bool sawProducts = false;
+        for (const Merge& m : std::as_const(merges)) {
+            if (m.maximum == 0) continue;
+            const int step = (m.maximum + 99) / 100;
+            QCOMPARE(m.values.first(), 0);
+            QCOMPARE(m.values.last(), m.maximum);
+            for (qsizetype i = 1; i < m.values.size(); ++i) {
+                const int moved = m.values[i] - m.values[i - 1];
+                QVERIFY2(moved > 0 && moved <= step && (moved == step || m.values[i] == m.maximum),
+                         qPrintable(QStringLiteral("%1 rows: %2 after %3")
+                                        .arg(m.maximum)
+                                        .arg(m.values[i])
+                                        .arg(m.values[i - 1])));
+            }
+            if (m.maximum != products) {
+                QVERIFY(m.stages.isEmpty());
+                continue;
+            }
+            sawProducts = true;
+            // One product at most for each move of the rows bar, each shown through its last stage.
+            QVERIFY(m.stages.size() <= m.values.size() - 1);
+            for (const QList<int>& st : m.stages)
+                QCOMPARE(st.last(), 10);
+            // Up to a hundred rows every new product is shown.
+            if (products <= 100)
+                QCOMPARE(m.stages.size(), 3 + extra);
+            else
+                QVERIFY(!m.stages.isEmpty());
+        }
+        QVERIFY(sawProducts);
+    }
+
+    // The same in the window, by the keys a clerk presses: Masters ticked
+    // with Space, Alt+O. A thousand new products move the rows bar about a
+    // hundred times and show the stages bar as often; the bar ends full. A
+    // bar is repainted alone as it moves: the window behind it only where
+    // the stages bar was hidden.
+    void windowBarsMoveByTheHundredth() {
+        constexpr int kExtra = 1000;
+        addBulkMasters(kExtra);
+        frmImport w;
+        ui::AccessKeys::install(&w);
+        QVERIFY(testsupport::showActive(&w));
+        QVERIFY(w.useSource(m_src, kSrcCompany, kSrcYear));
+        auto* rows = w.findChild<QProgressBar*>(QStringLiteral("PrgBar1"));
+        auto* stages = w.findChild<QProgressBar*>(QStringLiteral("PrgBar2"));
+        auto* masters = w.findChild<QCheckBox*>(QStringLiteral("ChMaster"));
+        QVERIFY(rows && stages && masters);
+        int productMoves = 0, highest = 0;
+        connect(rows, &QProgressBar::valueChanged, this, [&](int v) {
+            if (rows->maximum() != 4 + kExtra) return;
+            ++productMoves;
+            highest = qMax(highest, v);
+        });
+        EventCount stageShows(QEvent::Show), windowPaints(QEvent::Paint);
+        stages->installEventFilter(&stageShows);
+
+        masters->setFocus();
+        QVERIFY(testsupport::waitForKeysTo(masters));
+        testsupport::press(Qt::Key_Space);
+        QVERIFY(masters->isChecked());
+        testsupport::Prompts p;
+        p.expect(QStringLiteral("Products Merged : %1").arg(3 + kExtra), ui::mb::OK,
+                 [&] { w.removeEventFilter(&windowPaints); });
+        w.installEventFilter(&windowPaints);
+        testsupport::press(Qt::Key_O, Qt::AltModifier);
+        QVERIFY(testsupport::waitForAnimatedClicks());
+        QTRY_VERIFY(p.allConsumed());
+        QVERIFY2(productMoves <= 101, qPrintable(QString::number(productMoves)));
+        QCOMPARE(highest, 4 + kExtra);
+        QVERIFY2(stageShows.count > 0 && stageShows.count <= 100,
+                 qPrintable(QString::number(stageShows.count)));
+        QVERIFY2(windowPaints.count <= stageShows.count + 2,
+                 qPrintable(QStringLiteral("%1 after %2").arg(windowPaints.count).arg(stageShows.count)));
     }
 };
 

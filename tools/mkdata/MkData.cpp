@@ -3,6 +3,7 @@
 #include "SampleQuotations.h"
 
 #include "platform/datafiles/Seed.h"
+#include "platform/db/BusyError.h"
 #include "platform/db/ClerkText.h"
 #include "platform/db/Db.h"
 #include "platform/db/NotAFile.h"
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
@@ -118,6 +120,9 @@ QStringList listedCompanies(const QString& list, const QString& password, QStrin
              !rs.eof(); rs.next())
             names << QStringLiteral("%1 %2").arg(rs[0].toString(), rs[1].toString());
     } catch (const db::DbError& e) {
+        // A list other users are saving into, or a password change holds,
+        // can be read once they are done: that is said, not that it cannot be read.
+        if (db::IsBusy(e)) throw;
         *why = db::ClerkText(e, db::Undone::Read);
     }
     return names;
@@ -141,6 +146,7 @@ void requireRoomForSample(const QString& folder, bool replaceInstallationFiles, 
             const QString password = hasIni ? folderPassword(folder) : QString::fromLatin1(kShippedPassword);
             companies = listedCompanies(list, password, &why);
         } catch (const db::DbError& e) {
+            if (db::IsBusy(e)) throw;
             why = db::ClerkText(e, db::Undone::Read);
         }
     }
@@ -215,15 +221,19 @@ QString newFolderIn(const QString& folder, const QString& prefix) {
 // a placed file (the same inode under that name in the folder) as this run's.
 const QString kPlacingRecord = QStringLiteral(".placing");
 
-// What a run made in its staging folder: the sample's files, their journals, and its record.
+// What a run makes in its staging folder: brevix.ini, the sample's files,
+// each first under its name with ".part" (killed meanwhile, a run leaves it
+// so), their journals, QFile::copy's file under a temporary name, and its record.
 bool isStagedFile(const QString& name) {
-    if (name == QLatin1String("brevix.ini") || name == QLatin1String("brevix.ini.part") ||
-        name == kPlacingRecord)
+    static const QRegularExpression copying(QStringLiteral("^qt_temp\\.[A-Za-z0-9]{6}$"));
+    if (name == kPlacingRecord || name == QLatin1String("brevix.ini") ||
+        name == QLatin1String("brevix.ini.part") || name.contains(copying))
         return true;
     QString base = name;
     for (const char* journal : {"-journal", "-wal", "-shm"})
         if (base.endsWith(QLatin1String(journal), Qt::CaseInsensitive))
             base.chop(qsizetype(std::strlen(journal)));
+    if (base.endsWith(QLatin1String(".part"))) base.chop(qsizetype(std::strlen(".part")));
     for (const char* suffix : {".mdb", ".sdb", ".tpl"})
         if (base.endsWith(QLatin1String(suffix), Qt::CaseInsensitive)) return true;
     return false;
@@ -303,16 +313,52 @@ QString runStoppedWhilePlacing(const QString& folder) {
         .arg(folder, found.join(QStringLiteral("; and ")));
 }
 
+// Why a folder named as a run's staging folder, which no run holds, was not
+// removed: what in it no run makes; empty when nothing is known against it.
+QString notRemovedWhy(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isSymLink()) return QStringLiteral("it is a link, which no sample run makes");
+    if (info.ownerId() != ::getuid()) return QStringLiteral("it is another user's");
+    QStringList strange;
+    for (const QFileInfo& f :
+         QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (!f.isFile() || f.isSymLink())
+            strange << QStringLiteral("%1 (%2)").arg(
+                f.fileName(), f.isSymLink() ? QStringLiteral("a link") : QStringLiteral("a folder"));
+        else if (!isStagedFile(f.fileName()))
+            strange << f.fileName();
+    }
+    if (strange.isEmpty()) return {};
+    return QStringLiteral("it holds %1, which no sample run makes").arg(namesText(strange));
+}
+
 // Removes what runs that were stopped left and no run holds: their staging
-// folders (with the sample's files, not yet placed) and empty set-aside folders.
-void removeStoppedRunFolders(const QString& folder) {
+// folders (with what they made of the sample, not yet placed) and empty
+// set-aside folders. A staging folder holding anything else is left as it
+// is: what is said of each such folder.
+QStringList removeStoppedRunFolders(const QString& folder) {
     const QDir dir(folder);
+    QStringList notes;
     for (const QString& n : dir.entryList({kStagingPrefix + QStringLiteral("*")},
-                                          QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
-        db::removeLeftFolder(dir.filePath(n), isStagedFile);
+                                          QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QString path = dir.filePath(n);
+        if (db::removeLeftFolder(path, isStagedFile) || !present(path)) continue;
+        const QFileInfo info(path);
+        // A run going on holds its own folder.
+        if (!info.isSymLink() && info.ownerId() == ::getuid() && !leftBehind(path)) continue;
+        const QString why = notRemovedWhy(path);
+        notes << (why.isEmpty()
+                      ? QStringLiteral("The folder %1, left by a sample run that was stopped, could not be "
+                                       "removed; remove it by hand.")
+                            .arg(path)
+                      : QStringLiteral("The folder %1 is named as a sample run's work folder, but %2: it is "
+                                       "left as it is. Remove it when nothing in it is wanted.")
+                            .arg(path, why));
+    }
     for (const QString& n : dir.entryList({kAsidePrefix + QStringLiteral("*")},
                                           QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
         db::removeLeftFolder(dir.filePath(n), [](const QString&) { return false; });
+    return notes;
 }
 
 // Folders of an earlier run that was stopped while it held a folder's files aside.
@@ -340,7 +386,7 @@ void setSampleMaker(std::function<void(const QString& staging)> maker) {
     sampleMaker() = std::move(maker);
 }
 
-void buildSample(const QString& folder, bool replaceInstallationFiles) {
+QStringList buildSample(const QString& folder, bool replaceInstallationFiles) {
     // Everything is checked before the folder is touched: a refused run
     // leaves every name and every byte of it as they were.
     const QString ini = inFolder(folder, QStringLiteral("brevix.ini"));
@@ -370,7 +416,7 @@ void buildSample(const QString& folder, bool replaceInstallationFiles) {
     } newIni{hasIni ? QString() : ini};
     reached();
 
-    removeStoppedRunFolders(folder);
+    const QStringList notes = removeStoppedRunFolders(folder);
 
     // Made whole in a folder of its own, then moved in: a build that fails
     // leaves the folder as it was.
@@ -467,5 +513,6 @@ void buildSample(const QString& folder, bool replaceInstallationFiles) {
     // Whole: the files it replaced go.
     for (const Moved& m : std::as_const(moved))
         if (m.replaced) QFile::remove(inFolder(aside, m.name));
+    return notes;
 }
 } // namespace mkdata

@@ -6,6 +6,7 @@
 #include "platform/datafiles/DataFiles.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -30,8 +31,10 @@ void buildTemplates(const QString& folder);
 // every file is in place. A run that fails puts the folder back as it was
 // (the brevix.ini it wrote goes too); a run that is killed leaves what it set
 // aside there, and a later run refuses the folder, naming it, until it has
-// been put back.
-void buildSample(const QString& folder, bool replaceInstallationFiles = true);
+// been put back. A later run removes the folders of runs that were stopped
+// before they placed a file, with what they had made; one that holds anything
+// else is left as it is. Returns what is to be said of each folder so left.
+QStringList buildSample(const QString& folder, bool replaceInstallationFiles = true);
 
 // Tests: called after each step of buildSample that changes the folder, with
 // its number from 1 (a step may throw, or end the process); none when empty.

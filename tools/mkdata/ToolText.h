@@ -1,5 +1,6 @@
 #pragma once
-// What the password tools print of a database error that changed nothing.
+// What the tools print of a database error that changed nothing: the clerk's
+// words for a change, never a window's.
 
 #include "platform/db/ClerkText.h"
 

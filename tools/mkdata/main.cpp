@@ -2,7 +2,9 @@
 // mkdata --sample <folder> [--force]   the sample companies, into a folder without
 //                                      companies (--force: replacing its installation files)
 #include "MkData.h"
+#include "ToolText.h"
 
+#include "platform/db/BusyError.h"
 #include "platform/db/ClerkText.h"
 #include "platform/db/Db.h"
 
@@ -36,14 +38,17 @@ int main(int argc, char** argv) {
         if (mode == QLatin1String("--templates")) {
             mkdata::buildTemplates(folder);
         } else if (mode == QLatin1String("--sample")) {
-            mkdata::buildSample(folder, force);
+            for (const QString& note : mkdata::buildSample(folder, force))
+                err << "mkdata: " << note << "\n";
         } else {
             return usage();
         }
         QTextStream(stdout) << "mkdata: " << mode.mid(2) << " written to " << folder << " in "
                             << timer.elapsed() << " ms\n";
     } catch (const db::DbError& e) {
-        err << "mkdata: " << db::ClerkText(e, db::Undone::Step) << "\n";
+        // Files held by others stop a run before it changes anything.
+        err << "mkdata: " << (db::IsBusy(e) ? tools::unchangedText(e) : db::ClerkText(e, db::Undone::Step))
+            << "\n";
         return 1;
     }
     return 0;

@@ -321,7 +321,7 @@ bool passwordMarkedAsTyped(const QString& hash) {
 }
 
 QString rightsSection() {
-    return QStringLiteral("BREVIX-ERP (Purchase) 2.1");
+    return QString::fromLatin1(kProgramName);
 }
 
 QString hashPassword(const QString& password) {

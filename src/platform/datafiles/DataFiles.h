@@ -170,7 +170,10 @@ QString hashPassword(const QString& password);
 // before that column: ensureColumns() fills the column from it.
 bool passwordMarkedAsTyped(const QString& hash);
 
-// The caption of the main window: the section key of the rights rows.
+// The program's name: the main window's caption and the section under which
+// the rights rows are stored, whatever the main window shows meanwhile.
+inline constexpr char kProgramName[] = "BREVIX-ERP (Purchase) 2.1";
+// kProgramName as the section key of the rights rows.
 QString rightsSection();
 
 // Writes, with the password of the folder's brevix.ini, Settings.mdb with its Files rows (module 16,

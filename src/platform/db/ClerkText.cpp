@@ -39,22 +39,22 @@ QString undoneText(Undone what) {
     return {};
 }
 
-QString againText(Undone what) {
+// What to do again, and `when` ("and it will go through").
+QString againText(Undone what, const QString& when) {
     switch (what) {
     case Undone::Read:
-        return QStringLiteral("The window keeps what you typed: try again and it will go through.");
+        return QStringLiteral("The window keeps what you typed: try again %1.").arg(when);
     case Undone::Save:
-        return QStringLiteral("The window keeps what you typed: save again and it will go through.");
+        return QStringLiteral("The window keeps what you typed: save again %1.").arg(when);
     case Undone::Delete:
-        return QStringLiteral("Delete again and it will go through.");
+        return QStringLiteral("Delete again %1.").arg(when);
     case Undone::Change:
-        return QStringLiteral("Do it again and it will go through.");
-    case Undone::Report:
-        return QStringLiteral("Run it again and it will go through.");
-    case Undone::Open:
-        return QStringLiteral("Open it again and it will go through.");
     case Undone::Step:
-        return QStringLiteral("Do it again and it will go through.");
+        return QStringLiteral("Do it again %1.").arg(when);
+    case Undone::Report:
+        return QStringLiteral("Run it again %1.").arg(when);
+    case Undone::Open:
+        return QStringLiteral("Open it again %1.").arg(when);
     }
     return {};
 }
@@ -117,6 +117,19 @@ QString causeText(const DbError& d, Undone what) {
                         what,
                         QStringLiteral("Restore it from a backup; ask whoever looks after this computer "
                                        "if you need help."));
+    case ErrorKind::InUse:
+        // A password change needs every file alone: a program that has one
+        // open keeps it so until it is closed, however often the change is tried.
+        return sentence((file.isEmpty() ? QStringLiteral("A file of the company")
+                                        : QStringLiteral("The file %1").arg(file)) +
+                            QStringLiteral(" is open in the program (or one of its tools) on this computer "
+                                           "or another"),
+                        what, againText(what, QStringLiteral("once the program is closed everywhere")));
+    case ErrorKind::Rekeying:
+        return sentence((file.isEmpty() ? QStringLiteral("A file of the company")
+                                        : QStringLiteral("The file %1").arg(file)) +
+                            QStringLiteral(" is being given a new database password"),
+                        what, againText(what, QStringLiteral("once that has ended")));
     case ErrorKind::Other:
         break;
     }
@@ -172,13 +185,15 @@ QString BusyText(qint64 waitedMs, Undone what) {
             : kBusyLead +
                   QStringLiteral(" for %1 seconds ").arg(QString::number(double(waitedMs) / 1000.0, 'f', 1)) +
                   by;
-    return sentence(cause, what, againText(what));
+    return sentence(cause, what, againText(what, QStringLiteral("and it will go through")));
 }
 
 QString ClerkText(const std::exception& e, Undone what) {
-    if (IsBusy(e)) return BusyText(BusyWaitMs(e), what);
-    if (const auto* d = dynamic_cast<const DbError*>(&e)) return dbText(*d, what);
-    return QString::fromLocal8Bit(e.what());
+    const auto* d = dynamic_cast<const DbError*>(&e);
+    if (!d) return QString::fromLocal8Bit(e.what());
+    // A password change holding the file is said as that, not as other users' work.
+    if (IsBusy(e) && kindOf(*d) != ErrorKind::Rekeying) return BusyText(BusyWaitMs(e), what);
+    return dbText(*d, what);
 }
 
 bool IsKnownCause(const std::exception& e) {

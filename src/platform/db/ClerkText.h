@@ -23,6 +23,9 @@ enum class Undone {
 // What the clerk reads of `e`:
 // - another user's work kept the files busy: for how long, and that the
 //   same key goes through once they are done;
+// - a file the program (or a tool) has open, which a password change needs
+//   alone: that it is to be closed everywhere first; a file a password change
+//   holds: that it is being given a new password;
 // - a file or folder that cannot be written, a full disk, a file at its size
 //   limit: what to ask for;
 // - a damaged, missing or foreign file: which file, and what to do;
@@ -35,7 +38,7 @@ enum class Undone {
 // words: they are given as they are.
 QString ClerkText(const std::exception& e, Undone what = Undone::Read);
 
-// True for a database error of a cause a clerk can act on (the first five
+// True for a database error of a cause a clerk can act on (the first six
 // kinds above); false for the program's own words and for faults.
 bool IsKnownCause(const std::exception& e);
 // True for a database error ClerkText can only call a fault of the program

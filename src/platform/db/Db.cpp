@@ -183,7 +183,7 @@ QByteArray holdForConnection(const QString& path) {
         const int err = errno;
         ::close(fd);
         if (err == EWOULDBLOCK)
-            throw DbError(SQLITE_BUSY,
+            throw DbError(kHeldForNewPassword,
                           QStringLiteral("The database file %1 is being given a new password; open it again "
                                          "when that has ended.")
                               .arg(path),
@@ -214,13 +214,13 @@ FileHold::FileHold(const QString& path) {
     QMutexLocker lock(&heldMutex());
     auto it = heldFiles().find(key);
     if (it != heldFiles().end())
-        throw DbError(SQLITE_BUSY, QStringLiteral("The database file %1 is open in this program.").arg(path),
-                      path);
+        throw DbError(kOpenElsewhere,
+                      QStringLiteral("The database file %1 is open in this program.").arg(path), path);
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw DbError(SQLITE_CANTOPEN, QStringLiteral("The file %1 cannot be read.").arg(path), path);
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
         ::close(fd);
-        throw DbError(SQLITE_BUSY,
+        throw DbError(kOpenElsewhere,
                       QStringLiteral("The database file %1 is open in another program.").arg(path), path);
     }
     heldFiles().insert(key, Held{fd, 0, true});

@@ -22,6 +22,10 @@ ErrorKind kindOf(const DbError& e) {
         return ErrorKind::BadValue;
     case kSizeLimit:
         return ErrorKind::SizeLimit;
+    case kOpenElsewhere:
+        return ErrorKind::InUse;
+    case kHeldForNewPassword:
+        return ErrorKind::Rekeying;
     case SQLITE_FULL:
         return says("disk is full") ? ErrorKind::DiskFull : ErrorKind::Other;
     case SQLITE_READONLY:

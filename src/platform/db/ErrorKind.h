@@ -16,6 +16,12 @@ constexpr int kSizeLimit = -27;
 // when a read of a file made elsewhere goes on past its step limit.
 constexpr int kRefusedUse = -28;
 constexpr int kStepLimit = -29;
+// Numbers of the errors of a file that a password change needs alone: for
+// the change, a program (this one or another) has the file open; for a
+// connection, a password change holds the file. The latter is one of SQLite's
+// busy numbers (extended), so that it is waited for as a busy file is.
+constexpr int kOpenElsewhere = -30;
+constexpr int kHeldForNewPassword = 5 | (64 << 8);
 
 enum class ErrorKind {
     Other,
@@ -26,6 +32,8 @@ enum class ErrorKind {
     NoKeyLeft, // a table's keys ran out
     Damaged,   // the file is damaged
     BadValue,  // a stored value is not of its kind, or beyond its range
+    InUse,     // a program has the file open, which a password change needs alone
+    Rekeying,  // a password change holds the file
 };
 
 ErrorKind kindOf(const DbError& e);

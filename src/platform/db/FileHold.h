@@ -15,9 +15,10 @@ namespace db {
 
 class FileHold {
 public:
-    // Holds the file alone: a DbError when a connection of this or another
-    // program has it open. Given back when the object goes; connections of
-    // this process may open the file meanwhile.
+    // Holds the file alone: a DbError numbered kOpenElsewhere when a
+    // connection of this or another program has it open. Given back when the
+    // object goes; connections of this process may open the file meanwhile,
+    // those of others fail with kHeldForNewPassword.
     explicit FileHold(const QString& path);
     ~FileHold();
     FileHold(const FileHold&) = delete;

@@ -5,10 +5,13 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace db {
 
@@ -38,6 +41,34 @@ int& largePagesOverride() {
     return offered;
 }
 
+int& grantOverride() {
+    static int granted = -1;
+    return granted;
+}
+
+// Set while the default derivation tries libargon2 first: its work area must
+// come on large pages, or it is given back unused.
+thread_local bool t_largePagesRequired = false;
+
+// The bytes of the area that are in memory after touching one byte of it:
+// all of its 2 MiB where the kernel gave a 2 MiB page, one 4 KiB page where
+// it did not (anonymous memory comes a page per fault).
+qint64 grantedBytes(void* area, size_t bytes) {
+    if (grantOverride() >= 0) return grantOverride() == 1 ? qint64(bytes) : 0;
+    const long page = sysconf(_SC_PAGESIZE);
+    if (page <= 0) return 0;
+    std::vector<unsigned char> resident((bytes + size_t(page) - 1) / size_t(page));
+    if (mincore(area, bytes, resident.data()) != 0) return 0;
+    return qint64(std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; })) *
+           page;
+}
+
+// Whether libargon2 keeps a work area of `bytes` by default: only where all
+// of it, `granted` bytes, came on large pages.
+bool largePagesGranted(qint64 granted, size_t bytes) {
+    return granted >= qint64(bytes);
+}
+
 // The working memory from a 2 MiB boundary, on 2 MiB pages where granted.
 // The library takes a null pointer as the failure.
 int mapWorkMemory(uint8_t** memory, size_t bytes) {
@@ -52,8 +83,19 @@ int mapWorkMemory(uint8_t** memory, size_t bytes) {
     if (start > base) munmap(p, start - base);
     if (start + kept < base + span)
         munmap(reinterpret_cast<void*>(start + kept), base + span - (start + kept));
-    madvise(reinterpret_cast<void*>(start), kept, MADV_HUGEPAGE);
-    *memory = reinterpret_cast<uint8_t*>(start);
+    auto* area = reinterpret_cast<uint8_t*>(start);
+    madvise(area, kept, MADV_HUGEPAGE);
+    // Touched now, 2 MiB at a time, so that each comes as one page where the
+    // kernel has one. By default the first that does not come ends the try:
+    // each such touch may have cost the kernel a search for free memory.
+    for (size_t at = 0; at < kept; at += kHugePage) {
+        static_cast<volatile uint8_t*>(area)[at] = 0;
+        if (t_largePagesRequired && !largePagesGranted(grantedBytes(area + at, kHugePage), kHugePage)) {
+            munmap(area, kept); // nothing was written to it yet
+            return ARGON2_MEMORY_ALLOCATION_ERROR;
+        }
+    }
+    *memory = area;
     return ARGON2_OK;
 }
 
@@ -123,13 +165,19 @@ void offerLargePagesForTests(int offered) {
     largePagesOverride() = offered;
 }
 
+void grantLargePagesForTests(int granted) {
+    grantOverride() = granted;
+}
+
+bool largePagesOffered(QByteArrayView setting) {
+    return setting.contains("[always]") || setting.contains("[madvise]");
+}
+
 bool largePagesOffered() {
     if (largePagesOverride() >= 0) return largePagesOverride() == 1;
     static const bool offered = [] {
         QFile f(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
-        if (!f.open(QIODevice::ReadOnly)) return false;
-        const QByteArray mode = f.readAll();
-        return mode.contains("[always]") || mode.contains("[madvise]");
+        return f.open(QIODevice::ReadOnly) && largePagesOffered(f.readAll());
     }();
     return offered;
 }
@@ -146,8 +194,15 @@ QByteArray deriveFileKey(const QByteArray& password, KeyMemory memory) {
         done = deriveWithSodium(out, password);
         break;
     case KeyMemory::Any:
-        done = largePagesOffered() ? deriveWithArgon2(out, password) || deriveWithSodium(out, password)
-                                   : deriveWithSodium(out, password) || deriveWithArgon2(out, password);
+        if (largePagesOffered()) {
+            // libargon2 gives its work area back unused when no large pages came.
+            t_largePagesRequired = true;
+            done = deriveWithArgon2(out, password);
+            t_largePagesRequired = false;
+            done = done || deriveWithSodium(out, password) || deriveWithArgon2(out, password);
+        } else {
+            done = deriveWithSodium(out, password) || deriveWithArgon2(out, password);
+        }
         break;
     }
     if (!done) {

@@ -4,6 +4,7 @@
 // stored file was made with exactly these, so they never change.
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 #include <cstddef>
 #include <functional>
@@ -11,9 +12,12 @@
 namespace db {
 
 // Which library derives the key, on which memory. Both give the same key.
-//   Any         where the machine offers large pages, libargon2 on them (its
-//               cost stays bounded there), libsodium where that fails;
-//               elsewhere libsodium first, libargon2 where it fails
+//   Any         where the machine offers large pages and grants them to all
+//               of the work area, libargon2 on them (its cost stays bounded
+//               there; on small pages it takes about twice libsodium's time),
+//               libsodium where that fails or no large pages came, then
+//               libargon2 on any pages; elsewhere libsodium first, libargon2
+//               where it fails
 //   LargePages  libargon2 only, on memory mapped here and advised for 2 MiB pages
 //   SmallPages  libsodium only
 enum class KeyMemory { Any, LargePages, SmallPages };
@@ -21,6 +25,9 @@ enum class KeyMemory { Any, LargePages, SmallPages };
 // True where the kernel maps memory advised for it on 2 MiB pages
 // (transparent huge pages "always" or "madvise").
 bool largePagesOffered();
+// The same from `setting`, the text of
+// /sys/kernel/mm/transparent_hugepage/enabled: its choice is in brackets.
+bool largePagesOffered(QByteArrayView setting);
 
 // The 32 key bytes; empty when the derivation fails.
 QByteArray deriveFileKey(const QByteArray& password, KeyMemory memory = KeyMemory::Any);
@@ -37,5 +44,8 @@ void failLargePageKeyForTests(bool on);
 // Makes largePagesOffered() answer `offered` (1 yes, 0 no); -1 reads the
 // machine again. For tests of the default order.
 void offerLargePagesForTests(int offered);
+// Makes the default derivation find its work area on large pages (1), on
+// none (0); -1 reads what the machine granted. For tests of the default order.
+void grantLargePagesForTests(int granted);
 
 } // namespace db

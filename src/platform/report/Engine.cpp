@@ -23,6 +23,16 @@ namespace {
 // The longest line an engine message shows.
 constexpr int kMessageLineChars = 400;
 
+// The part of a message that says a file was busy, as every window says it
+// (the engine's own heading before it left out); empty when none does.
+QString busyPart(const QString& text) {
+    if (db::IsBusyText(text)) return text;
+    for (qsizetype at = text.indexOf(QLatin1String(": ")); at >= 0;
+         at = text.indexOf(QLatin1String(": "), at + 1))
+        if (db::IsBusyText(text.mid(at + 2))) return text.mid(at + 2);
+    return {};
+}
+
 PrintHandler& printHandler() {
     static PrintHandler handler;
     return handler;
@@ -131,8 +141,10 @@ void Engine::reset() {
 
 int Engine::fail(int number, const QString& text) {
     m_errorNumber = number;
+    const QString busy = busyPart(text);
+    m_errorBusy = !busy.isEmpty();
     // Each line of the message fits a message box, whatever it quotes.
-    QStringList lines = text.split(QLatin1Char('\n'));
+    QStringList lines = (m_errorBusy ? busy : text).split(QLatin1Char('\n'));
     for (QString& line : lines)
         line = CutText(line, kMessageLineChars);
     m_error = lines.join(QLatin1Char('\n'));
@@ -162,6 +174,7 @@ QString Engine::resolveReportFile() const {
 int Engine::run() {
     m_errorNumber = err::None;
     m_error.clear();
+    m_errorBusy = false;
     m_lastRunRows = 0;
     QElapsedTimer clock;
     clock.start();

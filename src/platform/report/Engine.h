@@ -100,6 +100,9 @@ public:
 
     int lastErrorNumber() const { return m_errorNumber; }
     QString lastError() const { return m_error; }
+    // True when the last run failed on a file that other users kept busy:
+    // lastError() then says so in the words every window uses, and nothing else.
+    bool lastErrorIsBusy() const { return m_errorBusy; }
 
     // The preview window of the last run to the screen, while it is open.
     PreviewWindow* previewWindow() const { return m_preview.data(); }
@@ -142,6 +145,7 @@ private:
     qint64 m_lastRunRows = 0;
     int m_errorNumber = err::None;
     QString m_error;
+    bool m_errorBusy = false;
     QPointer<PreviewWindow> m_preview;
     std::shared_ptr<const Renderer> m_lastRenderer;
 };

@@ -15,7 +15,12 @@ QPointer<QWidget> g_parent;
 int showMessageBox(const Prompt& p) {
     const QString& text = p.text;
     const int flags = p.flags;
-    QMessageBox box(g_parent ? g_parent.data() : QApplication::activeWindow());
+    // The box stands over the window that asked, which the window system
+    // gives the keys back to once the box is answered: a window of its own
+    // (the password change, a report's print window) as well as the frame.
+    QWidget* asking = QApplication::activeWindow();
+    QPointer<QMessageBox> owned = new QMessageBox(asking ? asking : g_parent.data());
+    QMessageBox& box = *owned;
     box.setWindowTitle(p.title);
     // Message texts join their lines with a bare carriage return.
     QString shown = text;
@@ -73,7 +78,10 @@ int showMessageBox(const Prompt& p) {
     for (const auto& b : buttons)
         if (b.result == mb::Cancel || (b.result == mb::No && buttons.size() == 2)) box.setEscapeButton(b.sb);
     box.exec();
+    // A window that went while the box was up took its box with it.
+    if (!owned) return escapeAnswer(flags);
     const auto clicked = box.standardButton(box.clickedButton());
+    delete owned;
     for (const auto& b : buttons)
         if (b.sb == clicked) return b.result;
     // Closed without a button.

@@ -1,0 +1,154 @@
+#pragma once
+// What a date box shows and takes, without a widget: the date it holds, the
+// part selected (day, month or year), the keys typed into the box since the
+// part was selected, and the figure they make over the date.
+//
+// Every key, click, arrow and focus of the box is one call here; text() and
+// selection() are what the box then shows, and check() says what Enter or a
+// save would take. The text is always either that date or a figure that is
+// refused with its reason: nothing typed is cut, padded into another value
+// or shown as another date.
+//
+// Typing rules:
+// - Selecting a part (Tab, a click, Left, Right, Home, End, the focus coming
+//   back) selects it whole and starts it afresh: the keys typed then replace
+//   that part only.
+// - A part takes one or two digits (a day or a month) or up to four (a
+//   year), and a month's name (or the start of only one month's name) where
+//   the box shows names. A part that can take no more digits selects the
+//   next one by itself; a separator ends the part and selects the next, and
+//   is passed over just after a part moved on by itself.
+// - Keys that run past the last part (a separator there, a digit past a full
+//   year, a month's name in the year) when they began in a later part are
+//   a whole date typed from the first part. Begun in the first part, such a
+//   separator is passed over and such digits are shown as typed (and
+//   refused).
+// - Backspace takes away the last key typed since the part was selected,
+//   going back into the part before when that key moved on from it. A part
+//   whose keys are all taken away shows again what it showed when selected.
+//   Delete takes away every key typed into the selected part.
+// - A key that cannot be part of a date is not shown; the figure typed with
+//   it is refused until that key is taken away.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace ui {
+
+class DateBoxModel {
+public:
+    enum class Outcome {
+        Kept,    // nothing typed that changes the date
+        Taken,   // the figure names `date`
+        Refused, // the figure names no date; `message` says why
+    };
+    struct Result {
+        Outcome outcome = Outcome::Kept;
+        QDate date;
+        QString message;
+    };
+    struct Span {
+        int start = 0;
+        int length = 0;
+        friend bool operator==(const Span&, const Span&) = default;
+    };
+
+    // A display format of day ("dd", "d"), month ("MM", "M", "MMM", "MMMM")
+    // and year ("yyyy", "yy") parts with separators between them.
+    explicit DateBoxModel(const QString& format = QStringLiteral("dd/MM/yyyy"));
+
+    void setFormat(const QString& format);
+    QString format() const { return m_format; }
+    // Another format whose separators the box takes too.
+    void setAlsoTyped(const QString& format) { m_alsoTyped = format; }
+    void setRange(const QDate& first, const QDate& last);
+
+    // The box holds `date`; any figure under way is given up. The part
+    // selected stays selected.
+    void show(const QDate& date);
+    QDate date() const { return m_date; }
+
+    QString text() const;
+    Span selection() const;
+    int part() const { return m_run.part; }
+    int partCount() const { return int(m_parts.size()); }
+    // The part a caret position lies in: from a part's first character to
+    // just past its last.
+    int partAt(int caret) const;
+
+    // Keys typed since the figure began (across parts selected in turn,
+    // apart by a blank), as the refusal quotes them.
+    QString typed() const;
+    bool typing() const { return !typed().isEmpty(); }
+
+    void select(int part);
+    // One typed character; returns a note for the status panel when the key
+    // is refused, or when it completes a part that names nothing.
+    QString type(QChar key);
+    void backspace();
+    void deletePart();
+    // Up and Down: the date the figure makes, moved by `steps` in the part
+    // selected, is taken. A figure that names no date is refused and stays.
+    Result step(int steps);
+
+    // What finishing the figure gives, without finishing it.
+    Result check() const;
+    // Finishes the figure: a date taken is then the box's date; a refused
+    // figure is given up and the box shows its date again.
+    Result finish();
+
+    // The message for a figure typed with a key that cannot be part of a date.
+    QString refusalText(const QString& typed) const;
+
+private:
+    enum class Kind { Day, Month, Year };
+    struct Part {
+        Kind kind = Kind::Day;
+        int letters = 2; // how many pattern letters ("d", "dd", "MMM" ...)
+    };
+    // The state a run of keys leaves, from the part selected.
+    struct Run {
+        QStringList figures; // per part: the figure typed, empty when none
+        int part = 0;
+        QString open;         // keys typed into the selected part
+        bool movedOn = false; // the last key filled its part and selected the next
+        int refusals = 0;     // keys that cannot be part of a date
+        friend bool operator==(const Run&, const Run&) = default;
+    };
+    enum class Step { Done, PastEnd };
+
+    bool byName(int part) const;
+    bool hasNamePart() const;
+    bool isSeparator(QChar c) const;
+    QString allowedText() const;
+    int width(int part) const;
+    bool full(int part, const QString& figure) const;
+    Step apply(Run& run, QChar key) const;
+    Run replay(const QString& keys) const;
+    Run runFrom(int start, const QString& keys) const;
+    QString valueText(int part, const QDate& date) const;
+    QString partText(int part) const;
+    // The date the figures make over the box's date, or an invalid date with
+    // the reason in `why`.
+    QDate figureDate(const QStringList& figures, QString* why) const;
+    // Why the figure of part `part` names nothing by itself; empty when it may.
+    QString partFault(int part, const QString& figure) const;
+
+    QString m_format;
+    QString m_alsoTyped;
+    QList<Part> m_parts;
+    QStringList m_literals; // before each part, and after the last
+    QDate m_first = QDate(100, 1, 1);
+    QDate m_last = QDate(9999, 12, 31);
+
+    QDate m_date;
+    QStringList m_figures; // the parts typed before the part now selected was selected
+    int m_start = 0;       // the part selected when the keys under way began
+    QString m_keys;        // typed since then
+    QString m_typedBefore; // the keys of the parts selected before
+    bool m_refusedBefore = false;
+    Run m_run; // what m_keys make
+};
+
+} // namespace ui
