@@ -9,6 +9,12 @@ pkgs=(
   libsodium-dev libargon2-dev libssl-dev zlib1g-dev
   poppler-utils xvfb xauth openbox xdotool cups-client fonts-dejavu-core fonts-noto-core
 )
+# The system's SQLCipher where the archive's is 4.5 or later (Debian 13);
+# else the build compiles the release kept in third_party/.
+sqlcipher=$(apt-cache policy libsqlcipher-dev 2>/dev/null | sed -n 's/^ *Candidate: *//p')
+if [ -n "$sqlcipher" ] && [ "$sqlcipher" != "(none)" ] && dpkg --compare-versions "$sqlcipher" ge 4.5; then
+  pkgs+=(libsqlcipher-dev)
+fi
 if [ "${1:-}" = "--list" ]; then
   printf '%s\n' "${pkgs[@]}"
   exit 0

@@ -16,6 +16,7 @@
 // BENCH_SMALLEST=1: 100,000 lines only (the bare query too), one run of each.
 
 #include "platform/db/Db.h"
+#include "platform/db/SchemaText.h"
 #include "platform/report/Data.h"
 #include "platform/report/Definition.h"
 #include "platform/report/Engine.h"
@@ -46,6 +47,19 @@ const QString kSelection =
     QStringLiteral("{Sp.docdate} >= date( 2026,04,01) and {Sp.docdate} <= date( 2027,03, 31)  and "
                    "{SP.NewId} = 1 and {SP.OldId} = 1 and {SP.DocId} = 170 and {SP.SPId} = {SPDet.SPId}");
 
+// The benchmark's own cut-down tables, taken as the program's own by every
+// process of the benchmark (a child runs the report on files the parent made).
+const QString kMasterTables =
+    QStringLiteral("CREATE TABLE ActMst (ActId INTEGER PRIMARY KEY, NewId INTEGER, ActName TEXT);"
+                   "CREATE TABLE PrdMst (PrdId INTEGER PRIMARY KEY, PrdName TEXT);");
+const QString kYearTables =
+    QStringLiteral("CREATE TABLE SP (SPId INTEGER PRIMARY KEY, NewId INTEGER, OldId INTEGER, "
+                   "DocId INTEGER, DocNo INTEGER, DocDate TEXT,"
+                   " ActId INTEGER, TermsDelevary TEXT);"
+                   "CREATE TABLE SPDet (SPDetId INTEGER PRIMARY KEY, SPId INTEGER, PrdId "
+                   "INTEGER, Qty REAL, Rate REAL, Amt REAL);"
+                   "CREATE INDEX SPDetSP ON SPDet (SPId);");
+
 [[noreturn]] void die(const QString& what) {
     std::fprintf(stderr, "%s\n", qPrintable(what));
     std::exit(1);
@@ -54,9 +68,7 @@ const QString kSelection =
 void makeMaster(const QString& master) {
     db::Connection m;
     m.create(master, db::Key::fromPassword(kPassword));
-    m.executeScript(
-        QStringLiteral("CREATE TABLE ActMst (ActId INTEGER PRIMARY KEY, NewId INTEGER, ActName TEXT);"
-                       "CREATE TABLE PrdMst (PrdId INTEGER PRIMARY KEY, PrdName TEXT);"));
+    m.executeScript(kMasterTables);
     db::Transaction t(m);
     for (int i = 1; i <= kParties; ++i)
         m.execute(QStringLiteral("INSERT INTO ActMst VALUES (?, 1, ?)"),
@@ -71,12 +83,7 @@ void makeMaster(const QString& master) {
 void makeYear(const QString& year, int lines) {
     db::Connection y;
     y.create(year, db::Key::fromPassword(kPassword));
-    y.executeScript(QStringLiteral("CREATE TABLE SP (SPId INTEGER PRIMARY KEY, NewId INTEGER, OldId INTEGER, "
-                                   "DocId INTEGER, DocNo INTEGER, DocDate TEXT,"
-                                   " ActId INTEGER, TermsDelevary TEXT);"
-                                   "CREATE TABLE SPDet (SPDetId INTEGER PRIMARY KEY, SPId INTEGER, PrdId "
-                                   "INTEGER, Qty REAL, Rate REAL, Amt REAL);"
-                                   "CREATE INDEX SPDetSP ON SPDet (SPId);"));
+    y.executeScript(kYearTables);
     db::Transaction t(y);
     y.execute(
         QStringLiteral(
@@ -266,6 +273,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
+    db::noteOwnSchemaText(kMasterTables + kYearTables);
     if (args.value(1) == QLatin1String("--run")) return runOnce(args.mid(2));
     if (args.value(1) == QLatin1String("--query")) return queryOnce(args.mid(2));
 

@@ -343,24 +343,26 @@ private Q_SLOTS:
                    "CREATE TRIGGER ActAdded AFTER INSERT ON ActMst BEGIN DELETE FROM ActMst; END")}
             << QStringLiteral("a trigger ActAdded");
         QTest::newRow("year: view") << QStringLiteral("Y1_2026.mdb")
-                                    << QStringList{QStringLiteral("CREATE VIEW SPOrdAll AS SELECT * FROM SPOrd")}
+                                    << QStringList{QStringLiteral(
+                                           "CREATE VIEW SPOrdAll AS SELECT * FROM SPOrd")}
                                     << QStringLiteral("a view SPOrdAll");
         for (const testsupport::PlantedText& p :
              testsupport::plantedTexts(QStringLiteral("SPDet"), QStringLiteral("RetlCode")))
-            QTest::addRow("year: %s", qPrintable(p.name)) << QStringLiteral("Y1_2026.mdb") << p.statements
-                                                         << p.object;
+            QTest::addRow("year: %s", qPrintable(p.name))
+                << QStringLiteral("Y1_2026.mdb") << p.statements << p.object;
         for (const testsupport::PlantedText& p :
              testsupport::plantedTexts(QStringLiteral("UnitMst"), QStringLiteral("UnitSName")))
-            QTest::addRow("masters: %s", qPrintable(p.name)) << QStringLiteral("M1.sdb") << p.statements
-                                                            << p.object;
+            QTest::addRow("masters: %s", qPrintable(p.name))
+                << QStringLiteral("M1.sdb") << p.statements << p.object;
     }
     void selectionRefusesAFileChangedElsewhere() {
         QFETCH(QString, file);
         QFETCH(QStringList, planted);
         QFETCH(QString, object);
         QString failure;
-        QVERIFY2(testsupport::changeAsAnotherProgram(m_folder->file(file), Globals::dbKey(), planted, &failure),
-                 qPrintable(failure));
+        QVERIFY2(
+            testsupport::changeAsAnotherProgram(m_folder->file(file), Globals::dbKey(), planted, &failure),
+            qPrintable(failure));
         frmSelAccPur* sel = loadMain();
         QVERIFY(sel);
         Prompts p;
@@ -459,7 +461,8 @@ private Q_SLOTS:
             y.executeScript(QStringLiteral(
                 "ALTER TABLE LnkTrn3 RENAME TO Before; "
                 "CREATE TABLE LnkTrn3 (LnkTrn3Id INTEGER PRIMARY KEY, LnkTrn2Id INTEGER, LnkTrn1Id INTEGER, "
-                "SrNo INTEGER, PrdId INTEGER, Qty REAL, Rate REAL, Amt REAL, LnkTrn3Ext TEXT COLLATE NOCASE); "
+                "SrNo INTEGER, PrdId INTEGER, Qty REAL, Rate REAL, Amt REAL, LnkTrn3Ext TEXT COLLATE "
+                "NOCASE); "
                 "INSERT INTO LnkTrn3 SELECT LnkTrn3Id, LnkTrn2Id, LnkTrn1Id, SrNo, PrdId, Qty, Rate, Amt, "
                 "LnkTrn3Ext FROM Before; DROP TABLE Before;"));
         }
@@ -856,10 +859,11 @@ private Q_SLOTS:
         };
         {
             db::Connection sys = open(QStringLiteral("VLSYSDB.MDB"));
-            sys.executeScript(QStringLiteral("BEGIN; CREATE TEMP TABLE Earlier AS SELECT usPass FROM "
-                                             "VLCompSettings; DROP TABLE VLCompSettings; "
-                                             "CREATE TABLE VLCompSettings (usPass TEXT); "
-                                             "INSERT INTO VLCompSettings SELECT usPass FROM Earlier; COMMIT;"));
+            sys.executeScript(
+                QStringLiteral("BEGIN; CREATE TEMP TABLE Earlier AS SELECT usPass FROM "
+                               "VLCompSettings; DROP TABLE VLCompSettings; "
+                               "CREATE TABLE VLCompSettings (usPass TEXT); "
+                               "INSERT INTO VLCompSettings SELECT usPass FROM Earlier; COMMIT;"));
         }
         const QStringList before = stored();
         QCOMPARE(before.size(), 2);

@@ -247,7 +247,8 @@ private Q_SLOTS:
         for (const testsupport::PlantedText& p : plantedInTheList())
             QTest::addRow("company list template with %s", qPrintable(p.name))
                 << "VLSYSDB.tpl"
-                << "VLSYSDB.MDB" << QStringLiteral("planted ") + p.name << QStringLiteral(" holds ") + p.object;
+                << "VLSYSDB.MDB" << QStringLiteral("planted ") + p.name
+                << QStringLiteral(" holds ") + p.object;
     }
     void damagedTemplateIsNamed() {
         QFETCH(QString, tpl);

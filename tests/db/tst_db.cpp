@@ -257,9 +257,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("planted"); // by another program, on a file holding Src (N, Note)
         QTest::addColumn<QString>("object");
         auto listed = [](const QString& declared) {
-            return QStringList{QStringLiteral("INSERT INTO sqlite_master (type, name, tbl_name, rootpage, sql) "
-                                              "VALUES ('table', 'PrdMst', 'PrdMst', 0, '%1')")
-                                   .arg(declared)};
+            return QStringList{
+                QStringLiteral("INSERT INTO sqlite_master (type, name, tbl_name, rootpage, sql) "
+                               "VALUES ('table', 'PrdMst', 'PrdMst', 0, '%1')")
+                    .arg(declared)};
         };
         QTest::newRow("streamed, no mark")
             << listed(QStringLiteral("CREATE VIRTUAL TABLE PrdMst USING streamed(test_rows, "
@@ -298,10 +299,11 @@ private Q_SLOTS:
         QTest::newRow("full-text table")
             << listed(QStringLiteral("CREATE VIRTUAL TABLE PrdMst USING fts4(PrdName)"))
             << QStringLiteral("a virtual table PrdMst");
-        QTest::newRow("r-tree") << listed(QStringLiteral("CREATE VIRTUAL TABLE PrdMst USING rtree(Id, Lo, Hi)"))
+        QTest::newRow("r-tree") << listed(
+                                       QStringLiteral("CREATE VIRTUAL TABLE PrdMst USING rtree(Id, Lo, Hi)"))
                                 << QStringLiteral("a virtual table PrdMst");
-        for (const testsupport::PlantedText& p : testsupport::plantedTexts(QStringLiteral("Src"),
-                                                                            QStringLiteral("Note")))
+        for (const testsupport::PlantedText& p :
+             testsupport::plantedTexts(QStringLiteral("Src"), QStringLiteral("Note")))
             QTest::newRow(qPrintable(p.name)) << p.statements << p.object;
     }
     void objectsMadeElsewhereAreRefused() {
@@ -323,8 +325,8 @@ private Q_SLOTS:
         }
         const QString path = file("planted.db");
         {
-            Connection cn = scratch("planted.db",
-                                    "CREATE TABLE Src (N INTEGER, Note TEXT); INSERT INTO Src VALUES (1, 'a');");
+            Connection cn = scratch(
+                "planted.db", "CREATE TABLE Src (N INTEGER, Note TEXT); INSERT INTO Src VALUES (1, 'a');");
         }
         QString failure;
         QVERIFY2(testsupport::changeAsAnotherProgram(path, key, planted, &failure), qPrintable(failure));
@@ -407,8 +409,8 @@ private Q_SLOTS:
         QTest::addRow("schema before the name") << QStringLiteral("CREATE TABLE main.U (A INTEGER, B TEXT)");
         QTest::addRow("comments and blanks")
             << QStringLiteral("CREATE TABLE V (\n  A INTEGER,   -- its key\n  B TEXT /* a name */\n)");
-        QTest::addRow("letter case")
-            << QStringLiteral("create unique index if not exists W_B on T(b COLLATE nocase)");
+        QTest::addRow("letter case") << QStringLiteral(
+            "create unique index if not exists W_B on T(b COLLATE nocase)");
     }
     void schemaTextComparesAsSQLiteKeepsIt() {
         QFETCH(QString, written);
@@ -470,7 +472,8 @@ private Q_SLOTS:
         }
         QVERIFY2(refusal.contains(QStringLiteral("the SQL function probe,")), qPrintable(refusal));
         QCOMPARE(calls, 0);
-        QCOMPARE(rowsOf(cn, QStringLiteral("SELECT count(*) FROM Checked")), QStringList{QStringLiteral("0")});
+        QCOMPARE(rowsOf(cn, QStringLiteral("SELECT count(*) FROM Checked")),
+                 QStringList{QStringLiteral("0")});
         cn.execute(QStringLiteral("INSERT INTO Named VALUES (?)"), {QStringLiteral("Café")});
         QCOMPARE(rowsOf(cn, QStringLiteral("SELECT Name FROM Named WHERE fold(Name) = fold('CAFÉ')")),
                  QStringList{QStringLiteral("Café")});
@@ -520,7 +523,8 @@ private Q_SLOTS:
         }
         auto rowsWith = [&](const char* settings) {
             sqlite3* h = nullptr;
-            sqlite3_open_v2(QFile::encodeName(file("format.db")).constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+            sqlite3_open_v2(QFile::encodeName(file("format.db")).constData(), &h, SQLITE_OPEN_READONLY,
+                            nullptr);
             const QByteArray sql = "PRAGMA key = \"" + key.literal() + "\"; " + settings;
             int rows = -1;
             if (sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
@@ -535,9 +539,11 @@ private Q_SLOTS:
             return rows;
         };
         QCOMPARE(rowsWith("PRAGMA cipher_compatibility = 3;"), 1);
-        QCOMPARE(rowsWith("PRAGMA cipher_page_size = 1024; PRAGMA kdf_iter = 64000; "
-                          "PRAGMA cipher_hmac_algorithm = HMAC_SHA1; PRAGMA cipher_kdf_algorithm = PBKDF2_HMAC_SHA1;"),
-                 1);
+        QCOMPARE(
+            rowsWith(
+                "PRAGMA cipher_page_size = 1024; PRAGMA kdf_iter = 64000; "
+                "PRAGMA cipher_hmac_algorithm = HMAC_SHA1; PRAGMA cipher_kdf_algorithm = PBKDF2_HMAC_SHA1;"),
+            1);
         QCOMPARE(rowsWith("PRAGMA cipher_compatibility = 4;"), -1);
         QFile f(file("format.db"));
         QCOMPARE(f.size() % 1024, 0);
@@ -1404,7 +1410,8 @@ private Q_SLOTS:
     void processEndsWithItsConnectionsOpen() {
         { Connection made = scratch("kept.db", "CREATE TABLE T (Id INTEGER); INSERT INTO T VALUES (1);"); }
         QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--keep-open"), file("kept.db")});
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--keep-open"), file("kept.db")});
         QVERIFY(child.waitForFinished(120000));
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);

@@ -44,7 +44,8 @@ const Written kFiles[] = {
      "Y1_2026.mdb",
      {QStringLiteral("INSERT INTO SP (SPId, NewId, OldId, DocId, DocPref, DocNo) "
                      "VALUES (90001, 1, 2, 170, 'Pi/', 7)"),
-      QStringLiteral("INSERT INTO LnkTrn3 (LnkTrn3Id, LnkTrn1Id, SrNo, Qty, SrcSrNo) VALUES (90001, 1, 1, 2, 3)")},
+      QStringLiteral(
+          "INSERT INTO LnkTrn3 (LnkTrn3Id, LnkTrn1Id, SrNo, Qty, SrcSrNo) VALUES (90001, 1, 1, 2, 3)")},
      "SELECT DocNo || '/' || (SELECT SrcSrNo FROM LnkTrn3 WHERE LnkTrn3Id = 90001) FROM SP "
      "WHERE NewId = 1 AND OldId = 2 AND DocId = 170 AND fold(trim(ifnull(DocPref, ''))) = 'pi/'",
      "7/3"},
@@ -124,7 +125,8 @@ private Q_SLOTS:
                                  "PRAGMA cipher_compatibility = 3;") > 0,
                      w.file);
         QProcess program;
-        program.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--as-the-program"), dir.path()});
+        program.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--as-the-program"), dir.path()});
         QVERIFY(program.waitForFinished(120000));
         QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0,
                  program.readAllStandardError().constData());

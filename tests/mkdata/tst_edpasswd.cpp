@@ -233,8 +233,8 @@ private Q_SLOTS:
                 if (QStringLiteral("planted ") + p.name == setup) {
                     QString failure;
                     QVERIFY2(testsupport::changeAsAnotherProgram(
-                                 sys, db::Key::fromPassword(Paths::configuredPassword(f.path())), p.statements,
-                                 &failure),
+                                 sys, db::Key::fromPassword(Paths::configuredPassword(f.path())),
+                                 p.statements, &failure),
                              qPrintable(failure));
                 }
         } else if (setup == QLatin1String("read-only")) {
@@ -270,7 +270,8 @@ private Q_SLOTS:
         } else if (setup == QLatin1String("ini without password")) {
             QVERIFY(QFile::remove(ini));
             QVERIFY(QFile::rename(kept, ini));
-        } else if (setup == QLatin1String("empty company list") || setup.startsWith(QLatin1String("planted "))) {
+        } else if (setup == QLatin1String("empty company list") ||
+                   setup.startsWith(QLatin1String("planted "))) {
             QVERIFY(QFile::remove(sys));
             QVERIFY(QFile::rename(keptSys, sys));
         } else if (setup == QLatin1String("read-only")) {

@@ -1236,8 +1236,8 @@ private Q_SLOTS:
             << list << QStringList{}
             << QStringLiteral("SELECT count(*) FROM NewMst WHERE length(NewName) > 0 AND NewName LIKE '%'")
             << 0 << QStringLiteral("2\n");
-        for (const char* function : {"rtreenode(2, x'0000ffff')", "fts3_tokenizer('simple')",
-                                     "load_extension('libx')"})
+        for (const char* function :
+             {"rtreenode(2, x'0000ffff')", "fts3_tokenizer('simple')", "load_extension('libx')"})
             QTest::addRow("a module's function: %s", function)
                 << list << QStringList{} << QStringLiteral("SELECT ") + QString::fromLatin1(function) << 1
                 << QString::fromLatin1(function).section(QLatin1Char('('), 0, 0);
@@ -1256,8 +1256,9 @@ private Q_SLOTS:
         testsupport::ProgramFolder f;
         QString failure;
         if (!planted.isEmpty())
-            QVERIFY2(testsupport::changeAsAnotherProgram(f.file(file), sampleKey(f.path()), planted, &failure),
-                     qPrintable(failure));
+            QVERIFY2(
+                testsupport::changeAsAnotherProgram(f.file(file), sampleKey(f.path()), planted, &failure),
+                qPrintable(failure));
         QByteArray out, err;
         QCOMPARE(runTool(QStringLiteral("dbshell"), {f.file(file), sql}, &out, &err), status);
         if (status == 0) {

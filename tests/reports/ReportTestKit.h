@@ -150,7 +150,8 @@ inline QStringList queryPlan(const report::Definition& def, const report::BodySe
     for (db::Recordset rs = data.connection().query(QStringLiteral("EXPLAIN QUERY PLAN ") + q.sql, q.params);
          !rs.eof(); rs.next()) {
         QString line = rs.value(3).toString();
-        if (const QRegularExpressionMatch m = step.match(line); m.hasMatch() && tables.contains(m.captured(2)))
+        if (const QRegularExpressionMatch m = step.match(line);
+            m.hasMatch() && tables.contains(m.captured(2)))
             line.insert(m.capturedStart(2), tables.value(m.captured(2)) + QStringLiteral(" AS "));
         plan << line;
     }

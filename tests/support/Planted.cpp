@@ -11,13 +11,15 @@ namespace testsupport {
 bool changeAsAnotherProgram(const QString& path, const db::Key& key, const QStringList& statements,
                             QString* failure) {
     sqlite3* h = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) !=
+        SQLITE_OK) {
         if (failure) *failure = QString::fromUtf8(sqlite3_errmsg(h));
         sqlite3_close(h);
         return false;
     }
     QStringList all{QStringLiteral("PRAGMA key = \"%1\"").arg(QString::fromLatin1(key.literal())),
-                    QStringLiteral("PRAGMA cipher_compatibility = 3"), QStringLiteral("PRAGMA writable_schema = ON")};
+                    QStringLiteral("PRAGMA cipher_compatibility = 3"),
+                    QStringLiteral("PRAGMA writable_schema = ON")};
     all += statements;
     for (const QString& sql : std::as_const(all)) {
         char* error = nullptr;
@@ -38,8 +40,8 @@ bool changeAsAnotherProgram(const QString& path, const db::Key& key, const QStri
             return 0;
         },
         &version, nullptr);
-    const QByteArray raise = "PRAGMA schema_version = " + QByteArray::number(version + 1) +
-                             "; PRAGMA writable_schema = OFF";
+    const QByteArray raise =
+        "PRAGMA schema_version = " + QByteArray::number(version + 1) + "; PRAGMA writable_schema = OFF";
     char* error = nullptr;
     if (sqlite3_exec(h, raise.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
         if (failure) *failure = QString::fromUtf8(error);

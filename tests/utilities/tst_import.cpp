@@ -21,11 +21,11 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QMap>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLabel>
+#include <QMap>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -1149,7 +1149,8 @@ private Q_SLOTS:
             {QStringLiteral("a table as a select"), QStringLiteral("an object ZZ")}};
         for (const testsupport::PlantedText& p :
              testsupport::plantedTexts(QStringLiteral("SPDet"), QStringLiteral("RetlCode")))
-            if (stopped.contains(p.name)) QTest::newRow(qPrintable(p.name)) << p.statements << stopped[p.name];
+            if (stopped.contains(p.name))
+                QTest::newRow(qPrintable(p.name)) << p.statements << stopped[p.name];
     }
     void targetChangedWhileOpenStopsTheImport() {
         QFETCH(QStringList, planted);

@@ -60,10 +60,11 @@ bool isDamage(int rc) {
 QString refusedByLibrary(const QString& message) {
     static const struct {
         QLatin1String lead, tail, what;
-    } forms[] = {{QLatin1String("no such function: "), QLatin1String(""), QLatin1String("the SQL function ")},
-                 {QLatin1String("unknown function: "), QLatin1String("()"), QLatin1String("the SQL function ")},
-                 {QLatin1String("unsafe use of "), QLatin1String("()"), QLatin1String("the SQL function ")},
-                 {QLatin1String("no such module: "), QLatin1String(""), QLatin1String("the table module ")}};
+    } forms[] = {
+        {QLatin1String("no such function: "), QLatin1String(""), QLatin1String("the SQL function ")},
+        {QLatin1String("unknown function: "), QLatin1String("()"), QLatin1String("the SQL function ")},
+        {QLatin1String("unsafe use of "), QLatin1String("()"), QLatin1String("the SQL function ")},
+        {QLatin1String("no such module: "), QLatin1String(""), QLatin1String("the table module ")}};
     for (const auto& f : forms)
         if (message.startsWith(f.lead) && message.endsWith(f.tail) &&
             message.size() > f.lead.size() + f.tail.size())
@@ -87,8 +88,8 @@ QString foreignObjectText(const QString& path, const QString& object) {
 }
 
 QString unreadableObjectText(const QString& path, const QString& name) {
-    return foreignObjectText(path, QStringLiteral("an object %1 made otherwise than this program makes it")
-                                       .arg(name));
+    return foreignObjectText(
+        path, QStringLiteral("an object %1 made otherwise than this program makes it").arg(name));
 }
 
 // Times a call that may wait for another connection's lock.
@@ -319,7 +320,8 @@ struct ConnState {
         lastMessage = message;
         // The schema read again after another program changed it (SQLite
         // names the table or index whose text it cannot take).
-
+        if (const QString unreadable = malformedObject(message); !unreadable.isEmpty())
+            throw DbError(SQLITE_NOTADB, unreadableObjectText(files(), unreadable), path);
         // After a damaged page the cipher library answers every call on the
         // connection with SQLITE_NOMEM, so that nothing more is read of it.
         if (isDamage(rc) || (damaged && (rc & 0xff) == SQLITE_NOMEM)) {
@@ -869,7 +871,8 @@ bool guardConnection(sqlite3* h) {
 // error of ours, in our words).
 void quietCipherOnce(sqlite3* h) {
     static std::once_flag once;
-    std::call_once(once, [h] { sqlite3_exec(h, "PRAGMA cipher_log_level = NONE;", nullptr, nullptr, nullptr); });
+    std::call_once(once,
+                   [h] { sqlite3_exec(h, "PRAGMA cipher_log_level = NONE;", nullptr, nullptr, nullptr); });
 }
 
 } // namespace
@@ -911,11 +914,12 @@ void Connection::openWith(const QString& path, const Key& key, int flags, bool m
     sqlite3_set_authorizer(m_db, authorize, m_state.get());
     try {
         if (!guardConnection(m_db))
-            throw DbError(SQLITE_MISUSE,
-                          QStringLiteral("The database library cannot guard the file %1 against SQL stored in "
-                                         "it.")
-                              .arg(path),
-                          path);
+            throw DbError(
+                SQLITE_MISUSE,
+                QStringLiteral("The database library cannot guard the file %1 against SQL stored in "
+                               "it.")
+                    .arg(path),
+                path);
         quietCipherOnce(m_db);
         const FileLayout layout = layoutOf(path);
         {
@@ -1453,19 +1457,19 @@ void allowPlainSqlFunctions() {
     static const char* const plain[] = {
         // core scalar functions
         "abs", "changes", "char", "coalesce", "concat", "concat_ws", "format", "glob", "hex", "ifnull", "iif",
-        "instr", "last_insert_rowid", "length", "like", "likelihood", "likely", "lower", "ltrim", "max", "min",
-        "nullif", "octet_length", "printf", "quote", "random", "randomblob", "replace", "round", "rtrim", "sign",
-        "soundex", "sqlite_compileoption_get", "sqlite_compileoption_used", "sqlite_source_id",
-        "sqlite_version", "substr", "substring", "total_changes", "trim", "typeof", "unhex", "unicode",
-        "unlikely", "upper", "zeroblob",
+        "instr", "last_insert_rowid", "length", "like", "likelihood", "likely", "lower", "ltrim", "max",
+        "min", "nullif", "octet_length", "printf", "quote", "random", "randomblob", "replace", "round",
+        "rtrim", "sign", "soundex", "sqlite_compileoption_get", "sqlite_compileoption_used",
+        "sqlite_source_id", "sqlite_version", "substr", "substring", "total_changes", "trim", "typeof",
+        "unhex", "unicode", "unlikely", "upper", "zeroblob",
         // aggregate functions
         "avg", "count", "group_concat", "string_agg", "sum", "total",
         // date and time functions
         "date", "time", "datetime", "julianday", "unixepoch", "strftime", "timediff",
         // math functions
-        "acos", "acosh", "asin", "asinh", "atan", "atan2", "atanh", "ceil", "ceiling", "cos", "cosh", "degrees",
-        "exp", "floor", "ln", "log", "log10", "log2", "mod", "pi", "pow", "power", "radians", "sin", "sinh",
-        "sqrt", "tan", "tanh", "trunc"};
+        "acos", "acosh", "asin", "asinh", "atan", "atan2", "atanh", "ceil", "ceiling", "cos", "cosh",
+        "degrees", "exp", "floor", "ln", "log", "log10", "log2", "mod", "pi", "pow", "power", "radians",
+        "sin", "sinh", "sqrt", "tan", "tanh", "trunc"};
     QStringList names;
     for (const char* name : plain)
         names << QString::fromLatin1(name);
