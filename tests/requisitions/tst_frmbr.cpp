@@ -672,7 +672,8 @@ private Q_SLOTS:
 
     // The net is rounded by the method stored in the company's row (its 5th
     // character, after the step), shown and saved so. Each net is one that
-    // rounding up to the step would take elsewhere.
+    // rounding up to the step would take elsewhere; half a step is passed once
+    // each way, so that half is neither up nor dropped.
     void netRoundedByTheCompanysMethod_data() {
         QTest::addColumn<QString>("step");
         QTest::addColumn<QString>("method");
@@ -686,7 +687,8 @@ private Q_SLOTS:
                                 << QString::fromLatin1(rate) << QString::fromLatin1(amount)
                                 << QString::fromLatin1(net) << QString::fromLatin1(rounded);
         };
-        row("half, to the rupee", "6", "2", "145.01", "5800.40", "8277.12", "8277.00");
+        row("half, down to the rupee", "6", "2", "145.01", "5800.40", "8277.12", "8277.00");
+        row("half, up to the rupee", "6", "2", "145.04", "5801.60", "8278.84", "8279.00");
         row("dropped, to 0.50", "5", "3", "145.05", "5802.00", "8279.42", "8279.00");
         row("dropped by another digit, to the rupee", "6", "9", "145.04", "5801.60", "8278.84", "8278.00");
     }
