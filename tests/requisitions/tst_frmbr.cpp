@@ -670,6 +670,66 @@ private Q_SLOTS:
         QVERIFY2(prompts.unexpected().isEmpty(), qPrintable(prompts.unexpected().join(QLatin1Char('|'))));
     }
 
+    // The net is rounded by the method stored in the company's row (its 5th
+    // character, after the step), shown and saved so. Each net is one that
+    // rounding up to the step would take elsewhere; half a step is passed once
+    // each way, so that half is neither up nor dropped.
+    void netRoundedByTheCompanysMethod_data() {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("net");
+        QTest::addColumn<QString>("rounded");
+        auto row = [](const char* name, const char* step, const char* method, const char* rate,
+                      const char* amount, const char* net, const char* rounded) {
+            QTest::newRow(name) << QString::fromLatin1(step) << QString::fromLatin1(method)
+                                << QString::fromLatin1(rate) << QString::fromLatin1(amount)
+                                << QString::fromLatin1(net) << QString::fromLatin1(rounded);
+        };
+        row("half, down to the rupee", "6", "2", "145.01", "5800.40", "8277.12", "8277.00");
+        row("half, up to the rupee", "6", "2", "145.04", "5801.60", "8278.84", "8279.00");
+        row("dropped, to 0.50", "5", "3", "145.05", "5802.00", "8279.42", "8279.00");
+        row("dropped by another digit, to the rupee", "6", "9", "145.04", "5801.60", "8278.84", "8278.00");
+    }
+    void netRoundedByTheCompanysMethod() {
+        QFETCH(QString, step);
+        QFETCH(QString, method);
+        QFETCH(QString, rate);
+        QFETCH(QString, amount);
+        QFETCH(QString, net);
+        QFETCH(QString, rounded);
+        Globals::cnSysDb.execute(
+            QStringLiteral(
+                "UPDATE NewMst SET NewRes1 = substr(NewRes1, 1, 3) || ? || ? || substr(NewRes1, 6) "
+                "WHERE NewId = ?"),
+            {step, method, Globals::intNewId});
+        testsupport::Prompts prompts;
+        QVERIFY(open());
+        prompts.expect(QStringLiteral("Do you want to add new Sales Order?"), ui::mb::Yes);
+        enterOneLine(rate, amount);
+        QCOMPARE(child<QLabel>("LblNetAmt")->text(), net);
+        QCOMPARE(child<QLabel>("LblRndNet")->text(), rounded);
+
+        tabTo("fgExtra");
+        auto* fgExtra = child<ui::FlexGrid>("fgExtra");
+        toColumn(fgExtra, 2);
+        for (const char* value : {"STORES", "15"}) {
+            type(QString::fromLatin1(value));
+            enter();
+        }
+        press(Qt::Key_S, Qt::AltModifier);
+        QTRY_VERIFY(!m_w->bAddNew());
+        QVERIFY2(prompts.unexpected().isEmpty(), qPrintable(prompts.unexpected().join(QLatin1Char('|'))));
+        const qint32 id = m_w->savedId();
+        QVERIFY(id > 0);
+        // Saved as the rounding beside the net.
+        const double roundUp =
+            Globals::cnYear.scalar(QStringLiteral("SELECT RoundUp FROM SPOrd WHERE SPOrdId = ?"), {id})
+                .toDouble();
+        QCOMPARE(*Currency::fromString(net) + Currency::fromDouble(roundUp), *Currency::fromString(rounded));
+    }
+
     // A wrong rounding setting is reported once for the window, however often
     // the figures are worked out again; the net stays unrounded.
     void badRoundingSettingReportedOnce() {

@@ -577,6 +577,60 @@ private Q_SLOTS:
                  12.0);
     }
 
+    // The party's bill, its order and the lorry receipt each keep their own
+    // date when the challan is read back and saved again, whichever are given.
+    void referenceDatesKeptThroughAnEdit_data() {
+        QTest::addColumn<QDate>("billDate");
+        QTest::addColumn<QDate>("orderDate");
+        QTest::addColumn<QDate>("lrDate");
+        QTest::newRow("all three apart") << QDate(2026, 4, 28) << QDate(2026, 4, 20) << QDate(2026, 5, 1);
+        QTest::newRow("bill date alone") << QDate(2026, 4, 28) << QDate() << QDate();
+        QTest::newRow("order date alone") << QDate() << QDate(2026, 4, 20) << QDate();
+    }
+    void referenceDatesKeptThroughAnEdit() {
+        QFETCH(QDate, billDate);
+        QFETCH(QDate, orderDate);
+        QFETCH(QDate, lrDate);
+        ChallanDoc d = sampleDoc("dc/", 1);
+        d.header.invNo = QStringLiteral("B-77");
+        d.header.invDate = billDate;
+        d.header.orderNo = QStringLiteral("PO-12");
+        d.header.orderDate = orderDate;
+        d.header.lrNo = QStringLiteral("LR-5");
+        d.header.lrDate = lrDate;
+        const ChallanSaveResult r = save(d);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        const QString stored = QStringLiteral(
+            "SELECT coalesce(nullif(substr(BillDate, 1, 10), ''), '-') || ' ' || "
+            "coalesce(nullif(substr(PODate, 1, 10), ''), '-') "
+            "|| ' ' || coalesce(nullif(substr(LRDate, 1, 10), ''), '-') FROM SP WHERE SPId = ?");
+        auto text = [](const QDate& date) {
+            return date.isValid() ? date.toString(Qt::ISODate) : QStringLiteral("-");
+        };
+        const QString expected =
+            text(billDate) + QLatin1Char(' ') + text(orderDate) + QLatin1Char(' ') + text(lrDate);
+        QCOMPARE(cnYear.scalar(stored, {r.spId}).toString(), expected);
+
+        std::optional<StoredChallan> s = LoadChallan(cnYear, cnMaster, kCtx, r.spId);
+        QVERIFY(s);
+        QCOMPARE(s->doc.header.invDate, billDate);
+        QCOMPARE(s->doc.header.orderDate, orderDate);
+        QCOMPARE(s->doc.header.lrDate, lrDate);
+
+        // Saved again as read, with a line changed.
+        ChallanDoc e = s->doc;
+        e.lines[0].qty = C("12");
+        e.lines[0].amount = C("1740");
+        const ChallanSaveResult r2 = save(e, false);
+        QVERIFY2(r2.ok, qPrintable(r2.message));
+        QCOMPARE(cnYear.scalar(stored, {r.spId}).toString(), expected);
+        s = LoadChallan(cnYear, cnMaster, kCtx, r.spId);
+        QVERIFY(s);
+        QCOMPARE(s->doc.header.invDate, billDate);
+        QCOMPARE(s->doc.header.orderDate, orderDate);
+        QCOMPARE(s->doc.header.lrDate, lrDate);
+    }
+
     void prefixesShareOneNumberingAndAClashTakesTheNext() {
         QVERIFY(save(sampleDoc("DC", 1)).ok);
         QCOMPARE(ProposeDocNo(cnYear, kCtx, QStringLiteral(" dc ")), 2);
