@@ -45,6 +45,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <functional>
 #include <memory>
@@ -52,18 +53,6 @@
 using testsupport::press;
 using testsupport::Prompts;
 using testsupport::settle;
-
-QT_BEGIN_NAMESPACE
-// QtGui's window-system event queue, from its platform headers (not installed
-// with Qt's public ones; the function is exported by QtGui all the same).
-class QWindowSystemInterface {
-public:
-    struct AsynchronousDelivery {};
-    template <typename Delivery>
-    static bool handleKeyEvent(QWindow* window, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
-                               const QString& text, bool autorep, ushort count);
-};
-QT_END_NAMESPACE
 
 namespace {
 

@@ -8,18 +8,10 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <memory>
 #include <vector>
-
-QT_BEGIN_NAMESPACE
-// QtGui's window-system event queue, from its platform headers (not installed
-// with Qt's public ones; the function is exported by QtGui all the same).
-class Q_GUI_EXPORT QWindowSystemInterface {
-public:
-    static bool flushWindowSystemEvents(QEventLoop::ProcessEventsFlags flags);
-};
-QT_END_NAMESPACE
 
 namespace ui {
 
