@@ -5,7 +5,7 @@
 set -euo pipefail
 pkgs=(
   build-essential g++ cmake ninja-build ccache pkg-config clang-format git
-  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-qpa-plugins libgl-dev
+  qt6-base-dev qt6-base-private-dev qt6-base-dev-tools libqt6opengl6-dev qt6-qpa-plugins libgl-dev
   libsodium-dev libargon2-dev libssl-dev zlib1g-dev
   poppler-utils xvfb xauth openbox xdotool cups-client fonts-dejavu-core fonts-noto-core
 )

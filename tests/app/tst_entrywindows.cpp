@@ -45,6 +45,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <functional>
 #include <memory>
@@ -115,6 +116,14 @@ bool isBox(const QWidget* c) {
 void postKey(QWindow* to, int key, Qt::KeyboardModifiers mods, const QString& text) {
     QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, key, mods, text));
     QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyRelease, key, mods, text));
+}
+
+// A key the window system has read for `to`: queued with the window system's
+// other events, after those read before it, and delivered by the event loop.
+void queueKey(QWindow* to, int key, Qt::KeyboardModifiers mods, const QString& text) {
+    for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease})
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(to, t, key, mods,
+                                                                                             text, false, 1);
 }
 
 // Counts the shows of the windows of one name.
@@ -827,27 +836,34 @@ private Q_SLOTS:
     // The edit/delete password typed right after Edit's access key, before
     // its prompt shows, goes into the prompt's own box, and only there: the
     // right one is taken, a wrong one refused, and no key reaches the window
-    // behind. Typed ahead or into the shown prompt, the prompt shows once and
-    // stays until it ends (hidden and shown again, it would lose keys on a
-    // real screen).
+    // behind; so too when the window system read them with Edit's key, still
+    // queued for the main window when the prompt opens. Typed ahead or into
+    // the shown prompt, the prompt shows once and stays until it ends (hidden
+    // and shown again, it would lose keys on a real screen).
     void passwordTypedAheadOfItsPrompt_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("ahead");
         QTest::addColumn<bool>("taken");
         QTest::addColumn<bool>("clickBehind"); // Edit clicked on the window behind the shown prompt
-        QTest::newRow("the password") << testsupport::kSampleEdtDelPass << true << true << false;
+        QTest::addColumn<bool>("read");        // typed ahead: read by the window system, not posted
+        QTest::newRow("the password") << testsupport::kSampleEdtDelPass << true << true << false << false;
         QTest::newRow("a wrong password")
-            << testsupport::kSampleEdtDelPass + QStringLiteral("9") << true << false << false;
+            << testsupport::kSampleEdtDelPass + QStringLiteral("9") << true << false << false << false;
+        QTest::newRow("the password, read with Edit's key by the window system")
+            << testsupport::kSampleEdtDelPass << true << true << false << true;
+        QTest::newRow("a wrong password, read with Edit's key by the window system")
+            << testsupport::kSampleEdtDelPass + QStringLiteral("9") << true << false << false << true;
         QTest::newRow("the password typed into the shown prompt")
-            << testsupport::kSampleEdtDelPass << false << true << false;
+            << testsupport::kSampleEdtDelPass << false << true << false << false;
         QTest::newRow("a click on the window behind the shown prompt")
-            << testsupport::kSampleEdtDelPass << false << true << true;
+            << testsupport::kSampleEdtDelPass << false << true << true << false;
     }
     void passwordTypedAheadOfItsPrompt() {
         QFETCH(QString, typed);
         QFETCH(bool, ahead);
         QFETCH(bool, taken);
         QFETCH(bool, clickBehind);
+        QFETCH(bool, read);
         MDIPur frame;
         frame.resize(1600, 1000);
         QVERIFY(testsupport::showActive(&frame));
@@ -884,11 +900,14 @@ private Q_SLOTS:
         p.answerAll(ui::mb::OK);
         const WindowShows prompts(QStringLiteral("frmEdtDelPass"));
         QWindow* keysTo = frame.windowHandle();
-        postKey(keysTo, Qt::Key_E, Qt::AltModifier, QStringLiteral("e"));
+        // Read by the window system, the keys after Edit's are still queued
+        // for the main window when its key opens the prompt.
+        const auto key = read ? queueKey : postKey;
+        key(keysTo, Qt::Key_E, Qt::AltModifier, QStringLiteral("e"));
         if (ahead) {
             for (QChar c : typed)
-                postKey(keysTo, c.unicode(), Qt::NoModifier, QString(c));
-            postKey(keysTo, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+                key(keysTo, c.unicode(), Qt::NoModifier, QString(c));
+            key(keysTo, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
         } else if (clickBehind) {
             // Found by its name: a prompt that failed to be modal is found too.
             auto* poll = new QTimer(this);

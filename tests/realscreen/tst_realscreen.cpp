@@ -40,11 +40,12 @@ void endsWithTheTest(QProcess& p) {
     p.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
 }
 
-// What a program said so far, both channels, for a message.
+// What a program said so far, for a message.
 QString saidBy(QProcess& p) {
-    const QString out =
-        QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
-    if (!out.isEmpty()) return out;
+    const QByteArray said =
+        p.processChannelMode() == QProcess::MergedChannels ? p.readAll() : p.readAllStandardError();
+    const QString text = QString::fromLocal8Bit(said).trimmed();
+    if (!text.isEmpty()) return text;
     return p.state() == QProcess::NotRunning ? QStringLiteral("(nothing; it ended with %1)").arg(p.exitCode())
                                              : QStringLiteral("(nothing yet)");
 }
@@ -66,7 +67,7 @@ class TestRealScreen : public QObject {
     // The screen may take as long to start as the test's time (its CTest
     // TIMEOUT) leaves after the tries: a loaded machine starts it slowly.
     static constexpr int kTestSeconds = REAL_SCREEN_SECONDS;
-    static constexpr int kTriesSeconds = 150;
+    static constexpr int kTriesSeconds = 200;
     QElapsedTimer m_started;
     QTemporaryDir m_dir;
     QProcess m_server;
@@ -104,10 +105,10 @@ private Q_SLOTS:
         QElapsedTimer waited;
         waited.start();
         const QString display = nextLine(m_server, int(startWaitLeft()));
-        QVERIFY2(!display.isEmpty() && display.toInt() >= 0,
-                 qPrintable(QStringLiteral("Xvfb gave no display in %1 s: %2")
-                                .arg(waited.elapsed() / 1000)
-                                .arg(saidBy(m_server))));
+        if (display.isEmpty() || display.toInt() < 0)
+            QFAIL(qPrintable(QStringLiteral("Xvfb gave no display in %1 s: %2")
+                                 .arg(waited.elapsed() / 1000)
+                                 .arg(saidBy(m_server))));
         m_env = QProcessEnvironment::systemEnvironment();
         m_env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);
         m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -122,11 +123,11 @@ private Q_SLOTS:
         const bool ended =
             QTest::qWaitFor([&] { return QFile::exists(ready) || m_wm.state() == QProcess::NotRunning; },
                             int(startWaitLeft()));
-        QVERIFY2(ended && QFile::exists(ready),
-                 qPrintable(QStringLiteral("openbox did not manage the screen in %1 s: %2; "
-                                           "the server said: %3")
-                                .arg(waited.elapsed() / 1000)
-                                .arg(saidBy(m_wm), saidBy(m_server))));
+        if (!ended || !QFile::exists(ready))
+            QFAIL(qPrintable(
+                QStringLiteral("openbox did not manage the screen in %1 s: %2; the server said: %3")
+                    .arg(waited.elapsed() / 1000)
+                    .arg(saidBy(m_wm), saidBy(m_server))));
     }
 
     void cleanupTestCase() {
@@ -135,9 +136,10 @@ private Q_SLOTS:
     }
 
     // Edit's access key and the edit/delete password with Enter, typed 40 ms
-    // apart the moment the document shows, twenty times: every key reaches
-    // the prompt, the password is taken and the document is in Edit; the
-    // prompt is shown once each time.
+    // or 10 ms apart the moment the document shows, twenty times: every key
+    // reaches the prompt, the password is taken and the document is in Edit;
+    // the prompt is shown once each time. 10 ms apart, the keys after Edit's
+    // often come with it, read for the main window before the prompt opens.
     void passwordTypedAheadReachesThePrompt_data() {
         QTest::addColumn<QString>("window");
         QTest::addColumn<int>("docId");
@@ -149,7 +151,7 @@ private Q_SLOTS:
         } windows[] = {
             {"requisition", "frmBR", 5}, {"order", "frmPO", 2}, {"order, second layout", "frmPOKMV", 2}};
         for (const auto& w : windows)
-            for (int ms : {40})
+            for (int ms : {40, 10})
                 QTest::addRow("%s, %d ms apart", w.name, ms)
                     << QString::fromLatin1(w.window) << w.docId << ms;
     }
