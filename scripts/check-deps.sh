@@ -186,6 +186,15 @@ for prog in "${wanted[@]}"; do
   fi
   programs+=("$prog")
 done
+# Qt's private headers the sources include (<qpa/...>, <private/...>): the
+# Qt6::...Private targets that carry them ask for nothing CMake checks.
+mapfile -t private_headers < <(
+  grep -rhoE '#include <(qpa|private)/[A-Za-z0-9_]+\.h>' src tools tests bench |
+    sed -E 's/#include <(.*)>/\1/' | sort -u)
+for h in "${private_headers[@]}"; do
+  found=$(find /usr/include -path "*/Qt*/$h" -print -quit 2>/dev/null)
+  files+=("${found:-/usr/include/$h}")
+done
 declare -A module_seen=()
 while [ ${#modules[@]} -gt 0 ]; do
   m="${modules[0]}"
