@@ -829,6 +829,11 @@ void closeConnectionsAtExit() {
     for (ConnState* state : std::as_const(openStates())) {
         if (state->borrowed || !state->db) continue;
         state->clear();
+        // A read still under way holds its statement: it is finalized here,
+        // and never reached again (g_libraryGone), so that the close frees
+        // the connection rather than leaving it to the statements.
+        while (sqlite3_stmt* st = sqlite3_next_stmt(state->db, nullptr))
+            sqlite3_finalize(st);
         sqlite3_close_v2(state->db);
         state->db = nullptr;
     }
