@@ -91,6 +91,16 @@ function(brevix_add_library name)
   target_link_libraries(${name} PUBLIC brevix_common ${A_LIBS})
 endfunction()
 
+# Multiplies the time limit of every test and of the benchmarks' test run: a
+# sanitizer build runs several times slower (scripts/test-sanitize.sh).
+set(BREVIX_TEST_TIME_SCALE 1 CACHE STRING "Multiplies every test's time limit")
+
+# Sets `out` to `seconds` times BREVIX_TEST_TIME_SCALE.
+function(brevix_scaled_seconds out seconds)
+  math(EXPR scaled "${seconds} * ${BREVIX_TEST_TIME_SCALE}")
+  set(${out} ${scaled} PARENT_SCOPE)
+endfunction()
+
 # brevix_add_test(name LABELS plain|gui SOURCES ... LIBS ... [TIMEOUT s])
 # Every test runs headless, with a fixed locale and a private HOME, so a stray
 # modal box or a user setting cannot hang or change it. Its label says what it
@@ -104,6 +114,7 @@ function(brevix_add_test name)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
+  brevix_scaled_seconds(A_TIMEOUT ${A_TIMEOUT})
   add_executable(${name} ${A_SOURCES})
   brevix_refresh_autogen(${name} "${A_SOURCES}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -112,7 +123,8 @@ function(brevix_add_test name)
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${A_TIMEOUT}
     LABELS "${A_LABELS}"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=Asia/Kolkata;HOME=${CMAKE_BINARY_DIR}/tests/home;BREVIX_TEMPLATES=${BREVIX_HOME_DIR};BREVIX_MKDATA=${BREVIX_HOME_DIR}/mkdata")
+    # QTest's own watchdog of a test function gets the test's time too.
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=Asia/Kolkata;HOME=${CMAKE_BINARY_DIR}/tests/home;BREVIX_TEMPLATES=${BREVIX_HOME_DIR};BREVIX_MKDATA=${BREVIX_HOME_DIR}/mkdata;QTEST_FUNCTION_TIMEOUT=${A_TIMEOUT}000")
 endfunction()
 
 # brevix_folder_library(name LIBS ... [WINDOWS files... WINDOW_LIBS ...])
