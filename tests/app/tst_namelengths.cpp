@@ -7,6 +7,7 @@
 #include "Session.h"
 #include "WindowSteps.h"
 
+#include "company/frmChangePwd.h"
 #include "company/frmUserMaster.h"
 #include "core/Globals.h"
 #include "docservices/frmActMst.h"
@@ -68,6 +69,7 @@ private Q_SLOTS:
     void cleanup() { m_session.reset(); }
     void nameAsLongAsItsBoxIsSavedWhole_data();
     void nameAsLongAsItsBoxIsSavedWhole();
+    void userNameShownWholeForPasswordChange();
 
 private:
     // Each types `typed` into the box named by the row among what else its
@@ -131,6 +133,19 @@ void TestNameLengths::nameAsLongAsItsBoxIsSavedWhole() {
                          : file == QLatin1String("security") ? Globals::strSecDbPath
                                                              : Globals::strFmtDbPath;
     QCOMPARE(stored(path, read, key).toString(), name);
+}
+
+// The password window's name box takes fewer characters than the user box:
+// the logged-in user's name is still shown whole.
+void TestNameLengths::userNameShownWholeForPasswordChange() {
+    const QString name = nameOf(50);
+    Globals::cnSecurity.execute(QStringLiteral("UPDATE UserMst SET UserName = ? WHERE UserId = ?"),
+                                {name, Globals::intUserId});
+    std::unique_ptr<frmChangePwd> w(frmChangePwd::create());
+    QVERIFY(w);
+    auto* box = childOf<QLineEdit>(w.get(), QStringLiteral("txtUsrName"));
+    QCOMPARE(box->text(), name);
+    QVERIFY(box->isReadOnly());
 }
 
 QVariant TestNameLengths::saveAccount(const QString& box, const QString& typed, const QString& kept) {
