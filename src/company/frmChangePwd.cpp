@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 frmChangePwd* frmChangePwd::create() {
     if (Globals::intUserId == 0) {
         ui::MsgBox(QStringLiteral("No user has been log on currently."), ui::mb::Information,
@@ -75,7 +77,11 @@ frmChangePwd::frmChangePwd() {
 void frmChangePwd::openUsers() {
     if (!m_cn.isOpen()) m_cn.open(Globals::strSecDbPath, Globals::dbKey());
     if (Globals::intUserId > 0 && txtUsrName->text().isEmpty())
-        if (auto u = company::LoadUser(m_cn, Globals::intUserId)) txtUsrName->setText(u->name);
+        if (auto u = company::LoadUser(m_cn, Globals::intUserId)) {
+            // The limit is for typing: a longer name from the user box is shown whole.
+            txtUsrName->setMaxLength(std::max(txtUsrName->maxLength(), int(u->name.size())));
+            txtUsrName->setText(u->name);
+        }
 }
 
 bool frmChangePwd::cmdSave_Click() {
