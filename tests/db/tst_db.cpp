@@ -646,19 +646,21 @@ private Q_SLOTS:
             const char* library;
             db::KeyMemory memory;
             int largePages; // offered by the machine
-            int granted;    // whether the work area came on them
+            int granted;    // of the work area's four 2 MiB, how many came on them
             bool sodiumFails, largePageFails;
             int areas; // libargon2 work areas given back
-        } paths[] = {{"libargon2", db::KeyMemory::LargePages, 1, 1, false, false, 1},
+        } paths[] = {{"libargon2", db::KeyMemory::LargePages, 1, 4, false, false, 1},
                      {"libargon2 on small pages", db::KeyMemory::LargePages, 1, 0, false, false, 1},
-                     {"libsodium", db::KeyMemory::SmallPages, 1, 1, false, false, 0},
-                     {"default with large pages: libargon2", db::KeyMemory::Any, 1, 1, false, false, 1},
-                     {"default with large pages, libsodium failing: libargon2", db::KeyMemory::Any, 1, 1,
+                     {"libsodium", db::KeyMemory::SmallPages, 1, 4, false, false, 0},
+                     {"default with large pages: libargon2", db::KeyMemory::Any, 1, 4, false, false, 1},
+                     {"default with large pages, libsodium failing: libargon2", db::KeyMemory::Any, 1, 4,
                       true, false, 1},
-                     {"default with large pages, libargon2 failing: libsodium", db::KeyMemory::Any, 1, 1,
+                     {"default with large pages, libargon2 failing: libsodium", db::KeyMemory::Any, 1, 4,
                       false, true, 0},
                      {"default with large pages offered, none granted: libsodium", db::KeyMemory::Any, 1, 0,
                       false, false, 0},
+                     {"default with large pages offered, three of four granted: libsodium",
+                      db::KeyMemory::Any, 1, 3, false, false, 0},
                      {"default with large pages offered, none granted, libsodium failing: libargon2",
                       db::KeyMemory::Any, 1, 0, true, false, 1},
                      {"default without large pages: libsodium", db::KeyMemory::Any, 0, 0, false, false, 0},

@@ -42,19 +42,18 @@ int& largePagesOverride() {
 }
 
 int& grantOverride() {
-    static int granted = -1;
-    return granted;
+    static int pages = -1;
+    return pages;
 }
 
 // Set while the default derivation tries libargon2 first: its work area must
 // come on large pages, or it is given back unused.
 thread_local bool t_largePagesRequired = false;
 
-// The bytes of the area that are in memory after touching one byte of it:
-// all of its 2 MiB where the kernel gave a 2 MiB page, one 4 KiB page where
-// it did not (anonymous memory comes a page per fault).
-qint64 grantedBytes(void* area, size_t bytes) {
-    if (grantOverride() >= 0) return grantOverride() == 1 ? qint64(bytes) : 0;
+// The bytes at `area` that are in memory after one byte of them was
+// touched: all of 2 MiB where the kernel gave a 2 MiB page, one 4 KiB page
+// where it did not (anonymous memory comes a page per fault).
+qint64 residentBytes(void* area, size_t bytes) {
     const long page = sysconf(_SC_PAGESIZE);
     if (page <= 0) return 0;
     std::vector<unsigned char> resident((bytes + size_t(page) - 1) / size_t(page));
@@ -63,10 +62,11 @@ qint64 grantedBytes(void* area, size_t bytes) {
            page;
 }
 
-// Whether libargon2 keeps a work area of `bytes` by default: only where all
-// of it, `granted` bytes, came on large pages.
-bool largePagesGranted(qint64 granted, size_t bytes) {
-    return granted >= qint64(bytes);
+// Whether the work area's 2 MiB number `index`, just touched, came as one
+// large page.
+bool largePageGranted(uint8_t* area, size_t index) {
+    if (grantOverride() >= 0) return index < size_t(grantOverride());
+    return residentBytes(area + index * kHugePage, kHugePage) >= qint64(kHugePage);
 }
 
 // The working memory from a 2 MiB boundary, on 2 MiB pages where granted.
@@ -86,11 +86,12 @@ int mapWorkMemory(uint8_t** memory, size_t bytes) {
     auto* area = reinterpret_cast<uint8_t*>(start);
     madvise(area, kept, MADV_HUGEPAGE);
     // Touched now, 2 MiB at a time, so that each comes as one page where the
-    // kernel has one. By default the first that does not come ends the try:
-    // each such touch may have cost the kernel a search for free memory.
-    for (size_t at = 0; at < kept; at += kHugePage) {
-        static_cast<volatile uint8_t*>(area)[at] = 0;
-        if (t_largePagesRequired && !largePagesGranted(grantedBytes(area + at, kHugePage), kHugePage)) {
+    // kernel has one. By default all of it must: the first that does not
+    // come ends the try (each such touch may have cost the kernel a search
+    // for free memory).
+    for (size_t i = 0; i < kept / kHugePage; ++i) {
+        static_cast<volatile uint8_t*>(area)[i * kHugePage] = 0;
+        if (t_largePagesRequired && !largePageGranted(area, i)) {
             munmap(area, kept); // nothing was written to it yet
             return ARGON2_MEMORY_ALLOCATION_ERROR;
         }
@@ -165,8 +166,8 @@ void offerLargePagesForTests(int offered) {
     largePagesOverride() = offered;
 }
 
-void grantLargePagesForTests(int granted) {
-    grantOverride() = granted;
+void grantLargePagesForTests(int pages) {
+    grantOverride() = pages;
 }
 
 bool largePagesOffered(QByteArrayView setting) {

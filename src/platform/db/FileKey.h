@@ -44,8 +44,9 @@ void failLargePageKeyForTests(bool on);
 // Makes largePagesOffered() answer `offered` (1 yes, 0 no); -1 reads the
 // machine again. For tests of the default order.
 void offerLargePagesForTests(int offered);
-// Makes the default derivation find its work area on large pages (1), on
-// none (0); -1 reads what the machine granted. For tests of the default order.
-void grantLargePagesForTests(int granted);
+// Makes the default derivation find the first `pages` 2 MiB of its work
+// area (8 MiB) on large pages and the rest on small ones; -1 reads what the
+// machine granted. For tests of the default order.
+void grantLargePagesForTests(int pages);
 
 } // namespace db
