@@ -372,24 +372,31 @@ private Q_SLOTS:
         QVERIFY(entries() > 0);
     }
 
-    // A report run while the masters file is held says it as every window
-    // does: an information box with the busy file's words, never that a data
-    // file cannot be opened.
+    // A report run while the masters file (or the year file) is held says it
+    // as every window does: an information box with the busy file's words,
+    // never that a data file cannot be opened or the report prepared.
     void reportRunSaysBusyAsEveryWindow_data() {
         QTest::addColumn<QString>("item");
-        for (const char* w :
-             {"mnuQTNPrty2", "mnuPODT2", "mnuCENVAT2", "mnuER12", "mnuSalRptDt2", "mnuSalRptSum2"})
-            QTest::newRow(w) << w;
+        QTest::addColumn<bool>("yearFile"); // held instead of the masters file
+        for (const char* w : {"mnuQTNPrty2", "mnuPODT2", "mnuCENVAT2", "mnuER12", "mnuSalRptDt2",
+                              "mnuSalRptSum2", "mnuPendRpt2"})
+            QTest::addRow("%s, masters file", w) << QString::fromLatin1(w) << false;
+        QTest::addRow("mnuPendRpt2, year file") << QStringLiteral("mnuPendRpt2") << true;
     }
     void reportRunSaysBusyAsEveryWindow() {
         QFETCH(QString, item);
+        QFETCH(bool, yearFile);
         copyDefinitions(m_session->folder().path());
         frame().findChild<QAction*>(item)->trigger();
         testsupport::settle();
-        if (QApplication::activePopupWidget()) key(Qt::Key_Escape);
+        // A list that drops as the window opens (the link steps): its first entry taken.
+        if (QApplication::activePopupWidget()) {
+            key(Qt::Key_Down);
+            key(Qt::Key_Return);
+        }
         QWidget* w = QApplication::focusWidget() ? QApplication::focusWidget()->window() : nullptr;
         QVERIFY(w);
-        HeldFile held(Globals::cnMaster.path(), Globals::dbKey());
+        HeldFile held((yearFile ? Globals::cnYear : Globals::cnMaster).path(), Globals::dbKey());
         Prompts p;
         p.answerAll(ui::mb::OK);
         key(Qt::Key_O, Qt::AltModifier);
