@@ -60,6 +60,7 @@ const ListRow kLists[] = {
     {"Purchase Order, parties", "frmPO", "CboParty", "M1.sdb", "New"},
     {"Quotation Received, parties", "frmQuotRec", "CmbParty", "M1.sdb", "New"},
     {"Purchase Bill, parties", "frmPur170EX", "CboParty", "M1.sdb", "New"},
+    {"Purchase Bill with VAT, parties", "frmPur170KMV", "CboParty", "M1.sdb", "New"},
     {"Pending Reports, link steps", "RptPendLink", "CboLink", "M1.sdb", ""},
     {"Quotation Party Wise, parties", "RptQuotPrtyWse", "CmbSelected", "M1.sdb", "OptSelected"},
     {"User Rights, users", "UserMngSal", "Combo1", "S1.sdb", ""},
