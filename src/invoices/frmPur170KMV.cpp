@@ -329,8 +329,10 @@ void frmPur170KMV::popCombos() {
     for (QComboBox* c : {CboTaxType, CboTax})
         for (const auto& [code, name] : {std::pair{1, "VAT"}, {2, "CST"}, {3, "LST"}, {4, "RST"}})
             c->addItem(QString::fromLatin1(name), code);
+    // One box when the masters cannot be read; the grid's lists, read after
+    // the others, say their own failure.
     ListFill::fill(
-        {CboParty, CboExGood},
+        {CboParty, CboExGood, CboPrd, CboPack, CboUnit},
         [this] {
             CboParty->clear();
             for (const Parties::Party& p : Parties::List(Globals::cnMaster, Globals::intNewId))
@@ -338,9 +340,9 @@ void frmPur170KMV::popCombos() {
             CboParty->setCurrentIndex(-1);
             fillExciseGoods();
             CboExGood->setCurrentIndex(-1);
+            fillGridLists();
         },
         [](const std::exception& e) { LibFun01::ShowInfoError(1, e); });
-    fillGridLists();
     CboTax->setCurrentIndex(0);
     CboTaxType->setCurrentIndex(0);
 }

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/ListFill.h"
 #include "docservices/Parties.h"
+#include "platform/db/BusyError.h"
 #include "platform/db/Values.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/EnterTab.h"
@@ -364,8 +365,12 @@ void RptPendLink::RunReport() {
     } catch (const std::exception& e) {
         PrgBar1->setValue(0);
         PrgBar1->hide();
-        ui::MsgBox(QStringLiteral("The report cannot be prepared: %1").arg(errorText(e)), ui::mb::Critical,
-                   windowTitle());
+        // A busy file in the box every window shows for it.
+        if (db::IsBusy(e))
+            showDbError(e);
+        else
+            ui::MsgBox(QStringLiteral("The report cannot be prepared: %1").arg(errorText(e)),
+                       ui::mb::Critical, windowTitle());
         return;
     }
     PrgBar1->setValue(0);

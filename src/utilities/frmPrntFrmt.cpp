@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/LibFun01.h"
+#include "core/ListFill.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/FocusBehaviour.h"
 #include "platform/ui/MsgBox.h"
@@ -22,7 +23,7 @@ namespace {
 
 const QString kTitle = QStringLiteral("Print Format");
 
-void dbErrorBox(const db::DbError& e, const QString& title) {
+void dbErrorBox(const std::exception& e, const QString& title) {
     LibFun01::ShowIfDataError(e, db::Undone::Read, title);
 }
 
@@ -90,30 +91,29 @@ frmPrntFrmt::frmPrntFrmt() {
 }
 
 void frmPrntFrmt::load() {
-    try {
-        m_cnForm.open(Globals::strFormDbPath, Globals::dbKey());
-        m_cnDat.open(Globals::strDatSetDbPath, Globals::dbKey());
-    } catch (const db::DbError& e) {
-        dbErrorBox(e, kTitle);
-        cmdsave->setEnabled(false);
-        return;
-    }
-    QList<PrintFormats::Form> forms;
-    try {
-        forms = PrintFormats::forms(m_cnDat);
-    } catch (const db::DbError& e) {
-        dbErrorBox(e, kTitle);
-    }
-    if (forms.isEmpty()) {
-        ui::MsgBox(QStringLiteral("Sorry no records"), ui::mb::Information, kTitle);
-    } else {
-        {
-            const QSignalBlocker quiet(lstPrnt);
-            for (const PrintFormats::Form& f : forms)
-                lstPrnt->addItem(f.name);
-        }
-        lstPrnt->setCurrentRow(0);
-    }
+    // A list that could not be read says so and is read again when the clerk
+    // goes into it; only a list read says that there is no form.
+    ListFill::fill(
+        lstPrnt,
+        [this] {
+            lstPrnt->clear();
+            cmdsave->setEnabled(false);
+            if (!m_cnForm.isOpen()) m_cnForm.open(Globals::strFormDbPath, Globals::dbKey());
+            if (!m_cnDat.isOpen()) m_cnDat.open(Globals::strDatSetDbPath, Globals::dbKey());
+            cmdsave->setEnabled(true);
+            const QList<PrintFormats::Form> forms = PrintFormats::forms(m_cnDat);
+            if (forms.isEmpty()) {
+                ui::MsgBox(QStringLiteral("Sorry no records"), ui::mb::Information, kTitle);
+                return;
+            }
+            {
+                const QSignalBlocker quiet(lstPrnt);
+                for (const PrintFormats::Form& f : forms)
+                    lstPrnt->addItem(f.name);
+            }
+            lstPrnt->setCurrentRow(0);
+        },
+        [](const std::exception& e) { dbErrorBox(e, kTitle); });
 }
 
 void frmPrntFrmt::selectOrType(QComboBox* combo, const QString& name) {

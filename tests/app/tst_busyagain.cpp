@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -45,6 +46,26 @@ const QString kReadAgain = QStringLiteral(
     ", so nothing could be read.\nThe window keeps what you typed: try again and it will go through.");
 const QString kListAgain =
     QStringLiteral(", so the list could not be filled.\nGo into the list again and it will be filled.");
+
+// A list a read fills when its window opens, the file that read needs, and
+// what makes the list usable: New, an option, or nothing.
+struct ListRow {
+    const char* name;
+    const char* window;
+    const char* list;
+    const char* held;
+    const char* opens;
+};
+const ListRow kLists[] = {
+    {"Purchase Order, parties", "frmPO", "CboParty", "M1.sdb", "New"},
+    {"Quotation Received, parties", "frmQuotRec", "CmbParty", "M1.sdb", "New"},
+    {"Purchase Bill, parties", "frmPur170EX", "CboParty", "M1.sdb", "New"},
+    {"Purchase Bill with VAT, parties", "frmPur170KMV", "CboParty", "M1.sdb", "New"},
+    {"Pending Reports, link steps", "RptPendLink", "CboLink", "M1.sdb", ""},
+    {"Quotation Party Wise, parties", "RptQuotPrtyWse", "CmbSelected", "M1.sdb", "OptSelected"},
+    {"User Rights, users", "UserMngSal", "Combo1", "S1.sdb", ""},
+    {"Print Format Definition, forms", "frmPrntFrmt", "lstPrnt", "VLDATSet1.mdb", ""},
+};
 
 QString texts(const Prompts& p) {
     QStringList all;
@@ -162,12 +183,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("password");
         QTest::addColumn<int>("userId");
-        QTest::newRow("super user, the company list held") << "VLSYSDB.MDB"
-                                                           << "su"
-                                                           << "admin" << -1;
-        QTest::newRow("a user, the users' file held") << "S1.sdb"
-                                                      << "meena"
-                                                      << "meena123" << 2;
+        QTest::newRow("super user, the company list held")
+            << QStringLiteral("VLSYSDB.MDB") << QStringLiteral("su") << QStringLiteral("admin") << -1;
+        QTest::newRow("a user, the users' file held")
+            << QStringLiteral("S1.sdb") << QStringLiteral("meena") << QStringLiteral("meena123") << 2;
     }
     void loginAfterABusyBox() {
         QFETCH(QString, held);
@@ -309,42 +328,17 @@ private Q_SLOTS:
     }
 
     // Other lists that a read fills when their window opens: held, the window
-    // says so; once free, dropping the list (F4) fills it.
+    // says so; once free, a key in the list (F4, which drops a combo box's) fills it.
     void listsReadAgain_data() {
-        QTest::addColumn<QString>("window");
-        QTest::addColumn<QString>("list");
-        QTest::addColumn<QString>("held");
-        QTest::addColumn<QString>("opens"); // what makes the list usable: New, or an option
-        QTest::newRow("Purchase Order, parties") << "frmPO"
-                                                 << "CboParty"
-                                                 << "M1.sdb"
-                                                 << "New";
-        QTest::newRow("Quotation Received, parties") << "frmQuotRec"
-                                                     << "CmbParty"
-                                                     << "M1.sdb"
-                                                     << "New";
-        QTest::newRow("Purchase Bill, parties") << "frmPur170EX"
-                                                << "CboParty"
-                                                << "M1.sdb"
-                                                << "New";
-        QTest::newRow("Pending Reports, link steps") << "RptPendLink"
-                                                     << "CboLink"
-                                                     << "M1.sdb"
-                                                     << "";
-        QTest::newRow("Quotation Party Wise, parties") << "RptQuotPrtyWse"
-                                                       << "CmbSelected"
-                                                       << "M1.sdb"
-                                                       << "OptSelected";
-        QTest::newRow("User Rights, users") << "UserMngSal"
-                                            << "Combo1"
-                                            << "S1.sdb"
-                                            << "";
+        QTest::addColumn<int>("row");
+        for (int i = 0; i < int(std::size(kLists)); ++i)
+            QTest::addRow("%s", kLists[i].name) << i;
     }
     void listsReadAgain() {
-        QFETCH(QString, window);
-        QFETCH(QString, list);
-        QFETCH(QString, held);
-        QFETCH(QString, opens);
+        QFETCH(int, row);
+        const ListRow& r = kLists[row];
+        const QString window = QString::fromLatin1(r.window), list = QString::fromLatin1(r.list),
+                      held = QString::fromLatin1(r.held), opens = QString::fromLatin1(r.opens);
         std::optional<HeldFile> holder(std::in_place, m_session->folder().file(held), Globals::dbKey());
         QPointer<QWidget> w;
         {
@@ -358,9 +352,13 @@ private Q_SLOTS:
                          qPrintable(texts(p)));
         }
         QVERIFY(w);
-        auto* box = w->findChild<QComboBox*>(list);
+        auto* box = w->findChild<QWidget*>(list);
         QVERIFY(box);
-        QCOMPARE(box->count(), 0);
+        const auto entries = [box] {
+            if (auto* c = qobject_cast<QComboBox*>(box)) return c->count();
+            return qobject_cast<QListWidget*>(box)->count();
+        };
+        QCOMPARE(entries(), 0);
         holder.reset();
         Prompts p;
         if (opens == QLatin1String("New")) {
@@ -372,27 +370,34 @@ private Q_SLOTS:
         box->setFocus();
         QVERIFY(testsupport::waitForKeysTo(box));
         key(Qt::Key_F4);
-        QVERIFY(box->count() > 0);
+        QVERIFY(entries() > 0);
     }
 
-    // A report run while the masters file is held says it as every window
-    // does: an information box with the busy file's words, never that a data
-    // file cannot be opened.
+    // A report run while the masters file (or the year file) is held says it
+    // as every window does: an information box with the busy file's words,
+    // never that a data file cannot be opened or the report prepared.
     void reportRunSaysBusyAsEveryWindow_data() {
         QTest::addColumn<QString>("item");
-        for (const char* w :
-             {"mnuQTNPrty2", "mnuPODT2", "mnuCENVAT2", "mnuER12", "mnuSalRptDt2", "mnuSalRptSum2"})
-            QTest::newRow(w) << w;
+        QTest::addColumn<bool>("yearFile"); // held instead of the masters file
+        for (const char* w : {"mnuQTNPrty2", "mnuPODT2", "mnuCENVAT2", "mnuER12", "mnuSalRptDt2",
+                              "mnuSalRptSum2", "mnuPendRpt2"})
+            QTest::addRow("%s, masters file", w) << QString::fromLatin1(w) << false;
+        QTest::addRow("mnuPendRpt2, year file") << QStringLiteral("mnuPendRpt2") << true;
     }
     void reportRunSaysBusyAsEveryWindow() {
         QFETCH(QString, item);
+        QFETCH(bool, yearFile);
         copyDefinitions(m_session->folder().path());
         frame().findChild<QAction*>(item)->trigger();
         testsupport::settle();
-        if (QApplication::activePopupWidget()) key(Qt::Key_Escape);
+        // A list that drops as the window opens (the link steps): its first entry taken.
+        if (QApplication::activePopupWidget()) {
+            key(Qt::Key_Down);
+            key(Qt::Key_Return);
+        }
         QWidget* w = QApplication::focusWidget() ? QApplication::focusWidget()->window() : nullptr;
         QVERIFY(w);
-        HeldFile held(Globals::cnMaster.path(), Globals::dbKey());
+        HeldFile held((yearFile ? Globals::cnYear : Globals::cnMaster).path(), Globals::dbKey());
         Prompts p;
         p.answerAll(ui::mb::OK);
         key(Qt::Key_O, Qt::AltModifier);
