@@ -1,7 +1,8 @@
 // A bare Qt main window shown maximized; prints when it first painted
-// (CLOCK_MONOTONIC ns) and ends. With "--text" it also has a menu bar and a
-// status-bar message, so that its first paint loads fonts as any window
-// showing text does.
+// ("painted <CLOCK_MONOTONIC ns>") and whether it ran with large pages
+// refused ("large_pages_refused 0|1"), and ends. With "--text" it also has a
+// menu bar and a status-bar message, so that its first paint loads fonts as
+// any window showing text does.
 // The start-up benchmark's baseline for a painted main window.
 #include <QApplication>
 #include <QMainWindow>
@@ -11,6 +12,8 @@
 
 #include <cstdio>
 #include <ctime>
+
+#include <sys/prctl.h>
 
 namespace {
 class QuitAfterPaint : public QObject {
@@ -24,7 +27,9 @@ protected:
             QTimer::singleShot(0, qApp, [] {
                 timespec now{};
                 clock_gettime(CLOCK_MONOTONIC, &now);
-                std::printf("painted %lld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
+                std::printf("painted %lld\nlarge_pages_refused %d\n",
+                            (long long)now.tv_sec * 1000000000LL + now.tv_nsec,
+                            prctl(PR_GET_THP_DISABLE, 0, 0, 0, 0) == 1 ? 1 : 0);
                 std::fflush(stdout);
                 QCoreApplication::quit();
             });

@@ -1,0 +1,48 @@
+# brevix_check_pinned(README file...): each file's sha256 must be the one
+# README records on a line "sha256  <64 hex digits>  <file's name>"; the
+# configure stops naming the file otherwise. Changing README or a file runs
+# the configure, and so the check, again before the next build.
+#
+# As a script: cmake -DREADME=<file> -DFILES=<file;...> -P PinnedFiles.cmake
+function(brevix_check_pinned readme)
+  if(NOT EXISTS "${readme}")
+    message(FATAL_ERROR "${readme} is missing: it records the sha256 of ${ARGN}.")
+  endif()
+  file(READ "${readme}" recorded)
+  set(failures)
+  foreach(path IN LISTS ARGN)
+    get_filename_component(name "${path}" NAME)
+    string(REPLACE "." "\\." name_pattern "${name}")
+    string(REGEX MATCHALL "sha256[ \t]+[0-9a-fA-F]+[ \t]+${name_pattern}[ \t]*(\n|$)" lines "${recorded}")
+    list(LENGTH lines count)
+    if(NOT count EQUAL 1)
+      list(APPEND failures "${readme} records no single sha256 of ${name} (found ${count} lines \"sha256  <hash>  ${name}\").")
+      continue()
+    endif()
+    string(REGEX REPLACE "^sha256[ \t]+([0-9a-fA-F]+)[ \t].*" "\\1" expected "${lines}")
+    string(TOLOWER "${expected}" expected)
+    string(LENGTH "${expected}" length)
+    if(NOT EXISTS "${path}")
+      list(APPEND failures "${path} is missing.")
+    elseif(NOT length EQUAL 64)
+      list(APPEND failures "${readme} records no whole sha256 of ${name}: ${expected}.")
+    else()
+      file(SHA256 "${path}" actual)
+      if(NOT actual STREQUAL expected)
+        list(APPEND failures
+             "${path} is not the file ${readme} records: its sha256 is ${actual}, where ${expected} is recorded.")
+      endif()
+    endif()
+  endforeach()
+  if(failures)
+    list(JOIN failures "\n" text)
+    message(FATAL_ERROR "${text}")
+  endif()
+  if(NOT CMAKE_SCRIPT_MODE_FILE)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${readme}" ${ARGN})
+  endif()
+endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  brevix_check_pinned("${README}" ${FILES})
+endif()
