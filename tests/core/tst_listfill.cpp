@@ -8,6 +8,7 @@
 #include "platform/db/Db.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -70,16 +71,19 @@ private Q_SLOTS:
     void readAgainOnceAndKeepsTheClerksEntry_data() {
         QTest::addColumn<bool>("fromAfter"); // gone into with Shift+Tab from the box after it
         QTest::addColumn<QString>("typed");  // else an entry is chosen with Down
-        QTest::addColumn<bool>("typedWhileEmpty");
-        QTest::newRow("Tab in, chosen") << false << QString() << false;
-        QTest::newRow("Shift+Tab in, chosen") << true << QString() << false;
-        QTest::newRow("Tab in, typed") << false << QStringLiteral("Zeta Forge") << false;
-        QTest::newRow("typed into the empty list") << false << QStringLiteral("Zeta Forge") << true;
+        QTest::addColumn<int>("whileEmpty"); // 1 typed, 2 pasted into the empty list before going into it
+        QTest::newRow("Tab in, chosen") << false << QString() << 0;
+        QTest::newRow("Shift+Tab in, chosen") << true << QString() << 0;
+        QTest::newRow("Tab in, typed") << false << QStringLiteral("Zeta Forge") << 0;
+        QTest::newRow("typed into the empty list") << false << QStringLiteral("Zeta Forge") << 1;
+        QTest::newRow("pasted into the empty list, Tab in") << false << QStringLiteral("Zeta Forge") << 2;
+        QTest::newRow("pasted into the empty list, Shift+Tab in")
+            << true << QStringLiteral("Zeta Forge") << 2;
     }
     void readAgainOnceAndKeepsTheClerksEntry() {
         QFETCH(bool, fromAfter);
         QFETCH(QString, typed);
-        QFETCH(bool, typedWhileEmpty);
+        QFETCH(int, whileEmpty);
         Form f;
         QVERIFY(testsupport::showActive(&f));
         f.fill();
@@ -88,12 +92,25 @@ private Q_SLOTS:
         QCOMPARE(f.list->count(), 0);
         f.failing = false;
 
-        if (typedWhileEmpty) {
-            // The box gets the focus without the clerk going into it; the first key reads the list.
+        if (whileEmpty) {
+            // The box gets the focus without the clerk going into it.
             f.list->setFocus(Qt::OtherFocusReason);
             testsupport::settle();
             QCOMPARE(f.reads, 1);
-            typeText(typed);
+        }
+        if (whileEmpty == 1) {
+            typeText(typed); // the first key reads the list
+        } else if (whileEmpty == 2) {
+            // A paste reads nothing; going into the list does, and the text stays.
+            QApplication::clipboard()->setText(typed);
+            key(Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(f.list->currentText(), typed);
+            QCOMPARE(f.reads, 1);
+            key(fromAfter ? Qt::Key_Backtab : Qt::Key_Tab, fromAfter ? Qt::ShiftModifier : Qt::NoModifier);
+            QVERIFY(!inList(f));
+            QCOMPARE(f.reads, 1);
+            key(fromAfter ? Qt::Key_Tab : Qt::Key_Backtab, fromAfter ? Qt::NoModifier : Qt::ShiftModifier);
+            QVERIFY(inList(f));
         } else {
             QWidget* from = fromAfter ? f.after : f.before;
             from->setFocus();

@@ -756,6 +756,8 @@ private Q_SLOTS:
             QTest::addRow("%s, just fits", names[where]) << where << 0;
             QTest::addRow("%s, a pixel to spare", names[where]) << where << 1;
             QTest::addRow("%s, a pixel short", names[where]) << where << -1;
+            QTest::addRow("%s, 5 pixels short", names[where]) << where << -5;
+            QTest::addRow("%s, 30 pixels short", names[where]) << where << -30;
         }
     }
     void figureThatJustFitsKeepsItsFace() {
@@ -820,6 +822,12 @@ private Q_SLOTS:
             QFont f = base;
             f.setPointSizeF(size);
             QVERIFY(QFontMetrics(f).horizontalAdvance(figure) <= room);
+            // The largest face tried that fits: the first, in proportion to
+            // the room, or one a step larger does not fit.
+            f.setPointSizeF(size + 0.25);
+            QVERIFY2(qFuzzyCompare(size, base.pointSizeF() * room / needed) ||
+                         QFontMetrics(f).horizontalAdvance(figure) > room,
+                     qPrintable(QString::number(size)));
         }
     }
 
