@@ -734,7 +734,7 @@ void writeTdsJournal(db::Connection& cnYear, SaveState& s) {
                   QStringLiteral("SELECT ifnull(max(DocNo), 0) + 1 FROM File1 WHERE NewId = ? AND OldId = ? "
                                  "AND DocPref = 'Auto'"),
                   {s.ctx.newId, s.ctx.oldId});
-    const QTime now = QTime::currentTime();
+    const QTime now = s.req.time.isValid() ? s.req.time : QTime::currentTime();
     s.ids.tdsFile1Id =
         upsert(cnYear, "File1", "File1Id", s.ids.tdsFile1Id,
                {QStringLiteral("SttsId"), QStringLiteral("SManId"), QStringLiteral("LocId"),
@@ -744,9 +744,9 @@ void writeTdsJournal(db::Connection& cnYear, SaveState& s) {
                 QStringLiteral("ChqNo"), QStringLiteral("ChqDate"), QStringLiteral("DrawnBank"),
                 QStringLiteral("LnId"), QStringLiteral("UserId")},
                {QStringLiteral("1"), 0, s.ctx.locId, QStringLiteral("Auto"), h.docDate,
-                QStringLiteral("%1:%2").arg(now.hour()).arg(now.minute()), QString::number(kJournalVoucher),
-                s.grp1Id, h.actId, QStringLiteral("1"), dbl(amount), JournalRemark(s.pref, s.no, h.docDate),
-                QString(), s.today, 0, 0, s.ctx.userId},
+                now.toString(QStringLiteral("HH:mm")), QString::number(kJournalVoucher), s.grp1Id, h.actId,
+                QStringLiteral("1"), dbl(amount), JournalRemark(s.pref, s.no, h.docDate), QString(), s.today,
+                0, 0, s.ctx.userId},
                {QStringLiteral("NewId"), QStringLiteral("OldId"), QStringLiteral("DocNo")},
                {s.ctx.newId, s.ctx.oldId, docNo});
     const qint32 line =

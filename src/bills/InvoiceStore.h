@@ -17,6 +17,7 @@
 #include "platform/db/Db.h"
 
 #include <QString>
+#include <QTime>
 
 namespace bills {
 
@@ -83,6 +84,8 @@ struct SaveRequest {
     std::optional<docservices::DocNumber> challanShown;
     // The offers the lines were picked from, as listed (docservices::DocEntry::picked).
     QHash<qint32, docservices::DocNumber> picked;
+    // The time of day the TDS journal is stamped with; invalid: the clock's.
+    QTime time;
 };
 
 struct SaveResult : StoreResult {

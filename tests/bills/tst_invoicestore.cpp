@@ -484,9 +484,15 @@ void TestInvoiceStore::incompleteInvoiceRefused() {
 
 void TestInvoiceStore::tdsJournalFollowsTheBill() {
     InvoiceDoc d = handInvoice();
-    const SaveResult first = save(d);
+    SaveRequest req;
+    req.doc = d;
+    req.time = QTime(21, 1, 59);
+    const SaveResult first = SaveInvoice(cnYear, cnMaster, cnFormDef, kCtx, req);
     QVERIFY(first.ok);
     const int journal = first.ids.tdsFile1Id;
+    // Its time as hh:mm, the minute zero-padded
+    QCOMPARE(one(QStringLiteral("SELECT DocTime FROM File1 WHERE File1Id = ?"), {journal}).toString(),
+             QStringLiteral("21:01"));
 
     // Another bill's journal takes the next number.
     InvoiceDoc other = handInvoice();
@@ -500,9 +506,14 @@ void TestInvoiceStore::tdsJournalFollowsTheBill() {
     d.header.spId = first.spId;
     d.footer.net = C("1270");
     d.tds = invoices::ComputeTds(BillType::Service, d.footer.net, d.tds);
-    SaveResult again = save(d, false);
+    req.doc = d;
+    req.isNew = false;
+    req.time = QTime(9, 5);
+    SaveResult again = SaveInvoice(cnYear, cnMaster, cnFormDef, kCtx, req);
     QVERIFY2(again.ok, qPrintable(again.message));
     QCOMPARE(again.ids.tdsFile1Id, journal);
+    QCOMPARE(one(QStringLiteral("SELECT DocTime FROM File1 WHERE File1Id = ?"), {journal}).toString(),
+             QStringLiteral("09:05"));
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM File1 WHERE DocPref = 'Auto'")), 2);
     QCOMPARE(one(QStringLiteral("SELECT DocNo FROM File1 WHERE File1Id = ?"), {journal}).toInt(), 1);
     QCOMPARE(cur(one(QStringLiteral("SELECT DocAmt FROM File1 WHERE File1Id = ?"), {journal})), C("130.81"));

@@ -528,6 +528,36 @@ private Q_SLOTS:
         QCOMPARE(prompts.count(), 0);
     }
 
+    // A party's last rate is read from its own bills, the company's first
+    // account (id 1) too, whatever bill another party had later; of two
+    // bills on one day the later saved (higher id) gives it.
+    void lastRateOfAParty_data() {
+        QTest::addColumn<int>("party");
+        QTest::addColumn<double>("result");
+        QTest::newRow("the first account, another party's bill later") << 1 << 11.0;
+        QTest::newRow("the party of the later bill") << 40 << 12.0;
+        QTest::newRow("two bills on one day") << 41 << 14.0;
+        QTest::newRow("no party: the latest bill") << 0 << 12.0;
+        QTest::newRow("a party without a bill") << 42 << 0.0;
+    }
+    void lastRateOfAParty() {
+        QFETCH(int, party);
+        QFETCH(double, result);
+        TempDb db(QString::fromLatin1(kBills) + QStringLiteral(R"(
+INSERT INTO SP VALUES (30, 1, 1, 170, '2023-05-01', 1, 0, 0, 'A', 30, 0, 0, 0, 0);
+INSERT INTO SPDet (SPDetId, SPId, PrdId, Qty, Rate) VALUES (30, 30, 6, 1, 11);
+INSERT INTO SP VALUES (31, 1, 1, 170, '2023-06-01', 40, 0, 0, 'A', 31, 0, 0, 0, 0);
+INSERT INTO SPDet (SPDetId, SPId, PrdId, Qty, Rate) VALUES (31, 31, 6, 1, 12);
+INSERT INTO SP VALUES (32, 1, 1, 170, '2023-05-15', 41, 0, 0, 'A', 32, 0, 0, 0, 0);
+INSERT INTO SPDet (SPDetId, SPId, PrdId, Qty, Rate) VALUES (32, 32, 6, 1, 13);
+INSERT INTO SP VALUES (33, 1, 1, 170, '2023-05-15', 41, 0, 0, 'A', 33, 0, 0, 0, 0);
+INSERT INTO SPDet (SPDetId, SPId, PrdId, Qty, Rate) VALUES (33, 33, 6, 1, 14);
+)"));
+        testsupport::Prompts prompts;
+        QCOMPARE(LibFun01::GetLastRate(db.cn(), 6, 170, 1, 1, 1, 2, party, {}, 0), result);
+        QCOMPARE(prompts.count(), 0);
+    }
+
     void lastSaleRateFromThePreviousYear() {
         TempDb db(QString::fromLatin1(kBills));
         db.create(QStringLiteral("Y2022.sdb"),

@@ -117,6 +117,7 @@ private Q_SLOTS:
         QTest::addColumn<qint32>("partyAfter");
         QTest::newRow("party rate") << 31 << day(2026, 6, 1) << 1 << 9.0 << 31;
         QTest::newRow("party rate dated later falls back") << 31 << day(2026, 4, 15) << 1 << 5.0 << 0;
+        QTest::newRow("the first account's own rate") << 1 << day(2026, 6, 1) << 1 << 3.0 << 1;
         QTest::newRow("party with no rate") << 32 << day(2026, 6, 1) << 2 << 7.0 << 0;
         QTest::newRow("same day: higher id wins") << 0 << day(2026, 5, 1) << 3 << 21.0 << 0;
         QTest::newRow("general before its first day") << 0 << day(2025, 1, 1) << 1 << 0.0 << 0;
@@ -133,6 +134,7 @@ private Q_SLOTS:
         rate(902, kPrd, "1", 0, "2026-05-01", 6, 7, 20);
         rate(904, kPrd, "2", 31, "2026-04-20", 9, 10, 22);
         rate(905, 26, "2", 32, "2026-04-01", 99, 99, 99); // another product's party rate
+        rate(906, kPrd, "2", 1, "2026-04-10", 3, 4, 23);  // the company's first account
         qint32 p = party;
         QCOMPARE(mdlPrdTax::FindPrdRate(date, kPrd, p, kind), result);
         QCOMPARE(p, partyAfter);
@@ -280,6 +282,33 @@ private Q_SLOTS:
         QCOMPARE(mdlPrdTax::GetDocUnitCost(801, 1, Globals::cnYear, {}, {}, 1, 2), 13.0833);
         QCOMPARE(mdlPrdTax::GetDocUnitCost(801, 1, Globals::cnYear, {}, {}, 1, 1), 13.75);
         QCOMPARE(mdlPrdTax::GetDocUnitCost(801, 9, Globals::cnYear, {}, {}, 1, 1), 0.0);
+    }
+
+    // The product's line on the latest bill of a party: the party's own,
+    // the company's first account (id 1) too, whatever bill another party
+    // had later; of two bills on one day the later saved (higher id).
+    void lastBillRateOfAParty_data() {
+        QTest::addColumn<qint32>("party");
+        QTest::addColumn<double>("result");
+        QTest::newRow("the first account, another party's bill later") << 1 << 11.0;
+        QTest::newRow("the party of the later bill") << 31 << 12.0;
+        QTest::newRow("two bills on one day") << 32 << 14.0;
+        QTest::newRow("no party: the latest bill") << 0 << 12.0;
+    }
+    void lastBillRateOfAParty() {
+        QFETCH(qint32, party);
+        QFETCH(double, result);
+        constexpr qint32 prd = 27;
+        bill(811, 170, "2026-05-01", 1, QString(), 0, 0);
+        billLine(811, 1, prd, 1, 11, 0);
+        bill(812, 170, "2026-06-01", 31, QString(), 0, 0);
+        billLine(812, 1, prd, 1, 12, 0);
+        bill(813, 170, "2026-05-15", 32, QString(), 0, 0);
+        billLine(813, 1, prd, 1, 13, 0);
+        bill(814, 170, "2026-05-15", 32, QString(), 0, 0);
+        billLine(814, 1, prd, 1, 14, 0);
+        QCOMPARE(mdlPrdTax::GetLastSpLineVal(Globals::cnYear, prd, 170, 1, 2, 1, 2, party, QString(), false),
+                 result);
     }
 
     void cenvatBalance() {

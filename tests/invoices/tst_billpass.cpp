@@ -3,6 +3,7 @@
 
 #include "BillPassData.h"
 #include "Fixture.h"
+#include "HeldFile.h"
 
 #include "core/Globals.h"
 #include "docservices/StoreChecks.h"
@@ -10,11 +11,13 @@
 #include "docservices/mdlLinkQry.h"
 #include "invoices/BillPass.h"
 #include "invoices/BillPassEntry.h"
+#include "platform/db/ClerkText.h"
 
 #include <QTest>
 
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -43,6 +46,8 @@ private Q_SLOTS:
     void passedBillPassesAgain();
     void saysWhichBillsWereLeftAlone_data();
     void saysWhichBillsWereLeftAlone();
+    void busyFilePartWaySaysWhatWasSaved_data();
+    void busyFilePartWaySaysWhatWasSaved();
 
 private:
     std::unique_ptr<testsupport::ProgramFolder> m_folder;
@@ -486,6 +491,101 @@ void TestBillPass::saysWhichBillsWereLeftAlone() {
     const docservices::DocOutcome again = e.save(false, 0);
     QCOMPARE(e.last.written, 0);
     QCOMPARE(again.ok ? again.notice : again.message, told.section(QStringLiteral(" The pass mark"), 0, 0));
+}
+
+// Another user's work keeps the year file busy from a bill on: at the start
+// of its transaction (the file held) or at its write (a reader in the file
+// when it commits). The bills before it keep their whole new marks, that
+// bill and the ones after it their old text, and the box says how many were
+// saved; only a save that stored nothing says just that the file was busy.
+void TestBillPass::busyFilePartWaySaysWhatWasSaved_data() {
+    QTest::addColumn<int>("at");       // the bill, counted from 1, that meets the busy file
+    QTest::addColumn<bool>("atWrite"); // else at the start of its transaction
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<QStringList>("terms"); // 9002, 9003, 9001 after the save
+    const QString one = QStringLiteral(
+        "The pass marks of 1 bill(s) were saved; the others could not be saved and were not changed.\n");
+    QTest::newRow("second bill's start")
+        << 2 << false << one << QStringList{QStringLiteral("1xok"), QString(), QStringLiteral("Chapter 84")};
+    QTest::newRow("second bill's write")
+        << 2 << true << one << QStringList{QStringLiteral("1xok"), QString(), QStringLiteral("Chapter 84")};
+    QTest::newRow("third bill's write")
+        << 3 << true
+        << "The pass marks of 2 bill(s) were saved; the others could not be saved and were not changed.\n"
+        << QStringList{QStringLiteral("1xok"), QStringLiteral("1 ok"), QStringLiteral("Chapter 84")};
+    QTest::newRow("first bill's start")
+        << 1 << false << QString()
+        << QStringList{QStringLiteral("1xchecked"), QString(), QStringLiteral("Chapter 84")};
+}
+
+void TestBillPass::busyFilePartWaySaysWhatWasSaved() {
+    QFETCH(int, at);
+    QFETCH(bool, atWrite);
+    QFETCH(QString, saved);
+    QFETCH(QStringList, terms);
+    BillPassEntry e = listedEntry();
+    e.setMarks({{9002, kPassed, QStringLiteral("ok")},
+                {9003, kPassed, QStringLiteral("ok")},
+                {9001, kPassed, QStringLiteral("ok")}});
+
+    struct Meanwhile {
+        QString path;
+        const char* statement = nullptr;
+        int at = 0;
+        int seen = 0;
+        std::optional<testsupport::HeldFile> held;
+        std::optional<db::Connection> reader;
+    } meanwhile;
+    meanwhile.path = Globals::cnYear.path();
+    meanwhile.statement = atWrite ? "UPDATE SP SET TermsDelevary" : "BEGIN IMMEDIATE";
+    meanwhile.at = at;
+    auto onStatement = [](unsigned, void* ctx, void* stmt, void*) -> int {
+        auto* m = static_cast<Meanwhile*>(ctx);
+        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
+        if (!sql || !std::strstr(sql, m->statement) || ++m->seen != m->at) return 0;
+        if (std::strstr(sql, "BEGIN")) {
+            m->held.emplace(m->path, Globals::dbKey());
+        } else {
+            m->reader.emplace();
+            m->reader->open(m->path, Globals::dbKey());
+            m->reader->execute(QStringLiteral("BEGIN"));
+            m->reader->scalar(QStringLiteral("SELECT count(*) FROM SP"));
+        }
+        return 0;
+    };
+    sqlite3_busy_timeout(Globals::cnYear.handle(), 300);
+    sqlite3_trace_v2(Globals::cnYear.handle(), SQLITE_TRACE_STMT, onStatement, &meanwhile);
+    const docservices::DocOutcome r = e.save(false, 0);
+    sqlite3_trace_v2(Globals::cnYear.handle(), 0, nullptr, nullptr);
+    meanwhile.held.reset();
+    if (meanwhile.reader) meanwhile.reader->execute(QStringLiteral("ROLLBACK"));
+    QCOMPARE(meanwhile.seen, at);
+
+    QVERIFY(!r.ok);
+    QCOMPARE(r.tone, docservices::Tone::Error);
+    QVERIFY(e.last.error);
+    QVERIFY(docservices::IsBusyError(*e.last.error));
+    QCOMPARE(e.last.written, at - 1);
+    if (saved.isEmpty()) {
+        QVERIFY(r.busy);
+        QVERIFY2(docservices::IsBusyText(r.message), qPrintable(r.message));
+    } else {
+        QVERIFY(!r.busy);
+        QVERIFY2(r.message.startsWith(saved), qPrintable(r.message));
+        QCOMPARE(r.message.mid(saved.size()), db::ClerkText(*e.last.error, db::Undone::Save));
+    }
+    QCOMPARE((QStringList{termsOf(9002), termsOf(9003), termsOf(9001)}), terms);
+    QCOMPARE(e.last.stored.size(), at - 1);
+    QVERIFY(!Globals::cnYear.inTransaction());
+    // The bills saved are listed with what was stored; saved again, the rest go through.
+    QCOMPARE(e.listed.value(9002).terms, terms[0]);
+    e.setMarks({{9002, kPassed, QStringLiteral("ok")},
+                {9003, kPassed, QStringLiteral("ok")},
+                {9001, kPassed, QStringLiteral("ok")}});
+    const docservices::DocOutcome again = e.save(false, 0);
+    QVERIFY2(again.ok, qPrintable(again.message));
+    QCOMPARE((QStringList{termsOf(9002), termsOf(9003), termsOf(9001)}),
+             (QStringList{QStringLiteral("1xok"), QStringLiteral("1 ok"), QStringLiteral("1hok")}));
 }
 
 QTEST_MAIN(TestBillPass)

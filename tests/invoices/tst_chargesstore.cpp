@@ -132,6 +132,8 @@ private Q_SLOTS:
     void handFiguresHold();
     void saveWritesTheChargesLayout();
     void storedInvoiceShowsAsSaved();
+    void taxKindReadBackAsStored_data();
+    void taxKindReadBackAsStored();
     void emptyDateStaysEmpty_data();
     void emptyDateStaysEmpty();
     void editRepostsInPlace();
@@ -317,6 +319,28 @@ void TestChargesStore::storedInvoiceShowsAsSaved() {
     InvoiceContext other = kCtx;
     other.oldId = 1;
     QVERIFY(!LoadChargesInvoice(cnYear, cnMaster, other, r.spId));
+}
+
+// Every document tax kind is stored as its code and read back as the same kind.
+void TestChargesStore::taxKindReadBackAsStored_data() {
+    QTest::addColumn<BillTax>("tax");
+    QTest::newRow("VAT") << BillTax::VAT;
+    QTest::newRow("CST") << BillTax::CST;
+    QTest::newRow("LST") << BillTax::LST;
+    QTest::newRow("RST") << BillTax::RST;
+}
+
+void TestChargesStore::taxKindReadBackAsStored() {
+    QFETCH(BillTax, tax);
+    ChargesInvoice inv = handInvoice();
+    inv.footer.tax = tax;
+    const SaveResult r = save(inv);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(one(QStringLiteral("SELECT STaxType FROM SP WHERE SPId = ?"), {r.spId}).toInt(), int(tax));
+    const std::optional<ChargesStored> s = LoadChargesInvoice(cnYear, cnMaster, kCtx, r.spId);
+    QVERIFY(s);
+    QCOMPARE(s->inv.footer.tax, tax);
+    QCOMPARE(s->inv.header.staxType, int(tax));
 }
 
 void TestChargesStore::emptyDateStaysEmpty_data() {

@@ -59,6 +59,8 @@ private Q_SLOTS:
     void productNameTakesItsRateByTheKey();
     void newOrderIsDatedInsideItsYear();
     void enterOnTheEmptyNameLeavesTheLines();
+    void deletedLineLeavesTheFooterAndNet_data();
+    void deletedLineLeavesTheFooterAndNet();
 
 private:
     qint32 saveSampleOrder();
@@ -199,6 +201,101 @@ void TestFrmPO::enterOnTheEmptyNameLeavesTheLines() {
     press(Qt::Key_Return);
     QCOMPARE(focusName(), QStringLiteral("fgTerm"));
     QVERIFY2(prompts.unexpected().isEmpty(), qPrintable(prompts.unexpected().join(QLatin1Char('|'))));
+}
+
+// Two lines typed, one deleted with the Delete key: the footer and the net
+// stored with the order are those of the line left.
+//   BR-6205: 10 x 100.00, sales tax 4 % 40.00, total 1040.00
+//   BR-6308:  2 x 250.00, sales tax 5 % 25.00, total  525.00
+void TestFrmPO::deletedLineLeavesTheFooterAndNet_data() {
+    QTest::addColumn<int>("deleted"); // grid row
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("qty");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("stax");
+    QTest::addColumn<QString>("net");
+    QTest::newRow("first line deleted") << 1 << "BR-6308"
+                                        << "2"
+                                        << "500.00"
+                                        << "25.00"
+                                        << "525.00";
+    QTest::newRow("second line deleted") << 2 << "BR-6205"
+                                         << "10"
+                                         << "1000.00"
+                                         << "40.00"
+                                         << "1040.00";
+}
+
+void TestFrmPO::deletedLineLeavesTheFooterAndNet() {
+    QFETCH(int, deleted);
+    QFETCH(QString, left);
+    QFETCH(QString, qty);
+    QFETCH(QString, amount);
+    QFETCH(QString, stax);
+    QFETCH(QString, net);
+    testsupport::Prompts prompts;
+    newOrderToTheLines(prompts);
+    child<QComboBox>("CboType")->setCurrentIndex(0); // BO, which the save asks for
+    auto* fg = child<ui::FlexGrid>("fg");
+    const auto cell = [&](int row, int col, const char* text) {
+        fg->setFocus();
+        fg->moveTo(row, col);
+        settle();
+        type(QString::fromLatin1(text));
+        enter();
+        QVERIFY2(!fg->isEditing(), text);
+    };
+    const struct {
+        const char *code, *qty, *rate, *stax;
+    } lines[] = {{"BR-6205", "10", "100", "4"}, {"BR-6308", "2", "250", "5"}};
+    for (int i = 0; i < 2; ++i) {
+        cell(i + 1, linetax::ColCode, lines[i].code);
+        cell(i + 1, linetax::ColQty, lines[i].qty);
+        cell(i + 1, linetax::ColRate, lines[i].rate);
+        cell(i + 1, linetax::ColSTaxRate, lines[i].stax);
+    }
+    QCOMPARE(child<QLabel>("LblNetAmt")->text(), QStringLiteral("1565.00"));
+
+    fg->setFocus();
+    fg->moveTo(deleted, linetax::ColCode);
+    settle();
+    prompts.expect(QStringLiteral("Are you sure to delete the product?"), ui::mb::Yes);
+    press(Qt::Key_Delete);
+    settle();
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(fg->TextMatrix(1, linetax::ColCode), left);
+    QCOMPARE(fg->TextMatrix(2, linetax::ColCode), QString()); // the entry row
+    QCOMPARE(child<QLabel>("lblTotQty")->text(), qty);
+    QCOMPARE(child<QLabel>("lblTotAmt")->text(), amount);
+    QCOMPARE(child<QLabel>("lblTotStax")->text(), stax);
+    QCOMPARE(child<QLabel>("LblNetAmt")->text(), net);
+    QCOMPARE(child<QLabel>("LblNetAmt1")->text(), net);
+
+    // The extra fields, one value a row.
+    auto* fgExtra = child<ui::FlexGrid>("fgExtra");
+    fgExtra->setFocus();
+    fgExtra->moveTo(1, 2);
+    settle();
+    for (const char* value : {"IND/26/099", "GB-150", "21", "0"}) {
+        type(QString::fromLatin1(value));
+        enter();
+    }
+    press(Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY(!m_w->bAddNew());
+    QVERIFY2(prompts.unexpected().isEmpty(), qPrintable(prompts.unexpected().join(QLatin1Char('|'))));
+    const qint32 id =
+        one(QStringLiteral("SELECT SPOrdId FROM SPOrd WHERE DocPref = 'PO/' AND DocNo = 3 AND DocId = 2"))
+            .toInt();
+    QVERIFY(id > 0);
+    QCOMPARE(
+        one(QStringLiteral("SELECT group_concat(Qty || '@' || Rate) FROM SPOrdDet WHERE SPOrdId = ?"), {id})
+            .toString(),
+        QStringLiteral("%1.0@%2.0")
+            .arg(qty, left == QLatin1String("BR-6205") ? QStringLiteral("100") : QStringLiteral("250")));
+    // The offer carries the net of the line left.
+    QCOMPARE(
+        one(QStringLiteral("SELECT DocAmt FROM LnkNew1 WHERE TrnId = ? AND DocType = '2'"), {id}).toDouble(),
+        net.toDouble());
 }
 
 void TestFrmPO::registeredAsAChildWindow() {

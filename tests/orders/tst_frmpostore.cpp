@@ -88,6 +88,8 @@ private Q_SLOTS:
     void dutyPercentByHowItIsNamed();
     void productFillByPath_data();
     void productFillByPath();
+    void eduTaxFollowsTheFirstLinesProduct_data();
+    void eduTaxFollowsTheFirstLinesProduct();
 
 private:
     std::unique_ptr<testsupport::SampleSession> m_session;
@@ -261,6 +263,52 @@ void TestPoStore::productFillByPath() {
     QVERIFY(!d.eof());
     QCOMPARE(Fmt(Currency::fromDouble(d[0].toDouble())), replaced[0]);
     QCOMPARE(Fmt(Currency::fromDouble(d[1].toDouble())), replaced[2]);
+}
+
+// The order's education-tax rate is the education cess of the product on
+// line 1, however a line is named: never the empty entry row's (none), nor
+// the product just named on a later line. BR-6205 carries 3 %, BR-6308 5 %.
+void TestPoStore::eduTaxFollowsTheFirstLinesProduct_data() {
+    QTest::addColumn<int>("how"); // 0 code, 1 name with Enter, 2 name left with Tab
+    QTest::addColumn<bool>("open");
+    QTest::newRow("code") << 0 << false;
+    QTest::newRow("name, Enter") << 1 << false;
+    QTest::newRow("name, Tab") << 2 << false;
+    QTest::newRow("name, Tab, open quantity") << 2 << true;
+}
+
+void TestPoStore::eduTaxFollowsTheFirstLinesProduct() {
+    QFETCH(int, how);
+    QFETCH(bool, open);
+    cnMaster.execute(
+        QStringLiteral("INSERT INTO PrdTax (NewId, PrdId, TaxId, PrdTaxDate, PrdTaxRate, PrdTaxVal) "
+                       "VALUES (1, 9, 7, '2026-04-01', 3, 0), (1, 10, 7, '2026-04-01', 5, 0)"));
+    Order o;
+    if (open) QVERIFY(o.entry.setOpenQuantity(true).accepted);
+    auto name = [&](const char* code, const char* productName) {
+        const int row = o.entry.entryRow();
+        const CellResult r = how == 0
+                                 ? o.entry.commitText(row, linetax::ColCode, QString::fromLatin1(code))
+                                 : o.entry.commitProductName(row, QString::fromLatin1(productName), how == 1);
+        QVERIFY2(r.accepted, qPrintable(r.message));
+    };
+    name("BR-6205", "BALL BEARING 6205 ZZ");
+    QCOMPARE(Fmt(o.entry.eduTax.rate), QStringLiteral("3.00"));
+    const int second = o.entry.entryRow();
+    name("BR-6308", "BALL BEARING 6308 2RS");
+    QCOMPARE(o.entry.entryRow(), second + 1);
+    QCOMPARE(Fmt(o.entry.eduTax.rate), QStringLiteral("3.00"));
+    if (!open) {
+        // 3 % of the duty total: 16 % of line 1's 100.00.
+        o.set(0, linetax::ColRate, QStringLiteral("100"));
+        o.set(0, linetax::ColEDRate, QStringLiteral("16"));
+        o.set(second, linetax::ColEDRate, QStringLiteral("0"));
+        QCOMPARE(Fmt(o.entry.eduTax.value), QStringLiteral("0.48"));
+    }
+
+    const SaveResult s = o.save();
+    QVERIFY2(s.ok, qPrintable(s.message));
+    QCOMPARE(one(QStringLiteral("SELECT ETRate FROM SPOrd WHERE SPOrdId = ?"), {s.spOrdId}).toDouble(), 3.0);
 }
 
 void TestPoStore::typedPercentIsStoredAsItsCellShowsIt_data() {

@@ -131,6 +131,55 @@ private Q_SLOTS:
         QVERIFY(b.noText.isEmpty());
     }
 
+    // Two products of the other company bear one name (its masters were
+    // keyed twice): each copied line takes the namesake of its own product,
+    // with its own quantity, rate, unit and packing, and is saved as a line
+    // of its own.
+    void productsOfOneNameInTheSourceKeepTheirLines() {
+        db::Connection m;
+        m.open(m_folder->file(QStringLiteral("M6.sdb")), Globals::dbKey());
+        exec(m, "INSERT INTO PrdMst (PrdId, NewId, PrdCode, PrdName) VALUES "
+                "(904, 6, 'X4', 'BALL BEARING 6205 ZZ'), (905, 6, 'X5', 'HEX NUT M12 GR 8 ')");
+        db::Connection y;
+        y.open(m_folder->file(QStringLiteral("Y6_2026.mdb")), Globals::dbKey());
+        exec(y, "INSERT INTO SP (SPId, DocPref, DocNo, NewId, OldId, DocId, DocDate, Act1Id) VALUES "
+                "(905, 'DC', 15, 6, 6, 164, '2026-04-20', 31)");
+        exec(y, "INSERT INTO SPDet (SPDetId, SPId, SrNo, PrdId, Qty, UnitId, Rate, PackId) VALUES "
+                "(910, 905, 1, 904, 2, 901, 150, 901), (911, 905, 2, 902, 5, 902, 3, 0), "
+                "(912, 905, 3, 901, 10, 902, 100, 902), (913, 905, 4, 905, 7, 901, 4, 0)");
+        const CopiedChallan c = CopyChallan(request(QStringLiteral("DC15")));
+        QVERIFY2(c.status == CopiedChallan::Copied, qPrintable(c.message));
+        QStringList copied;
+        for (const ChallanLine& l : c.lines)
+            copied << QStringLiteral("%1:%2 %3@%4 u%5 p%6")
+                          .arg(l.srNo)
+                          .arg(l.prdId)
+                          .arg(l.qtyText, l.rate.toString(2))
+                          .arg(l.unitId)
+                          .arg(l.packId);
+        QCOMPARE(copied,
+                 QStringList({QStringLiteral("1:9 2@150.00 u1 p3"), QStringLiteral("2:14 5@3.00 u0 p0"),
+                              QStringLiteral("3:9 10@100.00 u0 p0"), QStringLiteral("4:14 7@4.00 u1 p0")}));
+
+        ChallanSaveRequest req;
+        req.doc.header.docPref = QStringLiteral("DC/");
+        req.doc.header.docNo = 6;
+        req.doc.header.docDate = QDate(2026, 5, 4);
+        req.doc.header.actId = 32;
+        req.doc.header.custId = 32;
+        req.doc.lines = c.lines;
+        const ChallanContext ctx{1, 2, 1, 0, QString(), QStringLiteral("1")};
+        const ChallanSaveResult r =
+            SaveChallan(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, ctx, req);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(Globals::cnYear
+                     .scalar(QStringLiteral("SELECT group_concat(PrdId || ':' || Qty, ' ') FROM "
+                                            "(SELECT PrdId, Qty FROM SPDet WHERE SPId = ? ORDER BY SrNo)"),
+                             {r.spId})
+                     .toString(),
+                 QStringLiteral("9:2.0 14:5.0 9:10.0 14:7.0"));
+    }
+
     void stopsAtAProductTheCompanyLacks() {
         const CopiedChallan c = CopyChallan(request(QStringLiteral("DC13")));
         QCOMPARE(c.status, CopiedChallan::ProductMissing);

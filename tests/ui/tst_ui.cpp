@@ -34,6 +34,8 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -742,6 +744,91 @@ private Q_SLOTS:
         plain->setText(QStringLiteral("1.00"));
         plain->grab();
         QCOMPARE(plain->font().pointSizeF(), base.pointSizeF());
+    }
+
+    // A figure exactly as wide as its room is drawn in its own face, not a
+    // step smaller; one pixel less and it takes a smaller face that fits.
+    void figureThatJustFitsKeepsItsFace_data() {
+        QTest::addColumn<int>("where"); // 0 the fitting size, 1 a label tagged "val", 2 a figure box
+        QTest::addColumn<int>("slack"); // room beyond the figure's width, in pixels
+        const char* names[] = {"size", "label", "box"};
+        for (int where = 0; where < 3; ++where) {
+            QTest::addRow("%s, just fits", names[where]) << where << 0;
+            QTest::addRow("%s, a pixel to spare", names[where]) << where << 1;
+            QTest::addRow("%s, a pixel short", names[where]) << where << -1;
+            QTest::addRow("%s, 5 pixels short", names[where]) << where << -5;
+            QTest::addRow("%s, 30 pixels short", names[where]) << where << -30;
+        }
+    }
+    void figureThatJustFitsKeepsItsFace() {
+        QFETCH(int, where);
+        QFETCH(int, slack);
+        const QString figure = QStringLiteral("1234567.89");
+        QWidget w;
+        auto* label = new QLabel(&w);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        ui::setTag(label, ui::TagVal);
+        auto* box = new QLineEdit(&w);
+        box->setAlignment(Qt::AlignRight);
+        box->setGeometry(0, 30, 200, 22);
+        auto* other = new QLineEdit(&w);
+        other->setGeometry(0, 60, 60, 22);
+        ui::fitFigures(&w);
+        QVERIFY(showActive(&w));
+        other->setFocus();
+        settle();
+        const QFont base = where == 2 ? box->font() : label->font();
+        const int needed = QFontMetrics(base).horizontalAdvance(figure);
+        qreal size = 0;
+        int room = 0;
+        switch (where) {
+        case 0:
+            room = needed + slack;
+            size = ui::fittingPointSize(base, figure, room);
+            break;
+        case 1: {
+            // The label keeps a pixel clear on each side of its text.
+            room = needed + slack;
+            label->setGeometry(0, 0, room + 2, 22);
+            label->setText(figure);
+            label->grab();
+            size = label->font().pointSizeF();
+            break;
+        }
+        case 2: {
+            // The room a line edit draws its text in: its contents less the
+            // text margins and its own margin of 2 pixels each side.
+            const auto roomOf = [box] {
+                QStyleOptionFrame opt;
+                opt.initFrom(box);
+                opt.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, box);
+                const QRect r = box->style()->subElementRect(QStyle::SE_LineEditContents, &opt, box);
+                return r.width() - box->textMargins().left() - box->textMargins().right() - 4;
+            };
+            const int frame = box->width() - roomOf();
+            box->resize(needed + slack + frame, box->height());
+            room = roomOf();
+            QCOMPARE(room, needed + slack);
+            box->setText(figure);
+            settle();
+            size = box->font().pointSizeF();
+            break;
+        }
+        }
+        if (slack >= 0) {
+            QCOMPARE(size, base.pointSizeF());
+        } else {
+            QVERIFY(size < base.pointSizeF());
+            QFont f = base;
+            f.setPointSizeF(size);
+            QVERIFY(QFontMetrics(f).horizontalAdvance(figure) <= room);
+            // The largest face tried that fits: the first, in proportion to
+            // the room, or one a step larger does not fit.
+            f.setPointSizeF(size + 0.25);
+            QVERIFY2(qFuzzyCompare(size, base.pointSizeF() * room / needed) ||
+                         QFontMetrics(f).horizontalAdvance(figure) > room,
+                     qPrintable(QString::number(size)));
+        }
     }
 
     // Tab and Shift+Tab go through a list dropped on focus: the list closes,
