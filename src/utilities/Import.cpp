@@ -56,7 +56,7 @@ void openSource(db::Connection& cn, const QString& path, const db::Key& key) {
     } catch (const db::DbError& e) {
         if (e.number() != kNotADatabase) throw;
         throw db::DbError(e.number(),
-                          e.description() +
+                          db::ClerkText(e, db::Undone::Open) +
                               QStringLiteral(" Choose the folder of a company made by this program with the "
                                              "same database password, or ask whoever looks after that folder "
                                              "to put the company's own files back."),
