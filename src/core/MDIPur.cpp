@@ -8,6 +8,7 @@
 #include "platform/ui/AccessKeys.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/MsgBoxWindow.h"
+#include "platform/ui/StatusNote.h"
 #include "platform/ui/Unload.h"
 
 #include <QApplication>
@@ -313,12 +314,12 @@ void MDIPur::buildStatusBar() {
     // Every item is a permanent one, so the status bar's own message area
     // has no room: its messages (what was saved, deleted or sent to print)
     // show in a panel of their own.
-    m_message = new QLabel(m_status2);
+    m_message = new ui::NotePanel(m_status2);
     m_message->setObjectName(QStringLiteral("StatusMessage"));
     m_message->setContentsMargins(4, 0, 4, 0);
     m_message->setMinimumWidth(120);
     m_status2->addPermanentWidget(m_message, 4);
-    connect(m_status2, &QStatusBar::messageChanged, m_message, &QLabel::setText);
+    connect(m_status2, &QStatusBar::messageChanged, m_message, &ui::NotePanel::setNote);
     // The company, the year and the user. The keyboard's lock states are
     // not known here, so the lock panels are left out.
     const int stretch[kPanels] = {3, 2, 2};

@@ -17,6 +17,10 @@ class QMenu;
 class QStatusBar;
 class QToolBar;
 
+namespace ui {
+class NotePanel;
+}
+
 class MDIPur : public QMainWindow {
     Q_OBJECT
 public:
@@ -97,7 +101,7 @@ private:
     QToolBar* m_toolbar = nullptr;
     QStatusBar* m_status2 = nullptr;
     QStatusBar* m_status1 = nullptr;
-    QLabel* m_message = nullptr; // the status bar's messages
+    ui::NotePanel* m_message = nullptr; // the status bar's messages
     QLabel* m_panels[kPanels] = {};
     QMenu* m_windowMenu = nullptr;
     QAction* m_maximize = nullptr;

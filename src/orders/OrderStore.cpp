@@ -18,6 +18,14 @@ namespace orders {
 
 namespace {
 
+// The header columns only the charges-layout window writes.
+const QStringList kChargesLayoutOnly{
+    QStringLiteral("PackChrgRate"), QStringLiteral("PackChrgVal"), QStringLiteral("ExcRate"),
+    QStringLiteral("ExcVal"),       QStringLiteral("TransIns"),    QStringLiteral("OctrRate"),
+    QStringLiteral("OctrVal"),      QStringLiteral("AORate2"),     QStringLiteral("AOVal2"),
+    QStringLiteral("LORate2"),      QStringLiteral("LOVal2"),      QStringLiteral("Ext1"),
+    QStringLiteral("Ext2"),         QStringLiteral("Ext3")};
+
 // The context's active and cancelled kinds, bound to "DocId IN (?, ?)".
 const QString kOfKinds = QStringLiteral("DocId IN (?, ?)");
 
@@ -503,6 +511,15 @@ SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const Ord
         vals << dbl(f.dutyRate) << dbl(f.dutyVal) << 0 << 0 << 0 << QString() << 0 << QString()
              << dbl(f.round) << 0 << 0 << h.remarks << h.sttsId << ctx.userId
              << (h.openQty ? QStringLiteral("1") : QStringLiteral("2"));
+        // The window with taxes per line has none of the charges these columns
+        // hold: an order it edits keeps them as stored (one saved by the
+        // charges-layout window keeps its excise value and its charges).
+        if (req.perLineTax && !req.isNew)
+            for (qsizetype i = cols.size() - 1; i >= 0; --i)
+                if (kChargesLayoutOnly.contains(cols[i])) {
+                    cols.removeAt(i);
+                    vals.removeAt(i);
+                }
         // With no order type chosen a new row gets the empty text and an edit keeps the stored one.
         const QString ordType = h.ordType.trimmed().toUpper();
         if (ordType == QLatin1String("BO") || ordType == QLatin1String("SC")) {

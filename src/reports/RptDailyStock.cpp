@@ -222,7 +222,7 @@ QString RptDailyStock::salesSelection() const {
            QStringLiteral(" and {SP.OldId} = ") + QString::number(Globals::intOldId);
 }
 
-QString RptDailyStock::stockHeading() const {
+std::optional<QString> RptDailyStock::stockHeading() const {
     const QString fmt = QStringLiteral("dd-MM-yyyy");
     QString product;
     try {
@@ -237,6 +237,7 @@ QString RptDailyStock::stockHeading() const {
         }
     } catch (const db::DbError& e) {
         showInternalError(e);
+        return std::nullopt;
     }
     return QStringLiteral("RptHdng = '") + product + QStringLiteral("From ") + DTPFrDt->date().toString(fmt) +
            QStringLiteral(" To ") + DTPToDt->date().toString(fmt) + QLatin1Char('\'');
@@ -255,6 +256,10 @@ void RptDailyStock::RunReport() {
     if (!ChkBeforeRun()) return;
     // The destination is checked first: a refused file name fills nothing.
     if (!SetCrDest()) return;
+    // The heading reads the masters file the report reads too: when that
+    // read fails the run stops at its one box, before anything is filled.
+    std::optional<QString> heading;
+    if (!m_sales && !(heading = stockHeading())) return;
     if (!m_sales && !PopDStock()) return;
 
     Cr.setWindowState(2);
@@ -279,7 +284,7 @@ void RptDailyStock::RunReport() {
         Cr.setDataFiles(1, strYearDbPath);
         Cr.setDataFiles(2, strMasterDbPath);
     } else {
-        Cr.setFormulas(6, stockHeading());
+        Cr.setFormulas(6, *heading);
         Cr.setDataFiles(0, strWorkDbPath);
         Cr.setDataFiles(1, strMasterDbPath);
     }

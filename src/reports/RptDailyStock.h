@@ -8,6 +8,8 @@
 #include "reports/ExciseWork.h"
 #include "reports/RptFrame.h"
 
+#include <optional>
+
 class QProgressBar;
 
 class RptDailyStock : public RptFrame {
@@ -39,8 +41,9 @@ public:
     // The selection and heading of the sales mode (public for tests).
     QString salesSelection() const;
     QString salesHeading() const;
-    // The heading of the RG-1 account: the product and the date range.
-    QString stockHeading() const;
+    // The heading of the RG-1 account: the product and the date range; none
+    // when the product could not be read (the box has said why).
+    std::optional<QString> stockHeading() const;
 
 protected:
     void RunReport() override;

@@ -27,6 +27,9 @@ const char* const kMasterTables[] = {
 // The tables of the source year's file that the challan copy reads.
 const char* const kYearTables[] = {"SP", "SPDet"};
 
+// SQLite's answer for a file it cannot read as a database of this key.
+constexpr int kNotADatabase = 26;
+
 template <std::size_t N>
 void requireTables(db::Connection& cn, const char* const (&tables)[N], const QString& what) {
     for (const char* t : tables)
@@ -45,6 +48,24 @@ void checkSources(detail::Run& run, bool masters, detail::ChallanPlan& plan) {
 
 } // namespace
 
+namespace detail {
+
+void openSource(db::Connection& cn, const QString& path, const db::Key& key) {
+    try {
+        db::openForReading(cn, path, key);
+    } catch (const db::DbError& e) {
+        if (e.number() != kNotADatabase) throw;
+        throw db::DbError(e.number(),
+                          db::ClerkText(e, db::Undone::Open) +
+                              QStringLiteral(" Choose the folder of a company made by this program with the "
+                                             "same database password, or ask whoever looks after that folder "
+                                             "to put the company's own files back."),
+                          e.source());
+    }
+}
+
+} // namespace detail
+
 void ImportSource::open(const QString& folder, int newId, int oldId, const db::Key& key) {
     close();
     const QString sysPath = Paths::inFolder(folder, QStringLiteral("VLSYSDB.MDB"));
@@ -53,7 +74,7 @@ void ImportSource::open(const QString& folder, int newId, int oldId, const db::K
             0, QStringLiteral("The folder %1 holds no system database (VLSYSDB.MDB).").arg(folder));
     db::Connection sys, master;
     try {
-        db::openForReading(sys, sysPath, key);
+        detail::openSource(sys, sysPath, key);
         datafiles::requireInstalledTables(sys, datafiles::FileKind::System);
     } catch (const db::DbError& e) {
         // The source's company list, named, with what is wrong with it.
@@ -66,7 +87,7 @@ void ImportSource::open(const QString& folder, int newId, int oldId, const db::K
     const QVariant name = sys.scalar(QStringLiteral("SELECT NewName FROM NewMst WHERE NewId = ?"), {newId});
     if (name.isNull())
         throw db::DbError(0, QStringLiteral("The folder %1 holds no company %2.").arg(folder).arg(newId));
-    db::openForReading(master, Paths::inFolder(folder, QStringLiteral("M%1.sdb").arg(newId)), key);
+    detail::openSource(master, Paths::inFolder(folder, QStringLiteral("M%1.sdb").arg(newId)), key);
 
     QString caption = name.toString();
     db::Recordset year =
@@ -109,7 +130,7 @@ ImportTarget ImportTarget::current() {
 }
 
 ImportOutcome RunImport(ImportSource& source, const ImportTarget& target, bool masters, bool transactions,
-                        const QString& logPath, const ImportProgress& progress) {
+                        const QString& logPath, const ImportProgress& progress, int challanPassRows) {
     ImportOutcome out;
     if (!source.isOpen()) {
         out.error = QStringLiteral("No Company to import data.");
@@ -129,7 +150,7 @@ ImportOutcome RunImport(ImportSource& source, const ImportTarget& target, bool m
              QStringLiteral("  To ") + target.yearTo.toString(kDateForm));
     log.line();
 
-    detail::Run run{source, target, progress, log, out.counts, {}};
+    detail::Run run{source, target, progress, log, out.counts, {}, challanPassRows};
     run.bar(ImportBar::Rows, ImportBarOp::Show);
     if (transactions) masters = true; // challans never come without the masters they name
     try {
@@ -150,9 +171,13 @@ ImportOutcome RunImport(ImportSource& source, const ImportTarget& target, bool m
         }
         out.ok = true;
     } catch (const db::DbError& e) {
-        out.error = QStringLiteral("The import stopped at the %1: %2")
-                        .arg(run.step, db::ClerkText(e, db::Undone::Step));
-        log.line(out.error);
+        // Another user's work is said in the words every window uses for it.
+        out.busy = db::IsBusy(e);
+        out.error = out.busy ? db::ClerkText(e, db::Undone::Step)
+                             : QStringLiteral("The import stopped at the %1: %2")
+                                   .arg(run.step, db::ClerkText(e, db::Undone::Step));
+        log.line(out.busy ? QStringLiteral("The import stopped at the %1: %2").arg(run.step, out.error)
+                          : out.error);
         log.line(QStringLiteral("Nothing of this step was merged; the steps logged above were merged."));
     }
     run.bar(ImportBar::Stages, ImportBarOp::Hide);

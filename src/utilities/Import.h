@@ -75,9 +75,13 @@ using ImportProgress = std::function<void(ImportBar bar, ImportBarOp op, int n)>
 
 struct ImportOutcome {
     bool ok = false;
+    bool busy = false;  // another user's work kept a file busy: `error` is the busy text
     QString error;      // what stopped the run, when !ok
     QStringList counts; // the count lines of the steps that were committed
 };
+
+// The source rows the challan copy reads in one pass, unless told otherwise.
+inline constexpr int kChallanPassRows = 10000;
 
 // The log's name in the program folder.
 inline constexpr char kImportLogName[] = "KImport.log";
@@ -90,13 +94,11 @@ inline constexpr char kImportLogName[] = "KImport.log";
 // Every source file the run will read (the masters file, and for challans the
 // source year's file) is checked to hold the tables it reads before anything
 // is written.
+// `challanPassRows`: the source rows the challan copy reads in one pass,
+// whole challans with their lines, as many as stay within it (one at least),
+// so that what it holds of the source does not grow with the source year.
 ImportOutcome RunImport(ImportSource& source, const ImportTarget& target, bool masters, bool transactions,
-                        const QString& logPath, const ImportProgress& progress = {});
-
-// The source rows the challan copy reads in one pass: whole challans with
-// their lines, as many as stay within this (one at least), so that what it
-// holds of the source does not grow with the source year. Tests set a small one.
-int challanPassRows();
-void setChallanPassRows(int rows);
+                        const QString& logPath, const ImportProgress& progress = {},
+                        int challanPassRows = kChallanPassRows);
 
 } // namespace utilities

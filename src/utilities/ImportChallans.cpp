@@ -9,7 +9,6 @@
 #include <QHash>
 #include <QSet>
 
-#include <atomic>
 #include <optional>
 
 namespace utilities::detail {
@@ -139,8 +138,6 @@ struct SourceChallan {
 struct Pass {
     qint64 first = 0, last = 0;
 };
-
-std::atomic<int> g_passRows{10000};
 
 // Marks out the passes over the source challans, before anything is
 // written, and logs those without a number. A pass holds whole challans, as
@@ -376,8 +373,11 @@ ChallanPlan PlanChallans(Run& run) {
                               .arg(dbName));
     const QString path = Paths::inFolder(run.src.folder(), dbName);
     if (!QFileInfo::exists(path))
-        throw db::DbError(0, QStringLiteral("The source year's file %1 is missing.").arg(path));
-    db::openForReading(plan.year, path, run.src.key());
+        throw db::DbError(0,
+                          QStringLiteral("The source year's file %1 is missing. Put it back in that folder, "
+                                         "or import the masters alone (Transactions not ticked).")
+                              .arg(path));
+    openSource(plan.year, path, run.src.key());
     plan.kind = ChallanPlan::Copy;
     return plan;
 }
@@ -398,7 +398,7 @@ void CopyChallans(Run& run, ChallanPlan& plan) {
         // is then read in one pass, before the first write.
         const bool ownFile =
             QFileInfo(plan.year.path()).canonicalFilePath() == QFileInfo(cur.path()).canonicalFilePath();
-        const QList<Pass> passes = planPasses(run, plan.year, ownFile ? 0 : utilities::challanPassRows());
+        const QList<Pass> passes = planPasses(run, plan.year, ownFile ? 0 : run.passRows);
         BulkCache cache(cur);
         ChallanCopy copy(run, plan.year);
         for (const Pass& pass : passes)
@@ -411,15 +411,3 @@ void CopyChallans(Run& run, ChallanPlan& plan) {
 }
 
 } // namespace utilities::detail
-
-namespace utilities {
-
-int challanPassRows() {
-    return detail::g_passRows.load();
-}
-
-void setChallanPassRows(int rows) {
-    detail::g_passRows.store(rows);
-}
-
-} // namespace utilities

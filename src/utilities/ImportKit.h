@@ -16,6 +16,11 @@
 
 namespace utilities::detail {
 
+// Opens a file of the source folder for reading (db::openForReading); a file
+// that is no file of this program, or has another password, is refused
+// saying what the clerk can do.
+void openSource(db::Connection& cn, const QString& path, const db::Key& key);
+
 // Leading and trailing blanks removed, letter case folded: the merge key.
 QString nameKey(const QVariant& name);
 // A stored value written as text: Null becomes empty text.
@@ -145,7 +150,8 @@ struct Run {
     ImportProgress progress;
     ImportLog& log;
     QStringList& counts;
-    QString step; // the step in progress, named in a failure
+    QString step;                    // the step in progress, named in a failure
+    int passRows = kChallanPassRows; // the source rows a pass of the challan copy reads
     // The name indexes of the step in progress, on the current masters file.
     std::map<QString, NameIndex> names = {};
     // The source's names already read in the step, by table and id.

@@ -281,6 +281,9 @@ void frmImport::CmdOk_Click() {
         if (!out.counts.isEmpty()) text << QString() << out.counts;
         text << QString() << QStringLiteral("Log: ") + logPath;
         ui::MsgBox(text.join(QLatin1Char('\r')), ui::mb::Information, kCaption);
+    } else if (out.busy) {
+        ui::MsgBox(out.error + QStringLiteral("\r\rLog: ") + logPath, ui::mb::Information | ui::mb::OKOnly,
+                   QStringLiteral("Information message"));
     } else {
         ui::MsgBox(out.error + QStringLiteral("\r\rLog: ") + logPath, ui::mb::Critical, kCaption);
     }

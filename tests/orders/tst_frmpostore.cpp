@@ -8,6 +8,7 @@
 
 #include "core/Globals.h"
 #include "docservices/LnkMdl.h"
+#include "docservices/StoreChecks.h"
 #include "orders/LineTaxEntry.h"
 #include "orders/OrderLookups.h"
 #include "orders/OrderStore.h"
@@ -77,6 +78,7 @@ private Q_SLOTS:
     void typedPercentIsStoredAsItsCellShowsIt_data();
     void typedPercentIsStoredAsItsCellShowsIt();
     void openQuantityOrder();
+    void chargesLayoutOrderKeepsItsCharges();
     void numberTakenByACancelledOrder();
     void linkedOrderAndRecheck();
     void failedSaveRollsBack();
@@ -472,6 +474,60 @@ void TestPoStore::openQuantityOrder() {
     QVERIFY(shown.entry.openQty);
     QCOMPARE(shown.entry.rows[0].qtyText(), QStringLiteral("Open"));
     QCOMPARE(shown.entry.totals.qty, Currency());
+}
+
+// An order the charges-layout window saved, with its excise value and
+// charges, shown and saved again in the window with taxes per line: the
+// columns that window has nothing for keep what the charges window stored.
+void TestPoStore::chargesLayoutOrderKeepsItsCharges() {
+    Order o;
+    const int r = o.add(QStringLiteral("BR-6205"));
+    o.set(r, linetax::ColQty, QStringLiteral("100"));
+    o.set(r, linetax::ColRate, QStringLiteral("145"));
+    const SaveResult first = o.save();
+    QVERIFY2(first.ok, qPrintable(first.message));
+    const qint32 id = first.spOrdId;
+    cnYear.execute(
+        QStringLiteral("UPDATE SPOrd SET STaxType = '1', PackChrgRate = 1, PackChrgVal = 145, ExcRate = 16, "
+                       "ExcVal = 2343.2, TransIns = 50, OctrRate = 2, OctrVal = 340.26, AORate2 = 1, "
+                       "AOVal2 = 170.13, LORate2 = 0.5, LOVal2 = 85.07, Ext1 = 'A', Ext2 = 3, Ext3 = 'C' "
+                       "WHERE SPOrdId = ?"),
+        {id});
+    const QString kept = QStringLiteral(
+        "SELECT PackChrgRate || '|' || PackChrgVal || '|' || ExcRate || '|' || ExcVal || '|' || TransIns || "
+        "'|' || OctrRate || '|' || OctrVal || '|' || AORate2 || '|' || AOVal2 || '|' || LORate2 || '|' || "
+        "LOVal2 || '|' || Ext1 || '|' || Ext2 || '|' || Ext3 FROM SPOrd WHERE SPOrdId = ?");
+    const QString stored = one(kept, {id}).toString();
+    QCOMPARE(stored, QStringLiteral("1.0|145.0|16.0|2343.2|50.0|2.0|340.26|1.0|170.13|0.5|85.07|A|3.0|C"));
+
+    const std::optional<docservices::DocNumber> shown =
+        docservices::ReadStamp(cnYear, docservices::kOrderTable, id);
+    QVERIFY(shown);
+    const std::optional<OrderDoc> doc = LoadOrder(cnYear, cnMaster, kCtx, id);
+    QVERIFY(doc);
+    QCOMPARE(Fmt(doc->footer.dutyVal), QStringLiteral("2343.20"));
+    Order again;
+    again.entry.showDocument(*doc);
+    again.header = doc->header;
+    again.header.remarks = QStringLiteral("Saved in the other window");
+    SaveRequest edit;
+    edit.doc = again.entry.document(again.header);
+    edit.perLineTax = true;
+    edit.isNew = false;
+    edit.shown = shown;
+    const SaveResult saved = SaveOrder(cnYear, cnMaster, kCtx, edit);
+    QVERIFY2(saved.ok, qPrintable(saved.message));
+
+    QCOMPARE(one(kept, {id}).toString(), stored);
+    // What the window with taxes per line does write.
+    QCOMPARE(one(QStringLiteral("SELECT DocRmk || '|' || STaxType || '|' || DiscVal || '|' || STaxVal FROM "
+                                "SPOrd WHERE SPOrdId = ?"),
+                 {id})
+                 .toString(),
+             QStringLiteral("Saved in the other window||0.0|0.0"));
+    const std::optional<OrderDoc> back = LoadOrder(cnYear, cnMaster, kCtx, id);
+    QVERIFY(back);
+    QCOMPARE(Fmt(back->footer.dutyVal), QStringLiteral("2343.20"));
 }
 
 void TestPoStore::numberTakenByACancelledOrder() {

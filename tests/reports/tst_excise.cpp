@@ -6,6 +6,7 @@
 // their PDFs.
 
 #include "Fixture.h"
+#include "HeldFile.h"
 #include "Keys.h"
 #include "Prompts.h"
 #include "ReportTestKit.h"
@@ -15,6 +16,7 @@
 #include "core/WindowRegistry.h"
 #include "core/mdlDate.h"
 #include "docservices/mdlLinkQry.h"
+#include "platform/db/ClerkText.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Tag.h"
 #include "platform/ui/Validation.h"
@@ -35,6 +37,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -184,6 +187,7 @@ private Q_SLOTS:
     void codeTypedAfterAName();
     void failedFillRollsBack_data();
     void failedFillRollsBack();
+    void heldMastersStopTheRunAtOneBox();
     void runIdsOfTwoUsers();
     void registered();
 
@@ -1158,7 +1162,7 @@ void TestExcise::codeTypedAfterAName() {
 
     // The account's heading names the product it is of.
     QCOMPARE(
-        w.stockHeading(),
+        w.stockHeading().value_or(QString()),
         QStringLiteral("RptHdng = 'HEX BOLT M12 X 50 GR 8.8 (FS-HB-M12)  From 01-04-2025 To 31-03-2026'"));
 }
 
@@ -1214,6 +1218,40 @@ void TestExcise::failedFillRollsBack() {
     QCOMPARE(runToPdf(*w, QStringLiteral("nofile.pdf")), QString());
     QCOMPARE(lastRun(), 0);
     QCOMPARE(count(cn, QStringLiteral("SELECT count(*) FROM %1").arg(table)), 0);
+}
+
+// Another user holds the masters file: Ok says so in the one box every
+// window gives a busy file and stops there, with nothing printed, no run
+// filled and the window's last run left as it was; once the file is free the
+// same Ok goes through.
+void TestExcise::heldMastersStopTheRunAtOneBox() {
+    addStockSample();
+    RptDailyStock w;
+    w.txtPrdCode->setText(QStringLiteral("BR-6205"));
+    QVERIFY(ui::Validation::of(&w)->validate(w.txtPrdCode));
+    QVERIFY(!runToPdf(w, QStringLiteral("first.pdf")).isEmpty());
+    const qint64 first = w.lastRunId();
+    const int rows = count(Globals::cnWork, QStringLiteral("SELECT count(*) FROM TmpDStock"));
+    QVERIFY(rows > 0);
+
+    const int wait = db::busyTimeoutMs();
+    const auto restore = qScopeGuard([wait] { db::setBusyTimeoutMs(wait); });
+    db::setBusyTimeoutMs(300);
+    {
+        testsupport::HeldFile held(Globals::cnMaster.path(), Globals::dbKey());
+        testsupport::Prompts prompts;
+        prompts.answerAll(ui::mb::OK);
+        QCOMPARE(runToPdf(w, QStringLiteral("held.pdf")), QString());
+        QCOMPARE(prompts.count(), 1);
+        QVERIFY2(db::IsBusyText(prompts.lastText()), qPrintable(prompts.lastText()));
+        QCOMPARE(prompts.shown().first().flags & 0x70, ui::mb::Information);
+        QCOMPARE(w.lastRunId(), first);
+        QCOMPARE(count(Globals::cnWork, QStringLiteral("SELECT count(*) FROM TmpDStock")), rows);
+    }
+    testsupport::Prompts prompts;
+    QVERIFY(!runToPdf(w, QStringLiteral("again.pdf")).isEmpty());
+    QCOMPARE(prompts.count(), 0);
+    QCOMPARE(count(Globals::cnWork, QStringLiteral("SELECT count(*) FROM TmpDStock")), rows);
 }
 
 void TestExcise::runIdsOfTwoUsers() {

@@ -3,6 +3,7 @@
 // into the sample company 1, year 2 (2026-27).
 
 #include "Fixture.h"
+#include "HeldFile.h"
 #include "Keys.h"
 #include "MidSave.h"
 #include "MkData.h"
@@ -14,6 +15,7 @@
 #include "core/Globals.h"
 #include "core/Paths.h"
 #include "platform/datafiles/DataFiles.h"
+#include "platform/db/ClerkText.h"
 #include "platform/db/OpenForReading.h"
 #include "platform/ui/AccessKeys.h"
 #include "utilities/Import.h"
@@ -241,6 +243,7 @@ private:
     std::unique_ptr<testsupport::ProgramFolder> m_dest;
     std::unique_ptr<QTemporaryDir> m_srcDir;
     QString m_src;
+    int m_passRows = kChallanPassRows; // the source rows a pass of the challan copy reads
 
     QString logPath() const { return m_dest->path() + QStringLiteral("/KImport.log"); }
     db::Connection srcFile(const QString& name) {
@@ -255,7 +258,8 @@ private:
                     Globals::dbKey());
         ImportProgress progress;
         if (events) progress = [events](ImportBar b, ImportBarOp op, int n) { events->append({b, op, n}); };
-        return RunImport(source, ImportTarget::current(), masters, transactions, logPath(), progress);
+        return RunImport(source, ImportTarget::current(), masters, transactions, logPath(), progress,
+                         m_passRows);
     }
 
     // A fresh copy of the sample company to import into.
@@ -293,6 +297,7 @@ private:
 
 private Q_SLOTS:
     void init() {
+        m_passRows = kChallanPassRows;
         openDestination();
         m_srcDir = std::make_unique<QTemporaryDir>();
         m_src = m_srcDir->path();
@@ -1550,6 +1555,83 @@ private Q_SLOTS:
         QCOMPARE(footprint(), before);
     }
 
+    // A source file the import cannot read: the box names it and says what
+    // the clerk can do about it.
+    void refusalsSayWhatToDo_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("otherKey"); // made with another password, else removed
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("todo");
+        const QString otherKey = QStringLiteral(
+            "is not a database of this program or its key is wrong. Choose the folder of a company made by "
+            "this program with the same database password, or ask whoever looks after that folder to put "
+            "the company's own files back.");
+        QTest::newRow("year file missing")
+            << QStringLiteral("Y2_2026.mdb") << false << QStringLiteral("The source year's file")
+            << QStringLiteral("is missing. Put it back in that folder, or import the masters alone "
+                              "(Transactions not ticked).");
+        QTest::newRow("year file of another password")
+            << QStringLiteral("Y2_2026.mdb") << true << QStringLiteral("The file") << otherKey;
+        QTest::newRow("masters file of another password")
+            << QStringLiteral("M2.sdb") << true << QStringLiteral("The file") << otherKey;
+        QTest::newRow("company list of another password")
+            << QStringLiteral("VLSYSDB.MDB") << true << QStringLiteral("The file") << otherKey;
+    }
+    void refusalsSayWhatToDo() {
+        QFETCH(QString, file);
+        QFETCH(bool, otherKey);
+        QFETCH(QString, said);
+        QFETCH(QString, todo);
+        const QString path = Paths::inFolder(m_src, file);
+        QVERIFY(QFile::remove(path));
+        if (otherKey) {
+            db::Connection cn;
+            cn.create(path, db::Key::fromPassword(QStringLiteral("another password")));
+            cn.execute(QStringLiteral("CREATE TABLE t (x)"));
+        }
+        const QList<int> before = footprint();
+        frmImport w;
+        testsupport::Prompts p;
+        p.answerAll(ui::mb::OK);
+        if (w.useSource(m_src, kSrcCompany, kSrcYear)) {
+            w.findChild<QCheckBox*>(QStringLiteral("chTrans"))->click();
+            QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("CmdOk")), Qt::LeftButton);
+        }
+        QCOMPARE(p.count(), 1);
+        const QString text = p.lastText();
+        QVERIFY2(text.contains(said + QLatin1Char(' ')) && text.contains(file) && text.contains(todo),
+                 qPrintable(text));
+        QCOMPARE(p.shown().first().flags & 0xF0, ui::mb::Critical);
+        QCOMPARE(footprint(), before);
+    }
+
+    // The current company's files kept busy by another user's save: the
+    // import says so in the information box every window gives a busy file,
+    // and nothing of the step is merged.
+    void busyFileSaidAsEveryWindowSaysIt() {
+        frmImport w;
+        QVERIFY(w.useSource(m_src, kSrcCompany, kSrcYear));
+        const QList<int> before = footprint();
+        const int wait = db::busyTimeoutMs();
+        const auto restore = qScopeGuard([wait] { db::setBusyTimeoutMs(wait); });
+        db::setBusyTimeoutMs(300);
+        testsupport::HeldFile held(cnMaster.path(), Globals::dbKey());
+        testsupport::Prompts p;
+        p.answerAll(ui::mb::OK);
+        w.findChild<QCheckBox*>(QStringLiteral("ChMaster"))->click();
+        QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("CmdOk")), Qt::LeftButton);
+        QCOMPARE(p.count(), 1);
+        const ui::Prompt& box = p.shown().first();
+        QVERIFY2(db::IsBusyText(box.text), qPrintable(box.text));
+        QVERIFY2(box.text.contains(QStringLiteral("so this step was not done.\nDo it again and it will go "
+                                                  "through.")),
+                 qPrintable(box.text));
+        QCOMPARE(box.flags & 0xF0, ui::mb::Information);
+        QCOMPARE(box.title, QStringLiteral("Information message"));
+        held.release();
+        QCOMPARE(footprint(), before);
+    }
+
     void windowReportsAFailedRun() {
         {
             db::Connection sys = srcFile(QStringLiteral("VLSYSDB.MDB"));
@@ -1577,10 +1659,7 @@ private Q_SLOTS:
     void challansInPassesAsInOne() {
         QFETCH(int, passRows);
         addChallansAroundPasses();
-        const int was = challanPassRows();
-        const auto restore = qScopeGuard([was] { setChallanPassRows(was); });
-
-        setChallanPassRows(1000000);
+        m_passRows = 1000000;
         const ImportOutcome whole = run(true, true);
         QVERIFY2(whole.ok, qPrintable(whole.error));
         const QStringList wholeLog = logLines(logPath()).mid(1); // after the date and time
@@ -1589,7 +1668,7 @@ private Q_SLOTS:
         const QStringList wholeRows = yearRows();
 
         openDestination();
-        setChallanPassRows(passRows);
+        m_passRows = passRows;
         const ImportOutcome inPasses = run(true, true);
         QVERIFY2(inPasses.ok, qPrintable(inPasses.error));
         QCOMPARE(inPasses.counts, whole.counts);
@@ -1601,9 +1680,7 @@ private Q_SLOTS:
     // passes before it too: the year file is as it was; the masters stay merged.
     void laterPassFailureUndoesEveryPass() {
         addChallansAroundPasses();
-        const int was = challanPassRows();
-        const auto restore = qScopeGuard([was] { setChallanPassRows(was); });
-        setChallanPassRows(1);
+        m_passRows = 1;
         const QStringList before = yearRows();
         // DC/1, DC/2 and DC/3 go through in passes of their own; DC/4 fails at its third line.
         const int stockLines = count(cnYear, QStringLiteral("SELECT count(*) FROM SF2"));

@@ -1,0 +1,230 @@
+// The main window's status panel on an ordinary screen: the longest note a
+// line grid gives (a typed amount the two-place rate changes) reads whole
+// beside the company, the year and the user, none of them cut.
+
+#include "Keys.h"
+#include "Prompts.h"
+#include "Session.h"
+#include "WindowSteps.h"
+
+#include "company/VLChkRgt.h"
+#include "core/Globals.h"
+#include "core/MDIPur.h"
+#include "core/WindowRegistry.h"
+#include "invoices/Register.h"
+#include "orders/Register.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/StatusNote.h"
+#include "reports/Register.h"
+#include "requisitions/Register.h"
+#include "sales/Register.h"
+
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTest>
+
+#include <memory>
+
+using namespace testsupport;
+
+namespace {
+
+// The longest figures a line takes without its totals leaving the money
+// range: fifteen whole places typed over a quantity of eleven figures.
+const char* const kQty = "1234567.8901";
+const char* const kTyped = "123456789012345";
+const char* const kNote =
+    "An amount of 123456789012345.00 over quantity 1234567.8901 gives Rate 100000000.00: "
+    "the amount is 123456789010000.00.";
+
+// The text laid out in `label`'s contents, wrapped between words: whole
+// when every line fits its width and all the lines its height.
+bool readsWhole(const QLabel* label, const QString& text, QString* why) {
+    const QRect box = label->contentsRect();
+    const QRect need = label->fontMetrics().boundingRect(QRect(0, 0, box.width(), 100000),
+                                                         Qt::TextWordWrap | Qt::AlignLeft, text);
+    *why = QStringLiteral("%1: needs %2x%3, has %4x%5")
+               .arg(label->objectName())
+               .arg(need.width())
+               .arg(need.height())
+               .arg(box.width())
+               .arg(box.height());
+    return label->isVisible() && need.width() <= box.width() && need.height() <= box.height();
+}
+
+// `w` lies inside `outer`'s own rectangle.
+bool inside(const QWidget* w, const QWidget* outer) {
+    return outer->rect().contains(QRect(w->mapTo(outer, QPoint(0, 0)), w->size()));
+}
+
+} // namespace
+
+class TestStatusNotes : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void longestNoteReadsWhole_data();
+    void longestNoteReadsWhole();
+    void panelFollowsTheWindowWidth();
+
+private:
+    bool run(QWidget* w, const QString& step);
+
+    std::unique_ptr<SampleSession> m_session;
+    std::unique_ptr<MDIPur> m_frame;
+    QList<QPointer<QWidget>> m_printed;
+};
+
+void TestStatusNotes::init() {
+    m_session = std::make_unique<SampleSession>(QDate(2026, 5, 6));
+    orders::registerWindows();
+    invoices::registerWindows();
+    requisitions::registerWindows();
+    sales::registerWindows();
+    reports::registerWindows();
+    VLChkRgt::setEdtDelPassPrompt([] { return kSampleEdtDelPass; });
+    m_frame = std::make_unique<MDIPur>();
+    m_frame->setPanelText(1, Globals::strCompName);
+    m_frame->setPanelText(2, QStringLiteral("01-Apr-2026 - 31-Mar-2027"));
+    m_frame->setPanelText(3, QStringLiteral("User: SUPERVISOR"));
+}
+
+void TestStatusNotes::cleanup() {
+    m_frame.reset();
+    for (const QPointer<QWidget>& w : std::as_const(m_printed))
+        delete w.data();
+    m_printed.clear();
+    WindowRegistry::clear();
+    VLChkRgt::setEdtDelPassPrompt({});
+    m_session.reset();
+}
+
+// A step of runWindowStep, or "debtors": the sample's consignee and
+// customer of a sales bill made debtors.
+bool TestStatusNotes::run(QWidget* w, const QString& step) {
+    if (const std::optional<bool> done = runWindowStep(w, step)) return *done;
+    if (step == QLatin1String("debtors")) {
+        Globals::cnMaster.execute(QStringLiteral("UPDATE ActMst SET ActGrpId = 5 WHERE ActId IN (32, 33)"));
+        return true;
+    }
+    return false;
+}
+
+void TestStatusNotes::longestNoteReadsWhole_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("steps"); // the header, and the product on line 1
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<int>("qtyCol");
+    QTest::addColumn<int>("amountCol");
+    QTest::addColumn<QSize>("screen");
+
+    const struct {
+        const char* window;
+        const char* header;
+        const char* grid;
+        int qtyCol, amountCol;
+    } windows[] = {
+        {"frmPO", "new box:TxtParty:DST01 pick:CboType:0", "fg", 4, 6},
+        {"frmPOKMV", "new box:TxtParty:DST01 pick:CboType:0", "fg", 4, 6},
+        {"frmBR", "new box:TxtParty:DST01", "fg", 4, 6},
+        {"frmSO", "new box:TxtParty:GBH01 box:TxtCustomer:DST01", "fg", 4, 6},
+        {"frmQuotRec", "new box:TxtParty:DST01", "Fg", 3, 6},
+        {"frmPur170KMV", "new box:TxtParty:DST01", "Fg", 6, 8},
+        {"frmDC164", "new box:TxtParty:GBH01 box:TxtCustomer:SGF01", "Fg", 5, 8},
+        // The sales bill's amount typed is its Ass. Value.
+        {"frmSales165", "debtors new box:TxtParty:DST01 box:TxtCnge:GBH01 box:TxtCustCode:MAE01", "Fg", 5, 8},
+    };
+    for (const QSize screen : {QSize(1024, 768), QSize(1366, 768)})
+        for (const auto& w : windows)
+            QTest::addRow("%s at %dx%d", w.window, screen.width(), screen.height())
+                << QString::fromLatin1(w.window)
+                << QStringLiteral("%1 cell:%2:1:1:RM-EN8-32 cell:%2:1:%3:%4")
+                       .arg(QLatin1String(w.header), QLatin1String(w.grid), QString::number(w.qtyCol),
+                            QLatin1String(kQty))
+                << QString::fromLatin1(w.grid) << w.qtyCol << w.amountCol << screen;
+}
+
+// The clerk types the amount over the quantity in the window inside the main
+// window on a screen of that size: the panel shows the note as it was given,
+// whole, and on hover; the company, year and user panels stay whole too.
+void TestStatusNotes::longestNoteReadsWhole() {
+    QFETCH(QString, window);
+    QFETCH(QString, steps);
+    QFETCH(QString, grid);
+    QFETCH(int, qtyCol);
+    QFETCH(int, amountCol);
+    QFETCH(QSize, screen);
+
+    Prompts prompts;
+    prompts.answerAll(ui::mb::Yes);
+    MDIPur& frame = *m_frame;
+    frame.resize(screen);
+    QVERIFY(showActive(&frame));
+    QPointer<QWidget> w = frame.openWindow(window);
+    QVERIFY(w);
+    settle();
+    for (const QString& s : steps.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        QVERIFY2(run(w, s), qPrintable(s + QStringLiteral(": ") + prompts.lastText()));
+    auto* g = childOf<ui::FlexGrid>(w, grid);
+    QVERIFY(g);
+    QCOMPARE(g->TextMatrix(1, qtyCol).trimmed(), QString::fromLatin1(kQty));
+    QCOMPARE(g->Row(), 1);
+    for (int i = 0; i < 4 && g->Col() < amountCol; ++i)
+        press(Qt::Key_Right);
+    QCOMPARE(g->Col(), amountCol);
+    prompts.clear();
+    type(QString::fromLatin1(kTyped));
+    enter();
+    closePopup();
+    QVERIFY2(!g->isEditing(), qPrintable(prompts.lastText()));
+    QCOMPARE(prompts.count(), 0);
+    settle();
+
+    const QString note = QString::fromLatin1(kNote);
+    QCOMPARE(ui::lastStatusNote(), note);
+    auto* panel = frame.findChild<QLabel*>(QStringLiteral("StatusMessage"));
+    QVERIFY(panel);
+    QCOMPARE(panel->text(), note);
+    QCOMPARE(panel->toolTip(), note);
+    QString why;
+    QVERIFY2(readsWhole(panel, note, &why), qPrintable(why));
+    QVERIFY(inside(panel, &frame));
+    for (int i = 1; i <= MDIPur::kPanels; ++i) {
+        auto* p = frame.findChild<QLabel*>(QStringLiteral("Panel%1").arg(i));
+        QVERIFY(p);
+        QVERIFY2(readsWhole(p, p->text(), &why), qPrintable(why));
+        QVERIFY(inside(p, &frame));
+    }
+}
+
+// The note wraps to the panel's width as the window is made narrower and
+// wider, and the status bar takes back its one line when the note is gone.
+void TestStatusNotes::panelFollowsTheWindowWidth() {
+    MDIPur& frame = *m_frame;
+    frame.resize(1366, 768);
+    QVERIFY(showActive(&frame));
+    auto* panel = frame.findChild<QLabel*>(QStringLiteral("StatusMessage"));
+    QVERIFY(panel);
+    const int oneLine = frame.statusBar()->height();
+    const QString note = QString::fromLatin1(kNote);
+    ui::statusNote(&frame, note);
+    QString why;
+    for (const int width : {1366, 1024, 800, 1600, 1024}) {
+        frame.resize(width, 768);
+        settle();
+        QVERIFY2(readsWhole(panel, note, &why), qPrintable(QString::number(width) + QLatin1Char(' ') + why));
+        QVERIFY(inside(panel, &frame));
+    }
+    QVERIFY(frame.statusBar()->height() > oneLine);
+    frame.statusBar()->clearMessage();
+    settle();
+    QCOMPARE(panel->text(), QString());
+    QCOMPARE(frame.statusBar()->height(), oneLine);
+}
+
+QTEST_MAIN(TestStatusNotes)
+#include "tst_statusnotes.moc"
