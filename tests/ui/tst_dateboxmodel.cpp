@@ -384,6 +384,8 @@ void TestDateBoxModel::refusedFigureStaysAtThePartAtFault_data() {
         "June has 30 days", "31", "30", "30-06-2026", QDate(2026, 6, 30));
     row("31-6 typed whole, the month typed last", dmy, june15, "", "31-6-2026", "31-06-2026",
         "June has 30 days", "06", "7", "31-07-2026", QDate(2026, 7, 31));
+    row("a two-digit year still open when refused", dmy, may31, "", "click:1 06 click:2 27", "31-06-2027",
+        "June has 30 days", "06", "07", "31-07-2027", QDate(2027, 7, 31));
     row("refused, the other part mended", dmy, june15, "", "31-06-2026", "31-06-2026", "June has 30 days",
         "06", "click:0 30", "30-06-2026", QDate(2026, 6, 30));
     row("the 29th, a year without one, the year again", dmy, QDate(2028, 2, 29), "", "click:2 2027",
