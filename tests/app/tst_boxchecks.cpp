@@ -304,9 +304,9 @@ void TestBoxChecks::dateBoxesRefuseLetters_data() {
         QTest::addRow("%s", w) << QString::fromLatin1(w);
 }
 
-// Every date box of a new document: "DST01" typed into it is refused key
-// by key with a note, and leaving the box gives it back its date with one
-// message; the boxes that follow it (due days) follow it back.
+// Every date box of a new document: "DST" typed into it is refused key by
+// key with a note and never enters the figure, so leaving the box keeps its
+// date without a message; the boxes that follow it (due days) keep theirs.
 void TestBoxChecks::dateBoxesRefuseLetters() {
     QFETCH(QString, window);
     Prompts prompts;
@@ -324,7 +324,7 @@ void TestBoxChecks::dateBoxesRefuseLetters() {
         closePopup();
         const QDate before = d->date();
         prompts.clear();
-        type(QStringLiteral("DST01"));
+        type(QStringLiteral("DST"));
         QVERIFY2(ui::lastStatusNote().contains(QStringLiteral("cannot be part of a date")),
                  qPrintable(d->objectName() + QStringLiteral(": ") + ui::lastStatusNote()));
         QCOMPARE(prompts.count(), 0);
@@ -338,10 +338,8 @@ void TestBoxChecks::dateBoxesRefuseLetters() {
             QVERIFY2(dueDays->text().toInt() == daysBefore.toInt(),
                      qPrintable(d->objectName() + QStringLiteral(": ") + dueDays->text() +
                                 QStringLiteral(" for ") + daysBefore));
-        int refusals = 0;
-        for (const ui::Prompt& p : prompts.shown())
-            if (p.text.contains(QStringLiteral("\"DST01\" is not a date"))) ++refusals;
-        QVERIFY2(refusals == 1, qPrintable(d->objectName() + QStringLiteral(": ") + prompts.lastText()));
+        QVERIFY2(prompts.shown().isEmpty(),
+                 qPrintable(d->objectName() + QStringLiteral(": ") + prompts.lastText()));
     }
     QVERIFY(tried > 0);
 }

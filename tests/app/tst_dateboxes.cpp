@@ -271,6 +271,58 @@ QList<std::pair<QString, QString>> windowsWithDateBoxes() {
     return windows;
 }
 
+// One date box of a window: the window, its set-up (one that lets it save,
+// where it saves), the box's name.
+struct BoxRow {
+    QString window;
+    QString steps;
+    QString box;
+    bool saves = false;
+};
+
+// Every date box of every window, each window opened and set up once to find them.
+QList<BoxRow> everyDateBox() {
+    QList<BoxRow> rows;
+    const SampleSession session(QDate(2026, 5, 6));
+    orders::registerWindows();
+    invoices::registerWindows();
+    requisitions::registerWindows();
+    sales::registerWindows();
+    reports::registerWindows();
+    Prompts prompts;
+    prompts.answerAll(ui::mb::Yes);
+    const QList<SavedDocument> saving = savedDocuments();
+    for (const auto& [window, steps] : windowsWithDateBoxes()) {
+        const auto saved = std::find_if(saving.cbegin(), saving.cend(), [&](const SavedDocument& s) {
+            return window == QLatin1String(s.window);
+        });
+        QPointer<QWidget> w = WindowRegistry::create(window);
+        if (!w || !showActive(w)) {
+            rows.append({window, steps, QString(), false});
+            delete w.data();
+            continue;
+        }
+        for (const QString& step : steps.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            runWindowStep(w, step);
+        const QList<ui::DatePicker*> boxes = dateBoxes(w);
+        if (boxes.isEmpty()) rows.append({window, steps, QString(), false});
+        for (const ui::DatePicker* d : boxes)
+            rows.append({window, saved != saving.cend() ? saved->steps : steps, d->objectName(),
+                         saved != saving.cend()});
+        delete w.data();
+    }
+    WindowRegistry::clear();
+    return rows;
+}
+
+// The text of a date shown in `format` with part `k` written as `figure`.
+QString withPart(const QDate& date, const QString& format, int k, const QString& figure) {
+    const QString sep = separatorOf(format);
+    QStringList parts = QLocale::c().toString(date, format).split(sep);
+    parts[k] = figure;
+    return parts.join(sep);
+}
+
 } // namespace
 
 class TestDateBoxes : public QObject {
@@ -292,6 +344,8 @@ private Q_SLOTS:
     void partTypedAgainTakesTheSecondFigure();
     void editedDocumentKeepsTheDatesTyped_data();
     void editedDocumentKeepsTheDatesTyped();
+    void refusedPartTypedAgainIsStored_data();
+    void refusedPartTypedAgainIsStored();
 
 private:
     bool open(const QString& window);
@@ -413,6 +467,10 @@ void TestDateBoxes::partRetypedWhereTheCaretIs() {
                              qPrintable(where + QStringLiteral(": ") + prompts.lastText()));
                     QVERIFY2(d->date() == held,
                              qPrintable(where + QStringLiteral(": ") + d->date().toString(Qt::ISODate)));
+                    // The figure stays, the part at fault selected, until the window shows a date.
+                    QVERIFY2(selectedText(d) == f.typed || f.typed == QLatin1String("202"),
+                             qPrintable(where + QStringLiteral(": selects ") + selectedText(d)));
+                    d->showDate(held);
                 }
             }
         }
@@ -467,6 +525,10 @@ void TestDateBoxes::monthRetypedPastTheDayIsRefused() {
             QVERIFY2(d->date() == held,
                      qPrintable(where + QStringLiteral(": ") + d->date().toString(Qt::ISODate)));
             QVERIFY2(inDateBox(d), qPrintable(where + QStringLiteral(": left for ") + focusName()));
+            // The month typed last is at fault: it stays, selected, until the window shows a date.
+            QVERIFY2(selectedText(d) == june,
+                     qPrintable(where + QStringLiteral(": selects ") + selectedText(d)));
+            d->showDate(held);
         }
     }
 }
@@ -554,9 +616,10 @@ void TestDateBoxes::refusedDateKeepsItsBox_data() {
 
 // Every date box of every window: a figure that names no day, then the box
 // left by Enter, Tab, a click on another box or on a command, or the
-// command's access key: one message names the figure, the box holds its
-// date again and has the focus back, and the command does not run. Tab
-// then leaves the box without another message.
+// command's access key: one message names the figure, the box keeps its
+// date and the figure with the part at fault selected, has the focus back,
+// and the command does not run. Tab on the figure still refused says so
+// again; the part typed again, Tab leaves the box with that date.
 void TestDateBoxes::refusedDateKeepsItsBox() {
     QFETCH(QString, window);
     QFETCH(QString, steps);
@@ -606,19 +669,36 @@ void TestDateBoxes::refusedDateKeepsItsBox() {
         QVERIFY2(ui::activeControl() == d, qPrintable(where + QStringLiteral(": focus in ") + focusName()));
         QVERIFY2(d->date() == held,
                  qPrintable(where + QStringLiteral(": ") + d->date().toString(Qt::ISODate)));
+        // The figure stays, its month (the part typed last) selected.
+        const QString fault =
+            d->format().startsWith(QLatin1String("dd")) ? QStringLiteral("06") : QStringLiteral("13");
+        QVERIFY2(shownText(d) == typed && selectedText(d) == fault,
+                 qPrintable(where + QStringLiteral(": shows ") + shownText(d) + QStringLiteral(", selects ") +
+                            selectedText(d)));
         auto* doc = qobject_cast<docservices::DocWindow*>(m_w.data());
         if (doc && steps.startsWith(QLatin1String("new")))
             QVERIFY2(doc->mode() == docservices::DocMode::New && !doc->bSaved(), qPrintable(where));
-        // Said once, the refusal holds the clerk no longer: Tab moves on without a word.
+        // Still refused, Tab says so again and stays.
         prompts.clear();
         press(Qt::Key_Tab);
         settle();
         closePopup();
-        QVERIFY2(prompts.shown().isEmpty(),
+        QVERIFY2(prompts.count() == 1 && prompts.lastText() == said.first(),
                  qPrintable(where + QStringLiteral(", Tab: ") + prompts.lastText()));
-        QVERIFY2(!inDateBox(d), qPrintable(where + QStringLiteral(", Tab: focus in ") + focusName()));
-        QVERIFY2(d->date() == held,
-                 qPrintable(where + QStringLiteral(", Tab: ") + d->date().toString(Qt::ISODate)));
+        QVERIFY2(inDateBox(d) && shownText(d) == typed,
+                 qPrintable(where + QStringLiteral(", Tab: focus in ") + focusName()));
+        // The month typed again, Tab leaves the box with that date.
+        prompts.clear();
+        type(QStringLiteral("07"));
+        press(Qt::Key_Tab);
+        settle();
+        closePopup();
+        QVERIFY2(prompts.shown().isEmpty(),
+                 qPrintable(where + QStringLiteral(", 07 Tab: ") + prompts.lastText()));
+        QVERIFY2(!inDateBox(d), qPrintable(where + QStringLiteral(", 07 Tab: focus in ") + focusName()));
+        QVERIFY2(d->date().year() == 2026 && d->date().month() == 7 &&
+                     (d->date().day() == 31 || !d->format().startsWith(QLatin1String("dd"))),
+                 qPrintable(where + QStringLiteral(", 07 Tab: ") + d->date().toString(Qt::ISODate)));
     }
 }
 
@@ -963,6 +1043,117 @@ void TestDateBoxes::editedDocumentKeepsTheDatesTyped() {
                  qPrintable(it.key() + QStringLiteral(": ") + d->date().toString(Qt::ISODate) +
                             QStringLiteral(" for ") + it.value().toString(Qt::ISODate)));
     }
+}
+
+void TestDateBoxes::refusedPartTypedAgainIsStored_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("saves");
+    for (const BoxRow& r : everyDateBox())
+        QTest::addRow("%s, %s", qPrintable(r.window), qPrintable(r.box))
+            << r.window << r.steps << r.box << r.saves;
+}
+
+// Every date box of every window, by a clerk's keys in order: the month
+// clicked and 13 typed, Enter: one message quotes the box as it shows the
+// figure, the box keeps the figure with the month selected, its date and the
+// focus. Alt+S (Enter where the window does not save) on the figure still
+// refused refuses it again. The month typed again changes that part only;
+// Alt+S then saves, and the document shown again holds the date the box
+// showed (a window that does not save takes it by Enter).
+void TestDateBoxes::refusedPartTypedAgainIsStored() {
+    QFETCH(QString, window);
+    QFETCH(QString, steps);
+    QFETCH(QString, box);
+    QFETCH(bool, saves);
+    QVERIFY2(!box.isEmpty(), qPrintable(window + QStringLiteral(": no date box found")));
+    Prompts prompts;
+    prompts.answerAll(ui::mb::Yes);
+    const QString failed = setUp(window, steps);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed + QStringLiteral(": ") + prompts.lastText()));
+    auto* d = childOf<ui::DatePicker>(m_w, box);
+    QVERIFY(d && dateBoxes(m_w).contains(d));
+    auto* doc = qobject_cast<docservices::DocWindow*>(m_w.data());
+    QVERIFY(!saves || doc);
+    tabInto(d);
+    settle();
+    closePopup();
+    const QDate held = d->date();
+    const QString format = d->format();
+    const bool hasDay = format.startsWith(QLatin1String("dd"));
+    const int month = hasDay ? 1 : 0;
+    // Another month of the financial year with the same day, which the
+    // window's own checks keep: a bill date stays before the date received.
+    const bool earlier = window == QLatin1String("frmPur170EX") && box == QLatin1String("DTPBillDate");
+    QDate again = held;
+    for (const int by : {earlier ? -1 : 1, earlier ? 1 : -1})
+        if (const QDate t = held.addMonths(by);
+            t.day() == held.day() && t >= Globals::dtYearFrDt && t <= Globals::dtYearToDt) {
+            again = t;
+            break;
+        }
+    const QString refused = withPart(held, format, month, QStringLiteral("13"));
+    const auto refusedAsTyped = [&](const char* after) {
+        const QString where = QStringLiteral("%1, %2: ").arg(box, QLatin1String(after));
+        QVERIFY2(prompts.count() == 1 &&
+                     prompts.lastText() ==
+                         QStringLiteral("\"%1\" is not a date: there is no month 13.").arg(refused),
+                 qPrintable(where + prompts.lastText()));
+        QVERIFY2(inDateBox(d), qPrintable(where + QStringLiteral("focus in ") + focusName()));
+        QVERIFY2(shownText(d) == refused, qPrintable(where + QStringLiteral("shows ") + shownText(d)));
+        QVERIFY2(selectedText(d) == QLatin1String("13"),
+                 qPrintable(where + QStringLiteral("selects ") + selectedText(d)));
+        QVERIFY2(d->date() == held, qPrintable(where + d->date().toString(Qt::ISODate)));
+        if (saves) QVERIFY2(!doc->bSaved(), qPrintable(where + QStringLiteral("saved")));
+    };
+
+    putCaret(d, QStringLiteral("click"), month);
+    prompts.clear();
+    type(QStringLiteral("13"));
+    press(Qt::Key_Return);
+    settle();
+    closePopup();
+    refusedAsTyped("Enter");
+    if (QTest::currentTestFailed()) return;
+
+    prompts.clear();
+    if (saves) {
+        press(Qt::Key_S, Qt::AltModifier);
+        QVERIFY(waitForAnimatedClicks());
+    } else {
+        press(Qt::Key_Return);
+    }
+    settle();
+    closePopup();
+    refusedAsTyped(saves ? "Alt+S" : "Enter again");
+    if (QTest::currentTestFailed()) return;
+
+    // The month typed again replaces the refused one alone.
+    prompts.clear();
+    type(figureFor(d, month, again.month()));
+    QVERIFY2(shownText(d) == QLocale::c().toString(again, format), qPrintable(shownText(d)));
+    QVERIFY2(inDateBox(d), qPrintable(focusName()));
+    const auto holds = [&](const QDate& date) {
+        return hasDay ? date == again : date.year() == again.year() && date.month() == again.month();
+    };
+    if (!saves) {
+        press(Qt::Key_Return);
+        settle();
+        closePopup();
+        QVERIFY2(prompts.shown().isEmpty(), qPrintable(prompts.lastText()));
+        QVERIFY2(holds(d->date()), qPrintable(d->date().toString(Qt::ISODate)));
+        QCOMPARE(shownText(d), QLocale::c().toString(d->date(), format));
+        return;
+    }
+    press(Qt::Key_S, Qt::AltModifier);
+    QVERIFY(waitForAnimatedClicks());
+    settle();
+    QVERIFY2(doc->bSaved(), qPrintable(prompts.lastText()));
+    QVERIFY(doc->ShowDocument(doc->savedId()));
+    settle();
+    QVERIFY2(holds(d->date()), qPrintable(d->date().toString(Qt::ISODate)));
+    QCOMPARE(shownText(d), QLocale::c().toString(d->date(), format));
 }
 
 QTEST_MAIN(TestDateBoxes)

@@ -40,25 +40,30 @@ using namespace testsupport;
 
 namespace {
 
-// What a box of `format` makes of `typed`: the date, or an invalid one when
-// the figure is refused and the box keeps its date. A figure uses the
-// format's separator and writes the month as the format shows it.
-QDate expected(const QString& format, const QString& typed) {
-    struct Form {
-        const char* typed;
-        const char* format;
-        QDate date;
-    };
-    static const Form taken[] = {
-        {"2/6/2026", "dd/MM/yyyy", QDate(2026, 6, 2)},
-        {"02-06-2026", "dd-MM-yyyy", QDate(2026, 6, 2)},
-        {"2-6-26", "dd-MM-yyyy", QDate(2026, 6, 2)},
-        {"12-Jul-2026", "dd-MMM-yyyy", QDate(2026, 7, 12)},
-        {"12/Jul/2026", "dd/MMM/yyyy", QDate(2026, 7, 12)},
-        {"Jul-2026", "MMM-yyyy", QDate(2026, 7, 1)},
-    };
-    for (const Form& f : taken)
-        if (typed == QLatin1String(f.typed) && format == QLatin1String(f.format)) return f.date;
+// What a box of `format` holding `held` makes of `typed`: the date, or an
+// invalid one when the figure is refused and the box keeps its date. Every
+// box takes "-", "/" and "." apart from its own, and leaves out a key no
+// date has (a letter where no month's name goes) as it is typed.
+QDate expected(const QString& format, const QString& typed, const QDate& held) {
+    const bool names = format.contains(QLatin1String("MMM"));
+    if (!format.startsWith(QLatin1String("dd"))) {
+        // A month box: the first figure is the month.
+        if (typed == QLatin1String("Jul-2026")) return QDate(2026, 7, 1);
+        if (typed.endsWith(QLatin1String("Jul/2026")) || typed.endsWith(QLatin1String("Jul-2026")))
+            return QDate(2026, 12, 1);
+        // March lies before the financial year, which the window's own check makes its first month.
+        if (typed == QLatin1String("x3")) return QDate(held.year(), 4, 1);
+        if (typed == QLatin1String("Q12")) return QDate(held.year(), 12, 1);
+        return {};
+    }
+    if (typed == QLatin1String("2/6/2026") || typed == QLatin1String("02-06-2026") ||
+        typed == QLatin1String("2-6-26"))
+        return QDate(2026, 6, 2);
+    if (typed == QLatin1String("12-Jul-2026") || typed == QLatin1String("12/Jul/2026"))
+        return names ? QDate(2026, 7, 12) : QDate(2026, held.month(), 12);
+    if (typed == QLatin1String("x3")) return QDate(held.year(), held.month(), 3);
+    if (typed == QLatin1String("Q12/7")) return QDate(held.year(), 7, 12);
+    if (typed == QLatin1String("Q12")) return QDate(held.year(), held.month(), 12);
     return {};
 }
 
@@ -204,9 +209,9 @@ void TestTypedEntry::datesTypedAsWritten_data() {
 
 // Every date box, each figure typed as a clerk writes it and finished with
 // Enter (or Tab): the focus stays in the box while the figure is typed; a figure in
-// the box's own separators is that date; one with a key the box cannot take
-// ("-" where the box writes "/", a letter) gives the box back its date, with
-// one message naming the figure.
+// any of the separators is that date; a key the box cannot take (a letter)
+// is left out; a figure that names no date keeps the box's date, with one
+// message naming the figure.
 void TestTypedEntry::datesTypedAsWritten() {
     QFETCH(QString, window);
     QFETCH(QString, steps);
@@ -236,12 +241,17 @@ void TestTypedEntry::datesTypedAsWritten() {
             closePopup();
             int refusals = 0;
             for (const ui::Prompt& p : prompts.shown())
-                if (p.text.contains(QStringLiteral("\"%1\" is not a date").arg(typed))) ++refusals;
-            const QDate want = expected(d->format(), typed);
+                if (p.text.contains(QStringLiteral(" is not a date: "))) ++refusals;
+            const QDate want = expected(d->format(), typed, before);
             if (!want.isValid()) {
                 QVERIFY2(d->date() == before,
                          qPrintable(where + QStringLiteral(": ") + d->date().toString(Qt::ISODate)));
                 QVERIFY2(refusals == 1, qPrintable(where + QStringLiteral(": ") + prompts.lastText()));
+                // The refused figure stays in the box until the window shows a
+                // date; the next figure enters the box afresh.
+                d->showDate(before);
+                d->clearFocus();
+                settle();
             } else if (!d->format().contains(QLatin1String("dd"))) {
                 // A month box: the month and year typed.
                 QVERIFY2(d->date().year() == want.year() && d->date().month() == want.month(),
@@ -371,9 +381,9 @@ void TestTypedEntry::refusedDateRunsNoReport_data() {
     addReportWindowRows();
 }
 
-// A figure its box refuses is no date to run a report from: "x3" in the
-// From date and Alt+O at once give the box its date back with one message,
-// and Ok does nothing more.
+// A figure its box refuses is no date to run a report from: month 13 in the
+// From date and Alt+O at once: one message, the box keeps its date and the
+// focus, and Ok does nothing more.
 void TestTypedEntry::refusedDateRunsNoReport() {
     QFETCH(QString, window);
     QFETCH(QString, steps);
@@ -394,7 +404,7 @@ void TestTypedEntry::refusedDateRunsNoReport() {
     d->setFocus(Qt::TabFocusReason);
     settle();
     prompts.clear();
-    type(QStringLiteral("x3"));
+    type(QStringLiteral("13-13"));
     press(Qt::Key_O, Qt::AltModifier);
     QVERIFY(waitForAnimatedClicks());
     settle();
@@ -403,7 +413,8 @@ void TestTypedEntry::refusedDateRunsNoReport() {
     QStringList said;
     for (const ui::Prompt& p : prompts.shown())
         said << p.text;
-    QVERIFY2(said.size() == 1 && said.first().contains(QStringLiteral("\"x3\" is not a date")),
+    QVERIFY2(said.size() == 1 &&
+                 said.first().contains(QStringLiteral(" is not a date: there is no month 13")),
              qPrintable(said.join(QLatin1Char('|'))));
     QCOMPARE(previews(), before);
     QCOMPARE(d->date(), held);
@@ -500,8 +511,8 @@ void TestTypedEntry::mendedKeyIsNotPutBack_data() {
 }
 
 // A refused key mended with Backspace or Delete is no part of the figure:
-// the date typed after it is taken, with no message; the "-" a box in
-// "dd/MM/yyyy" refuses is mended the same way.
+// the date typed after it is taken, with no message; a "," (no separator of
+// any box) is mended the same way.
 void TestTypedEntry::mendedKeyIsNotPutBack() {
     QFETCH(int, mend);
     Prompts prompts;
@@ -510,7 +521,7 @@ void TestTypedEntry::mendedKeyIsNotPutBack() {
     QVERIFY(run(QStringLiteral("new")));
     auto* d = childOf<ui::DatePicker>(m_w, QStringLiteral("DTPDate"));
     QVERIFY(d && d->format() == QLatin1String("dd/MM/yyyy"));
-    for (const char* slip : {"x", "-"}) {
+    for (const char* slip : {"x", ","}) {
         d->setFocus(Qt::TabFocusReason);
         settle();
         prompts.clear();

@@ -200,9 +200,9 @@ void TestFrmPOSch::opensWithTheKeysWorking() {
 }
 
 // The schedule's date cells take a date as the windows' date boxes do: a
-// key that cannot be part of one is refused with a note, and the figure
-// typed with it gives the cell's date back with one message, whether the
-// cell is left by Enter or by the focus going elsewhere.
+// key that cannot be part of one is refused with a note and never enters
+// the figure, whether the cell is left by Enter or by the focus going
+// elsewhere: the cell takes what the picker shows, without a message.
 void TestFrmPOSch::dateCellRefusesLetters() {
     testsupport::Prompts prompts;
     prompts.answerAll(ui::mb::OK);
@@ -212,14 +212,7 @@ void TestFrmPOSch::dateCellRefusesLetters() {
     toFirstProductSchedule(QStringLiteral("monthly"));
     QCOMPARE(focusName(), QStringLiteral("fgSch"));
     typeRow(QStringLiteral("May"), QDate(2026, 5, 1), QDate(2026, 5, 15), QStringLiteral("60"));
-    auto refusals = [&] {
-        int n = 0;
-        for (const ui::Prompt& p : prompts.shown())
-            if (p.text.contains(QStringLiteral("\"DST09\" is not a date"))) ++n;
-        return n;
-    };
-
-    // Left by Enter: the editor stays on the cell's date.
+    // Left by Enter: the digits typed are the day.
     sch->moveTo(1, 2);
     type(QStringLiteral(" "));
     QVERIFY(sch->isEditing());
@@ -229,29 +222,25 @@ void TestFrmPOSch::dateCellRefusesLetters() {
     QVERIFY2(ui::lastStatusNote().contains(QStringLiteral("cannot be part of a date")),
              qPrintable(ui::lastStatusNote()));
     QCOMPARE(prompts.count(), 0);
+    QCOMPARE(sch->dateEditor()->date(), QDate(2026, 5, 9));
     enter();
     settle();
-    QCOMPARE(refusals(), 1);
-    QVERIFY(sch->isEditing());
-    QCOMPARE(sch->Col(), 2);
-    QCOMPARE(sch->dateEditor()->date(), QDate(2026, 5, 1));
-    QCOMPARE(sch->TextMatrix(1, 2), QStringLiteral("01/May/2026"));
-    enter(); // the date given back is taken as it stands
+    QVERIFY2(prompts.shown().isEmpty(), qPrintable(prompts.lastText()));
     QCOMPARE(sch->Col(), 3);
-    QCOMPARE(sch->TextMatrix(1, 2), QStringLiteral("01/May/2026"));
+    QCOMPARE(sch->TextMatrix(1, 2), QStringLiteral("09/May/2026"));
 
-    // Left for another control: the cell keeps its date, and one message follows.
+    // Left for another control: letters alone change nothing.
     type(QStringLiteral(" "));
     QVERIFY(sch->isEditing());
     QCOMPARE(sch->dateEditor()->date(), QDate(2026, 5, 15));
     prompts.clear();
-    type(QStringLiteral("DST09"));
+    type(QStringLiteral("DST"));
     QCOMPARE(prompts.count(), 0);
     child<QPlainTextEdit>("txtRemarks")->setFocus(Qt::MouseFocusReason);
     settle();
-    QCOMPARE(refusals(), 1);
+    QVERIFY2(prompts.shown().isEmpty(), qPrintable(prompts.lastText()));
     QVERIFY(!sch->isEditing());
-    QCOMPARE(sch->TextMatrix(1, 2), QStringLiteral("01/May/2026"));
+    QCOMPARE(sch->TextMatrix(1, 2), QStringLiteral("09/May/2026"));
     QCOMPARE(sch->TextMatrix(1, 3), QStringLiteral("15/May/2026"));
 }
 
@@ -274,8 +263,9 @@ void TestFrmPOSch::dateCellsTakeTypedDates_data() {
         row("12-05-2026", "12/May/2026");
         row("2/5/2026", "02/May/2026");
         row("3-5-2026", "03/May/2026");
-        row("x3", "");
-        row("M12", "");
+        // A key no date has is left out.
+        row("x3", "03/May/2026");
+        row("M12", "12/May/2026");
         row("31-04-2026", "");
     }
 }
@@ -307,7 +297,7 @@ void TestFrmPOSch::dateCellsTakeTypedDates() {
     settle();
     int refusals = 0;
     for (const ui::Prompt& p : prompts.shown())
-        if (p.text.contains(QStringLiteral("\"%1\" is not a date").arg(typed))) ++refusals;
+        if (p.text.contains(QStringLiteral(" is not a date: "))) ++refusals;
     QWidget* focus = QApplication::focusWidget();
     QVERIFY2(focus == sch || sch->isAncestorOf(focus), qPrintable(focusName()));
     if (cell.isEmpty()) {
@@ -338,7 +328,7 @@ void TestFrmPOSch::emptyDateCellTakesNoDayAfterARefusal_data() {
     QTest::addColumn<int>("col");
     QTest::addColumn<QString>("typed");
     for (const auto& [name, col] : {std::pair{"From", 2}, std::pair{"To", 3}}) {
-        QTest::addRow("%s: a letter", name) << col << QStringLiteral("DST09");
+        QTest::addRow("%s: letters left out, no such month", name) << col << QStringLiteral("DST31-13");
         QTest::addRow("%s: no such day", name) << col << QStringLiteral("31-04-2026");
     }
 }
@@ -374,8 +364,7 @@ void TestFrmPOSch::emptyDateCellTakesNoDayAfterARefusal() {
     enter();
     settle();
     QCOMPARE(prompts.count(), 1);
-    QVERIFY2(prompts.lastText().contains(QStringLiteral("\"%1\" is not a date").arg(typed)),
-             qPrintable(prompts.lastText()));
+    QVERIFY2(prompts.lastText().contains(QStringLiteral(" is not a date: ")), qPrintable(prompts.lastText()));
     QVERIFY(sch->isEditing());
     enter();
     settle();

@@ -124,7 +124,10 @@ class TestDateBoxModel : public QObject {
 private Q_SLOTS:
     void keysTakeADateOrAreRefused_data();
     void keysTakeADateOrAreRefused();
-    void refusedFigureGivesTheDateBack();
+    void refusedFigureStaysAtThePartAtFault_data();
+    void refusedFigureStaysAtThePartAtFault();
+    void keyNoDateHasIsSaidAndLeftOut_data();
+    void keyNoDateHasIsSaidAndLeftOut();
     void randomKeysShowWhatTheyTake();
     void clickOnAnyCharacterSelectsItsPart_data();
     void clickOnAnyCharacterSelectsItsPart();
@@ -143,10 +146,10 @@ void TestDateBoxModel::keysTakeADateOrAreRefused_data() {
     const QString named = QStringLiteral("dd-MMM-yyyy");
     const QString month = QStringLiteral("MMM-yyyy");
     const QDate june15(2026, 6, 15), may31(2026, 5, 31);
-    const auto row = [](const char* name, const QString& format, const QDate& held, const char* keys,
+    const auto row = [](const QByteArray& name, const QString& format, const QDate& held, const char* keys,
                         const char* shown, const QDate& date, const char* why = "") {
-        QTest::newRow(name) << format << held << QString::fromLatin1(keys) << QString::fromLatin1(shown)
-                            << date << QString::fromLatin1(why);
+        QTest::newRow(name.constData()) << format << held << QString::fromLatin1(keys)
+                                        << QString::fromLatin1(shown) << date << QString::fromLatin1(why);
     };
 
     // A part selected again, by any way, starts afresh.
@@ -260,15 +263,38 @@ void TestDateBoxModel::keysTakeADateOrAreRefused_data() {
     row("five-digit year", dmy, june15, "15-04-20261", "15-04-20261", QDate(), "two or four digits");
     row("year 0000", dmy, june15, "15-04-0000", "15-04-0000", QDate(), "there is no year 0");
 
-    // A key that cannot be part of a date.
-    row("a letter", dmy, june15, "x3", "3-06-2026", QDate(), "Only digits and \"-\" are allowed here");
-    row("a separator of another box", dmy, june15, "12/01/2026", "12-01-2026", QDate(),
-        "Only digits and \"-\" are allowed here");
-    row("a letter in a box of names", named, june15, "Jul-2026", "", QDate(),
-        "Only digits, month names and \"-\" are allowed here");
-    row("a letter taken away", dmy, june15, "x BS 3-6-2026", "03-06-2026", QDate(2026, 6, 3));
-    row("a separator taken away", slash, june15, "- BS 3/6/2026", "03/06/2026", QDate(2026, 6, 3));
-    row("a letter deleted", dmy, june15, "x Del 3-6-2026", "03-06-2026", QDate(2026, 6, 3));
+    // A key that cannot be part of a date is left out: the figure is what the box shows.
+    row("a letter", dmy, june15, "x3", "3-06-2026", QDate(2026, 6, 3));
+    row("a letter between digits", dmy, june15, "1x5-07-2026", "15-07-2026", QDate(2026, 7, 15));
+    row("a letter between digits, slashes", slash, june15, "0x7/0q8/2026", "07/08/2026", QDate(2026, 8, 7));
+    row("a letter where no name goes", named, june15, "1x5-Jul-2026", "15-Jul-2026", QDate(2026, 7, 15));
+    row("letters of no month's name", named, june15, "click:1 Jxaqn", "15-Jan-2026", QDate(2026, 1, 15));
+    row("a code typed into the box", slash, QDate(2026, 12, 18), "KPV01", "01/12/2026", QDate(2026, 12, 1));
+    row("a comma", dmy, june15, "15,07", "15-07-2026", QDate(2026, 7, 15));
+    row("a letter, Backspace", dmy, june15, "x BS 3-6-2026", "03-06-2026", QDate(2026, 6, 3));
+    row("a letter, Delete", dmy, june15, "x Del 3-6-2026", "03-06-2026", QDate(2026, 6, 3));
+
+    // Every box takes "-", "/" and "." and shows its own.
+    for (const QString& format : {dmy, slash, named, QStringLiteral("dd/MMM/yyyy")}) {
+        const bool names = format.contains(QLatin1String("MMM"));
+        for (const char* sep : {"-", "/", "."}) {
+            const QByteArray name = format.toLatin1() + ", " + sep;
+            const QByteArray keys = QByteArray("15") + sep + (names ? "Jul" : "07") + sep + "2026";
+            row(name + " whole date", format, june15, keys.constData(),
+                qPrintable(QLocale::c().toString(QDate(2026, 7, 15), format)), QDate(2026, 7, 15));
+            row(name + " one-digit parts", format, june15,
+                (QByteArray("2") + sep + "8" + sep + "27").constData(),
+                qPrintable(QLocale::c()
+                               .toString(QDate(2027, 8, 2), format)
+                               .replace(QLatin1String("2027"), QLatin1String("27"))),
+                QDate(2027, 8, 2));
+            row(name + " taken away", format, june15, (QByteArray("15") + sep + " BS 6").constData(), "",
+                QDate(2026, 6, 16));
+        }
+    }
+    for (const char* sep : {"-", "/", "."})
+        row(QByteArray("MMM-yyyy, ") + sep, month, june15, (QByteArray("07") + sep + "2027").constData(),
+            "Jul-2027", QDate(2027, 7, 15));
 
     // Up and Down.
     row("Up on the day", dmy, june15, "Up", "16-06-2026", QDate(2026, 6, 16));
@@ -302,36 +328,193 @@ void TestDateBoxModel::keysTakeADateOrAreRefused() {
     } else {
         QCOMPARE(r.outcome, Outcome::Refused);
         QVERIFY2(r.message.contains(why), qPrintable(r.message));
-        QVERIFY2(r.message.startsWith(QLatin1Char('"')), qPrintable(r.message));
-        // Refused, the box shows the date it held.
-        QCOMPARE(m.text(), QLocale::c().toString(m.date(), format));
+        // Refused, the box keeps its date and shows the figure the refusal quotes.
+        QCOMPARE(m.date(), held);
+        QVERIFY2(r.message.startsWith(QStringLiteral("\"%1\" is not a date: ").arg(m.text())),
+                 qPrintable(m.text() + QStringLiteral(" for ") + r.message));
+        QCOMPARE(m.part(), r.part);
     }
 }
 
-// The refusal quotes every key typed since the figure began, the parts
-// typed in turn apart, and gives the date the box held back.
-void TestDateBoxModel::refusedFigureGivesTheDateBack() {
-    DateBoxModel m(QStringLiteral("dd-MM-yyyy"));
-    const QDate held(2026, 5, 31);
+void TestDateBoxModel::refusedFigureStaysAtThePartAtFault_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QDate>("held");
+    QTest::addColumn<QString>("range"); // "first last" in ISO form; empty: none
+    QTest::addColumn<QString>("keys");  // after Tab, then finished
+    QTest::addColumn<QString>("quote"); // the figure the refusal quotes, as the box then shows it
+    QTest::addColumn<QString>("why");
+    QTest::addColumn<QString>("selected"); // the part at fault, selected
+    QTest::addColumn<QString>("again");    // typed after the refusal
+    QTest::addColumn<QString>("shown");    // then shown
+    QTest::addColumn<QDate>("date");       // then taken; invalid: refused again as before
+
+    const QString dmy = QStringLiteral("dd-MM-yyyy");
+    const QString slash = QStringLiteral("dd/MM/yyyy");
+    const QString named = QStringLiteral("dd-MMM-yyyy");
+    const QDate dec18(2026, 12, 18), june15(2026, 6, 15), may31(2026, 5, 31);
+    const auto row = [](const char* name, const QString& format, const QDate& held, const char* range,
+                        const char* keys, const char* quote, const char* why, const char* selected,
+                        const char* again, const char* shown, const QDate& date) {
+        QTest::newRow(name) << format << held << QString::fromLatin1(range) << QString::fromLatin1(keys)
+                            << QString::fromLatin1(quote) << QString::fromLatin1(why)
+                            << QString::fromLatin1(selected) << QString::fromLatin1(again)
+                            << QString::fromLatin1(shown) << date;
+    };
+
+    // A part at fault by itself.
+    row("month 13, the month again", dmy, dec18, "", "15 13", "15-13-2026", "there is no month 13", "13",
+        "12", "15-12-2026", QDate(2026, 12, 15));
+    row("month 13, a whole date from the day", dmy, dec18, "", "15 13", "15-13-2026", "there is no month 13",
+        "13", "Home 01-07-2026", "01-07-2026", QDate(2026, 7, 1));
+    row("month 0, the month again", slash, june15, "", "9 0/2026", "09/0/2026", "there is no month 0", "0",
+        "7", "09/07/2026", QDate(2026, 7, 9));
+    row("day 0, the day again", dmy, june15, "", "00", "00-06-2026", "there is no day 0", "00", "3",
+        "3-06-2026", QDate(2026, 6, 3));
+    row("three-digit year, the year again", dmy, june15, "", "click:2 202", "15-06-202",
+        "a year is written with two or four digits", "202", "2027", "15-06-2027", QDate(2027, 6, 15));
+    row("letters of two months, the month again", named, june15, "", "12-Ma-2026", "12-Ma-2026",
+        "\"Ma\" is no month's name", "Ma", "Mar", "12-Mar-2026", QDate(2026, 3, 12));
+
+    // A day beyond the month: the part of the two typed last.
+    row("the 31st, month 09, the month again", dmy, dec18, "", "31082026 click:1 09", "31-09-2026",
+        "September has 30 days", "09", "08", "31-08-2026", QDate(2026, 8, 31));
+    row("held 31st, month 06, the month again", dmy, may31, "", "click:1 06", "31-06-2026",
+        "June has 30 days", "06", "07", "31-07-2026", QDate(2026, 7, 31));
+    row("month 06, day 31, the day again", dmy, may31, "", "click:1 06 click:0 31", "31-06-2026",
+        "June has 30 days", "31", "30", "30-06-2026", QDate(2026, 6, 30));
+    row("31-6 typed whole, the month typed last", dmy, june15, "", "31-6-2026", "31-06-2026",
+        "June has 30 days", "06", "7", "31-07-2026", QDate(2026, 7, 31));
+    row("a two-digit year still open when refused", dmy, may31, "", "click:1 06 click:2 27", "31-06-2027",
+        "June has 30 days", "06", "07", "31-07-2027", QDate(2027, 7, 31));
+    row("refused, the other part mended", dmy, june15, "", "31-06-2026", "31-06-2026", "June has 30 days",
+        "06", "click:0 30", "30-06-2026", QDate(2026, 6, 30));
+    row("the 29th, a year without one, the year again", dmy, QDate(2028, 2, 29), "", "click:2 2027",
+        "29-02-2027", "February 2027 has 28 days", "2027", "2032", "29-02-2032", QDate(2032, 2, 29));
+
+    // Out of the box's range: the part typed last.
+    row("before the range, the month again", dmy, june15, "2026-04-01 2027-03-31", "click:1 02", "15-02-2026",
+        "this box takes dates from 01-04-2026 to 31-03-2027", "02", "08", "15-08-2026", QDate(2026, 8, 15));
+
+    // Refused again as long as it stands; the keys of another try change nothing else.
+    row("finished again", dmy, june15, "", "31-06-2026", "31-06-2026", "June has 30 days", "06", "",
+        "31-06-2026", QDate());
+    row("the part at fault typed wrong again", dmy, dec18, "", "15 13", "15-13-2026", "there is no month 13",
+        "13", "14", "15-14-2026", QDate());
+    row("the part at fault typed, then taken away", dmy, dec18, "", "15 13", "15-13-2026",
+        "there is no month 13", "13", "1 BS", "15-13-2026", QDate());
+    row("a letter after the refusal", dmy, dec18, "", "15 13", "15-13-2026", "there is no month 13", "13",
+        "x1", "15-1-2026", QDate(2026, 1, 15));
+    row("Up on a refused figure", dmy, june15, "", "31-06-2026", "31-06-2026", "June has 30 days", "06", "Up",
+        "31-06-2026", QDate());
+}
+
+// A refused figure stays as the box shows it, the part at fault selected
+// whole: the keys then typed replace that part only, and Enter or a save on
+// a figure still refused refuses it again with the same words.
+void TestDateBoxModel::refusedFigureStaysAtThePartAtFault() {
+    QFETCH(QString, format);
+    QFETCH(QDate, held);
+    QFETCH(QString, range);
+    QFETCH(QString, keys);
+    QFETCH(QString, quote);
+    QFETCH(QString, why);
+    QFETCH(QString, selected);
+    QFETCH(QString, again);
+    QFETCH(QString, shown);
+    QFETCH(QDate, date);
+    DateBoxModel m(format);
+    if (!range.isEmpty())
+        m.setRange(QDate::fromString(range.section(QLatin1Char(' '), 0, 0), Qt::ISODate),
+                   QDate::fromString(range.section(QLatin1Char(' '), 1, 1), Qt::ISODate));
     m.show(held);
-    press(m, QStringLiteral("Tab 3 click:1 06"));
-    QCOMPARE(m.typed(), QStringLiteral("3 06"));
-    QCOMPARE(m.check().outcome, Outcome::Taken);
-    press(m, QStringLiteral("click:0 31"));
+    press(m, QStringLiteral("Tab ") + keys);
     const DateBoxModel::Result r = m.finish();
-    QCOMPARE(r.message, QStringLiteral("\"3 06 31\" is not a date: June has 30 days."));
+    QCOMPARE(r.outcome, Outcome::Refused);
+    QCOMPARE(r.message, QStringLiteral("\"%1\" is not a date: %2.").arg(quote, why));
+    QCOMPARE(m.text(), quote);
     QCOMPARE(m.date(), held);
-    QCOMPARE(m.text(), QStringLiteral("31-05-2026"));
-    QVERIFY(!m.typing());
-    // Nothing typed: the date is kept, unchanged.
-    QCOMPARE(m.finish().outcome, Outcome::Kept);
+    QCOMPARE(m.text().mid(m.selection().start, m.selection().length), selected);
+    QCOMPARE(m.part(), r.part);
+    // The focus coming back (after the message) keeps the part at fault selected.
+    press(m, QStringLiteral("focus"));
+    QCOMPARE(m.text().mid(m.selection().start, m.selection().length), selected);
+
+    press(m, again);
+    QCOMPARE(m.text(), shown);
+    const DateBoxModel::Result second = m.finish();
+    if (date.isValid()) {
+        QVERIFY2(second.outcome != Outcome::Refused, qPrintable(second.message));
+        QCOMPARE(m.date(), date);
+        QCOMPARE(m.text(), QLocale::c().toString(date, format));
+    } else {
+        QCOMPARE(second.outcome, Outcome::Refused);
+        QVERIFY2(second.message.startsWith(QStringLiteral("\"%1\" is not a date: ").arg(m.text())),
+                 qPrintable(second.message));
+        QCOMPARE(m.date(), held);
+        QCOMPARE(m.part(), second.part);
+    }
+}
+
+// A key that cannot be part of a date is said at once and changes nothing.
+void TestDateBoxModel::keyNoDateHasIsSaidAndLeftOut_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("before"); // typed after Tab
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("allowed");
+    QTest::newRow("letter in the day") << "dd-MM-yyyy"
+                                       << ""
+                                       << "x"
+                                       << "Only digits, \"-\", \"/\" and \".\" are";
+    QTest::newRow("letter in the year") << "dd/MM/yyyy"
+                                        << "15/07/20"
+                                        << "K"
+                                        << "Only digits, \"/\", \"-\" and \".\" are";
+    QTest::newRow("comma") << "dd-MM-yyyy"
+                           << "15"
+                           << ","
+                           << "Only digits, \"-\", \"/\" and \".\" are";
+    QTest::newRow("letter past a month's name") << "dd-MMM-yyyy"
+                                                << "15-Ju"
+                                                << "x"
+                                                << "Only digits, month names, \"-\", \"/\" and \".\" are";
+    QTest::newRow("letter in the day of a box of names")
+        << "dd-MMM-yyyy"
+        << "1"
+        << "q"
+        << "Only digits, month names, \"-\", \"/\" and \".\" are";
+}
+
+void TestDateBoxModel::keyNoDateHasIsSaidAndLeftOut() {
+    QFETCH(QString, format);
+    QFETCH(QString, before);
+    QFETCH(QString, key);
+    QFETCH(QString, allowed);
+    DateBoxModel m(format);
+    m.show(QDate(2026, 6, 15));
+    press(m, QStringLiteral("Tab ") + before);
+    const DateBoxModel shown = m;
+    const QString note = m.type(key.at(0));
+    QVERIFY2(note.startsWith(QStringLiteral("\"%1\" cannot be part of a date. ").arg(key)) &&
+                 note.contains(allowed),
+             qPrintable(note));
+    QCOMPARE(m.text(), shown.text());
+    QCOMPARE(m.selection(), shown.selection());
+    QCOMPARE(m.check().outcome, shown.check().outcome);
+    QCOMPARE(m.check().date, shown.check().date);
+    // Backspace takes away the key before it, not the one left out.
+    m.backspace();
+    DateBoxModel without = shown;
+    without.backspace();
+    QCOMPARE(m.text(), without.text());
 }
 
 // Thousands of random key sequences (digits, separators, letters, arrows,
 // clicks, Backspace, Delete, steps and finishes), seeded so that a failure
 // repeats: after every key the text shown is the date finishing takes, or
-// it is refused with its reason; a part no key reached shows what it
-// showed; the selection is the selected part's text.
+// it is refused with its reason; a key refused as typed changes nothing; a
+// part no key reached shows what it showed; the selection is the selected
+// part's text. After a refused finish the box shows the figure the refusal
+// quotes, keeps its date, and selects the part at fault, one a key reached.
 void TestDateBoxModel::randomKeysShowWhatTheyTake() {
     const QStringList formats = {QStringLiteral("dd-MM-yyyy"), QStringLiteral("dd/MM/yyyy"),
                                  QStringLiteral("dd/MMM/yyyy"), QStringLiteral("MMM-yyyy")};
@@ -364,7 +547,7 @@ void TestDateBoxModel::randomKeysShowWhatTheyTake() {
                 typing = true;
                 break;
             case 6:
-                key = pick(4) ? sep : QStringLiteral("/-").at(pick(2));
+                key = pick(4) ? sep : QStringLiteral("/-.,").at(pick(4));
                 typing = true;
                 break;
             case 7:
@@ -407,22 +590,55 @@ void TestDateBoxModel::randomKeysShowWhatTheyTake() {
                     key = QStringLiteral("refused step"); // the figure stays as typed
                 }
                 break;
-            default:
+            default: {
                 key = QStringLiteral("finish");
-                m.finish();
-                base = m.text();
-                reached.clear();
+                const QDate held = m.date();
+                const DateBoxModel::Result r = m.finish();
+                chainStart = m.part();
+                if (r.outcome != Outcome::Refused) {
+                    base = m.text();
+                    reached.clear();
+                    break;
+                }
+                const QString where = format + QStringLiteral(" from ") + base + QStringLiteral(": ") + trail;
+                QVERIFY2(r.message.startsWith(QStringLiteral("\"%1\" is not a date: ").arg(m.text())),
+                         qPrintable(where + QStringLiteral("shows ") + m.text() + QStringLiteral(", ") +
+                                    r.message));
+                QVERIFY2(m.date() == held, qPrintable(where));
+                QVERIFY2(m.part() == r.part && reached.contains(r.part),
+                         qPrintable(where +
+                                    QStringLiteral("selects part %1 for %2").arg(m.part()).arg(r.message)));
+                // A refusal that names a part's own fault names the part selected.
+                const QString selected = partOf(m.text(), format, m.part());
+                const char* kind = m.part() == m.partCount() - 1 ? "year"
+                                   : hasDay && m.part() == 0     ? "day"
+                                                                 : "month";
+                if (r.message.contains(QLatin1String("there is no ")) ||
+                    r.message.contains(QLatin1String("written with")) ||
+                    r.message.contains(QLatin1String("no month's name")))
+                    QVERIFY2(r.message.contains(QLatin1String(kind)) ||
+                                 (qstrcmp(kind, "month") == 0 && r.message.contains(selected)),
+                             qPrintable(where + r.message + QStringLiteral(" selects ") + selected));
                 break;
             }
+            }
             if (typing) {
-                m.type(key.at(0));
+                const QString textBefore = m.text();
+                const DateBoxModel::Span selectionBefore = m.selection();
+                const QString note = m.type(key.at(0));
+                if (note.contains(QLatin1String("cannot be part of a date"))) {
+                    QVERIFY2(m.text() == textBefore && m.selection() == selectionBefore,
+                             qPrintable(trail + key + QStringLiteral(" changed ") + textBefore));
+                    trail += key + QStringLiteral("(left out) ");
+                    continue;
+                }
                 reached << partBefore << m.part();
                 // Keys begun in a later part that run past the last may be a whole date.
                 if (chainStart > 0 && partBefore == m.partCount() - 1)
                     for (int k = 0; k < m.partCount(); ++k)
                         reached << k;
             } else if (key != QLatin1String("BS") && key != QLatin1String("Del") &&
-                       key != QLatin1String("refused step")) {
+                       key != QLatin1String("refused step") && key != QLatin1String("finish")) {
                 chainStart = m.part();
             }
             trail += key + QLatin1Char(' ');
@@ -442,9 +658,8 @@ void TestDateBoxModel::randomKeysShowWhatTheyTake() {
                 break;
             }
             case Outcome::Refused:
-                // A key the box cannot take is not shown; anything else refused is shown as no date.
-                if (!r.message.contains(QLatin1String("are allowed here")) &&
-                    !r.message.contains(QLatin1String("this box takes dates")))
+                // What is refused is shown as no date.
+                if (!r.message.contains(QLatin1String("this box takes dates")))
                     QVERIFY2(!read.isValid() || (!hasDay && r.message.contains(QLatin1String("has "))),
                              qPrintable(where + QStringLiteral(" reads as ") + read.toString(Qt::ISODate) +
                                         QStringLiteral(" but is refused: ") + r.message));

@@ -2007,9 +2007,8 @@ private Q_SLOTS:
         QTest::newRow("month 0, month by name") << "15-0-2026"
                                                 << "there is no month 0"
                                                 << "dd-MMM-yyyy";
-        QTest::newRow("a sign the box does not write")
-            << "12/01/2026"
-            << "Only digits and \"-\" are allowed here" << QString();
+        QTest::newRow("dots in a box that writes \"-\"") << "15.13.2026"
+                                                         << "there is no month 13" << QString();
         // A box showing month names takes the month as a number too.
         QTest::newRow("thirteenth month, month by name") << "12-13-2026"
                                                          << "there is no month 13"
@@ -2041,7 +2040,9 @@ private Q_SLOTS:
         settle();
         QCOMPARE(prompts.count(), 1);
         const QString text = prompts.lastText();
-        QVERIFY2(text.contains(QStringLiteral("\"%1\" is not a date").arg(typed)) && text.contains(why),
+        // The refusal quotes the figure as the box shows it, which it keeps.
+        const QString shown = f.DTPDate->findChild<QLineEdit*>()->text();
+        QVERIFY2(text.startsWith(QStringLiteral("\"%1\" is not a date").arg(shown)) && text.contains(why),
                  qPrintable(text));
         QCOMPARE(f.DTPDate->date(), QDate(2026, 5, 6));
     }
@@ -2180,7 +2181,8 @@ private Q_SLOTS:
             QCOMPARE(p->date(), date);
         } else {
             QCOMPARE(prompts.count(), 1);
-            QVERIFY2(prompts.lastText().contains(QStringLiteral("\"%1\" is not a date").arg(typed)) &&
+            const QString shown = p->findChild<QLineEdit*>()->text();
+            QVERIFY2(prompts.lastText().startsWith(QStringLiteral("\"%1\" is not a date").arg(shown)) &&
                          prompts.lastText().contains(why),
                      qPrintable(prompts.lastText()));
             QCOMPARE(p->date(), held);
@@ -2465,9 +2467,9 @@ private Q_SLOTS:
         QCOMPARE(prompts.count(), 0);
     }
 
-    // After a refused date has been said, the clerk goes on: Tab leaves the
-    // box, a shortcut of the frame (its menu's, or its own command's access
-    // key) opens another window, and nothing is said again.
+    // After a refused date has been said, Tab on the figure still refused
+    // says so again and stays; a shortcut of the frame (its menu's, or its
+    // own command's access key) opens another window, and nothing is said again.
     // Such a shortcut while the figure is still typed acts too: the figure
     // goes back with its one message.
     void datePickerAfterRefusal_data() {
@@ -2535,11 +2537,12 @@ private Q_SLOTS:
             QTest::keyClick(p, Qt::Key_O, Qt::AltModifier);
         QTest::qWait(200); // an access key clicks after a short animation
         settle();
-        QVERIFY2(prompts.count() == 1 && prompts.lastText().contains(QLatin1String("June has 30 days")),
+        const int times = then == QLatin1String("Tab") ? 2 : 1;
+        QVERIFY2(prompts.count() == times && prompts.lastText().contains(QLatin1String("June has 30 days")),
                  qPrintable(prompts.lastText()));
         QCOMPARE(p->date(), held);
         if (then == QLatin1String("Tab")) {
-            QCOMPARE(focusName(), QStringLiteral("txtGrid"));
+            QCOMPARE(ui::activeControl(), p);
         } else {
             QCOMPARE(opened, 1);
             QCOMPARE(focusName(), QStringLiteral("txtOther"));
@@ -2555,7 +2558,7 @@ private Q_SLOTS:
     void datePickerRefusalKeepsTheFocus_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("leave");
-        for (const char* typed : {"31-06-2026", "x3", "15-00-2026"})
+        for (const char* typed : {"31-06-2026", "3x1.06.2026", "15-00-2026"})
             for (const char* leave : {"Enter", "Tab", "Shift+Tab", "click on a box", "click on Save", "Alt+S",
                                       "Enter on the default button"})
                 QTest::addRow("%s, %s", typed, leave)
@@ -2603,7 +2606,9 @@ private Q_SLOTS:
         settle();
         QVERIFY2(ui::activeControl() == p, qPrintable(focusName()));
         QCOMPARE(prompts.count(), 1);
-        QVERIFY2(prompts.lastText().contains(QStringLiteral("\"%1\" is not a date").arg(typed)),
+        // A key no date has is left out as it is typed: the figure quoted is the one shown.
+        QVERIFY2(prompts.lastText().startsWith(
+                     QStringLiteral("\"%1\" is not a date").arg(p->findChild<QLineEdit*>()->text())),
                  qPrintable(prompts.lastText()));
         QCOMPARE(p->date(), held);
         QCOMPARE(f.saves, 0);

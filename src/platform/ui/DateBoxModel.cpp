@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <initializer_list>
 #include <tuple>
 #include <utility>
 
@@ -98,10 +99,10 @@ void DateBoxModel::setRange(const QDate& first, const QDate& last) {
 
 void DateBoxModel::show(const QDate& date) {
     if (date.isValid()) m_date = date;
-    m_figures = QStringList(m_parts.size());
+    m_base = {};
+    m_base.figures = QStringList(m_parts.size());
+    m_base.typedAt = QList<int>(m_parts.size(), 0);
     m_keys.clear();
-    m_typedBefore.clear();
-    m_refusedBefore = false;
     m_start = std::clamp(m_run.part, 0, std::max(0, partCount() - 1));
     m_run = replay(QString());
 }
@@ -117,25 +118,24 @@ bool DateBoxModel::hasNamePart() const {
     return false;
 }
 
+QString DateBoxModel::separators() const {
+    QString found;
+    for (QChar c : m_format + m_alsoTyped + QStringLiteral("-/."))
+        if (!c.isLetterOrNumber() && !found.contains(c)) found += c;
+    return found;
+}
+
 bool DateBoxModel::isSeparator(QChar c) const {
-    if (c.isLetterOrNumber()) return false;
-    for (const QString& l : m_literals)
-        if (l.contains(c)) return true;
-    return m_alsoTyped.contains(c);
+    return separators().contains(c);
 }
 
 QString DateBoxModel::allowedText() const {
-    QString separators;
-    for (QChar c : m_format + m_alsoTyped)
-        if (!c.isLetterOrNumber() && !separators.contains(c)) separators += c;
-    QStringList parts;
-    for (QChar c : separators)
-        parts << quoted(QString(c));
-    const QString seps = parts.join(QStringLiteral(", "));
-    if (hasNamePart())
-        return seps.isEmpty() ? QStringLiteral("digits and month names")
-                              : QStringLiteral("digits, month names and %1").arg(seps);
-    return seps.isEmpty() ? QStringLiteral("digits") : QStringLiteral("digits and %1").arg(seps);
+    QStringList words{QStringLiteral("digits")};
+    if (hasNamePart()) words << QStringLiteral("month names");
+    for (QChar c : separators())
+        words << quoted(QString(c));
+    const QString last = words.takeLast();
+    return words.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
 }
 
 QString DateBoxModel::refusalText(const QString& typed) const {
@@ -161,6 +161,11 @@ bool DateBoxModel::full(int part, const QString& figure) const {
     return false;
 }
 
+void DateBoxModel::setFigure(Run& run, const QString& figure) {
+    run.figures[run.part] = figure;
+    run.typedAt[run.part] = *std::max_element(run.typedAt.cbegin(), run.typedAt.cend()) + 1;
+}
+
 DateBoxModel::Step DateBoxModel::apply(Run& run, QChar key) const {
     const int last = partCount() - 1;
     const auto moveOn = [&run](bool byItself) {
@@ -183,7 +188,7 @@ DateBoxModel::Step DateBoxModel::apply(Run& run, QChar key) const {
         }
         if (full(run.part, run.open)) return Step::PastEnd;
         run.open += key;
-        run.figures[run.part] = run.open;
+        setFigure(run, run.open);
         run.movedOn = false;
         if (full(run.part, run.open) && run.part < last) moveOn(true);
         return Step::Done;
@@ -191,7 +196,7 @@ DateBoxModel::Step DateBoxModel::apply(Run& run, QChar key) const {
     if (key.isLetter() && byName(run.part)) {
         if (!anyDigit(run.open) && beginsMonthName(run.open + key)) {
             run.open += key;
-            run.figures[run.part] = run.open;
+            setFigure(run, run.open);
             run.movedOn = false;
             return Step::Done;
         }
@@ -199,25 +204,32 @@ DateBoxModel::Step DateBoxModel::apply(Run& run, QChar key) const {
         // A month's name where no name goes: the keys are a whole date.
         return Step::PastEnd;
     }
-    ++run.refusals;
-    return Step::Done;
+    return Step::Refused;
 }
 
 DateBoxModel::Run DateBoxModel::runFrom(int start, const QString& keys) const {
-    Run run;
-    run.figures = m_figures;
+    Run run = m_base;
     run.part = start;
+    run.open.clear();
+    run.movedOn = false;
+    run.refused = false;
     for (const QChar key : keys) {
-        if (apply(run, key) == Step::Done) continue;
+        const Step step = apply(run, key);
+        if (step == Step::Done) continue;
+        if (step == Step::Refused) {
+            run.refused = true;
+            return run;
+        }
         // Keys that began in a later part and run past the last are a whole date.
         if (start > 0) return runFrom(0, keys);
         // From the first part nothing is left to fill: a further digit is
         // shown as typed (and refused), a separator passed over, a letter refused.
         if (isDigit(key)) {
             run.open += key;
-            run.figures[run.part] = run.open;
+            setFigure(run, run.open);
         } else if (!isSeparator(key)) {
-            ++run.refusals;
+            run.refused = true;
+            return run;
         }
     }
     return run;
@@ -247,9 +259,9 @@ QString DateBoxModel::valueText(int part, const QDate& date) const {
     return {};
 }
 
-QString DateBoxModel::partText(int part) const {
-    if (part == m_run.part && !m_run.open.isEmpty()) return m_run.open;
-    const QString& figure = m_run.figures.at(part);
+QString DateBoxModel::partText(const Run& run, int part) const {
+    if (part == run.part && !run.open.isEmpty()) return run.open;
+    const QString& figure = run.figures.at(part);
     if (figure.isEmpty()) return valueText(part, m_date);
     // A part left shows its figure in the box's own form when it names a
     // value of the part by itself (7 as 07, Au as Aug, 27 as 2027).
@@ -291,22 +303,22 @@ QString DateBoxModel::partFault(int part, const QString& figure) const {
     return {};
 }
 
-QDate DateBoxModel::figureDate(const QStringList& figures, QString* why) const {
-    const auto no = [why](const QString& reason) {
+QDate DateBoxModel::figureDate(const Run& run, QString* why, int* fault) const {
+    const auto no = [why, fault](const QString& reason, int part) {
         if (why) *why = reason;
+        if (fault) *fault = part;
         return QDate();
     };
     int y = m_date.year(), m = m_date.month(), d = m_date.day();
-    bool hasDay = false;
+    int dayPart = -1, monthPart = -1, yearPart = -1;
     for (int i = 0; i < partCount(); ++i) {
-        const QString& figure = figures.at(i);
+        const QString& figure = run.figures.at(i);
         const Kind kind = m_parts.at(i).kind;
-        if (kind == Kind::Day) hasDay = true;
+        (kind == Kind::Day ? dayPart : kind == Kind::Month ? monthPart : yearPart) = i;
         if (figure.isEmpty()) continue;
         // A day beyond any month's is said as the month at hand makes it.
-        if (const QString fault = partFault(i, figure);
-            !fault.isEmpty() && !(kind == Kind::Day && allDigits(figure)))
-            return no(fault);
+        if (const QString f = partFault(i, figure); !f.isEmpty() && !(kind == Kind::Day && allDigits(figure)))
+            return no(f, i);
         const int value = figure.toInt();
         switch (kind) {
         case Kind::Day:
@@ -320,35 +332,51 @@ QDate DateBoxModel::figureDate(const QStringList& figures, QString* why) const {
             break;
         }
     }
+    // Of the parts that make a fault together, the one typed last is at fault.
+    const auto lastTyped = [&run](std::initializer_list<int> parts) {
+        int at = -1, when = 0;
+        for (const int p : parts)
+            if (p >= 0 && run.typedAt.at(p) > when) {
+                at = p;
+                when = run.typedAt.at(p);
+            }
+        return at;
+    };
     const QDate first(y, m, 1);
-    if (!first.isValid()) return no(QStringLiteral("there is no year %1").arg(y));
+    if (!first.isValid()) return no(QStringLiteral("there is no year %1").arg(y), yearPart);
     // A box that shows no day keeps the day within the month chosen.
-    if (!hasDay) d = std::min(d, first.daysInMonth());
-    if (d < 1) return no(QStringLiteral("there is no day %1").arg(d));
+    if (dayPart < 0) d = std::min(d, first.daysInMonth());
+    if (d < 1) return no(QStringLiteral("there is no day %1").arg(d), dayPart);
     if (d > first.daysInMonth()) {
         const QString name = QLocale::c().monthName(m, QLocale::LongFormat);
+        const int part = m == 2 ? lastTyped({dayPart, monthPart, yearPart}) : lastTyped({dayPart, monthPart});
         return no(m == 2 ? QStringLiteral("February %1 has %2 days").arg(y).arg(first.daysInMonth())
-                         : QStringLiteral("%1 has %2 days").arg(name).arg(first.daysInMonth()));
+                         : QStringLiteral("%1 has %2 days").arg(name).arg(first.daysInMonth()),
+                  part >= 0 ? part : dayPart);
     }
     const QDate day(y, m, d);
     if (day < m_first || day > m_last)
-        return no(
-            QStringLiteral("this box takes dates from %1 to %2")
-                .arg(QLocale::c().toString(m_first, m_format), QLocale::c().toString(m_last, m_format)));
+        return no(QStringLiteral("this box takes dates from %1 to %2")
+                      .arg(QLocale::c().toString(m_first, m_format), QLocale::c().toString(m_last, m_format)),
+                  std::max(0, lastTyped({dayPart, monthPart, yearPart})));
     return day;
 }
 
-QString DateBoxModel::text() const {
+QString DateBoxModel::textOf(const Run& run) const {
     QString t = m_literals.value(0);
     for (int i = 0; i < partCount(); ++i)
-        t += partText(i) + m_literals.value(i + 1);
+        t += partText(run, i) + m_literals.value(i + 1);
     return t;
+}
+
+QString DateBoxModel::text() const {
+    return textOf(m_run);
 }
 
 DateBoxModel::Span DateBoxModel::selection() const {
     int at = int(m_literals.value(0).size());
     for (int i = 0; i < partCount(); ++i) {
-        const int length = int(partText(i).size());
+        const int length = int(partText(m_run, i).size());
         if (i == m_run.part) return {at, length};
         at += length + int(m_literals.value(i + 1).size());
     }
@@ -358,25 +386,22 @@ DateBoxModel::Span DateBoxModel::selection() const {
 int DateBoxModel::partAt(int caret) const {
     int at = int(m_literals.value(0).size());
     for (int i = 0; i < partCount(); ++i) {
-        at += int(partText(i).size());
+        at += int(partText(m_run, i).size());
         if (caret <= at) return i;
         at += int(m_literals.value(i + 1).size());
     }
     return std::max(0, partCount() - 1);
 }
 
-QString DateBoxModel::typed() const {
-    if (m_typedBefore.isEmpty()) return m_keys;
-    if (m_keys.isEmpty()) return m_typedBefore;
-    return m_typedBefore + QLatin1Char(' ') + m_keys;
+bool DateBoxModel::typing() const {
+    return std::any_of(m_run.figures.cbegin(), m_run.figures.cend(),
+                       [](const QString& f) { return !f.isEmpty(); });
 }
 
 void DateBoxModel::select(int part) {
     if (m_parts.isEmpty()) return;
     // The keys typed so far hold: their figures are the parts' from now on.
-    m_figures = m_run.figures;
-    m_refusedBefore = m_refusedBefore || m_run.refusals > 0;
-    m_typedBefore = typed();
+    m_base = m_run;
     m_keys.clear();
     m_start = std::clamp(part, 0, partCount() - 1);
     m_run = replay(QString());
@@ -384,12 +409,13 @@ void DateBoxModel::select(int part) {
 
 QString DateBoxModel::type(QChar key) {
     if (m_parts.isEmpty()) return {};
-    const Run before = m_run;
-    m_keys += key;
-    m_run = replay(m_keys);
-    if (m_run.refusals > before.refusals)
+    const Run next = replay(m_keys + key);
+    // A key that cannot be part of a date is said and left out.
+    if (next.refused)
         return QStringLiteral("%1 cannot be part of a date. Only %2 are allowed here.")
             .arg(quoted(QString(key)), allowedText());
+    const Run before = std::exchange(m_run, next);
+    m_keys += key;
     // A part just completed that names nothing by itself is said at once.
     const int done = m_run.part != before.part ? before.part : full(m_run.part, m_run.open) ? m_run.part : -1;
     if (done >= 0 && !m_run.figures.at(done).isEmpty() &&
@@ -401,7 +427,7 @@ QString DateBoxModel::type(QChar key) {
 }
 
 void DateBoxModel::backspace() {
-    const auto view = [](const Run& r) { return std::tuple(r.figures, r.part, r.open, r.refusals); };
+    const auto view = [](const Run& r) { return std::tuple(r.figures, r.part, r.open); };
     const auto before = view(m_run);
     // A key that changed nothing shown (a separator passed over) goes with the one before it.
     while (!m_keys.isEmpty()) {
@@ -422,23 +448,29 @@ void DateBoxModel::deletePart() {
 }
 
 DateBoxModel::Result DateBoxModel::check() const {
-    if (m_refusedBefore || m_run.refusals > 0) return {Outcome::Refused, {}, refusalText(typed())};
-    if (std::all_of(m_run.figures.cbegin(), m_run.figures.cend(),
-                    [](const QString& f) { return f.isEmpty(); }))
-        return {Outcome::Kept, m_date, {}};
+    if (!typing()) return {Outcome::Kept, m_date, {}};
     QString why;
-    const QDate day = figureDate(m_run.figures, &why);
-    if (!day.isValid())
-        return {Outcome::Refused,
-                {},
-                why.isEmpty() ? QStringLiteral("%1 is not a date.").arg(quoted(typed()))
-                              : QStringLiteral("%1 is not a date: %2.").arg(quoted(typed()), why)};
-    return {Outcome::Taken, day, {}};
+    int fault = m_run.part;
+    const QDate day = figureDate(m_run, &why, &fault);
+    if (day.isValid()) return {Outcome::Taken, day, {}};
+    // Quoted as the box shows it once refused: no part open.
+    Run shown = m_run;
+    shown.open.clear();
+    return {
+        Outcome::Refused, {}, QStringLiteral("%1 is not a date: %2.").arg(quoted(textOf(shown)), why), fault};
 }
 
 DateBoxModel::Result DateBoxModel::finish() {
     const Result r = check();
-    show(r.outcome == Outcome::Taken ? r.date : m_date);
+    if (r.outcome != Outcome::Refused) {
+        show(r.outcome == Outcome::Taken ? r.date : m_date);
+        return r;
+    }
+    // The figure stays; the part at fault is selected afresh.
+    m_run.open.clear();
+    m_run.movedOn = false;
+    m_run.part = r.part;
+    select(r.part);
     return r;
 }
 

@@ -16,8 +16,9 @@
 // - A part takes one or two digits (a day or a month) or up to four (a
 //   year), and a month's name (or the start of only one month's name) where
 //   the box shows names. A part that can take no more digits selects the
-//   next one by itself; a separator ends the part and selects the next, and
-//   is passed over just after a part moved on by itself.
+//   next one by itself; a separator ("-", "/", "." or the box's own) ends
+//   the part and selects the next, and is passed over just after a part
+//   moved on by itself.
 // - Keys that run past the last part (a separator there, a digit past a full
 //   year, a month's name in the year) when they began in a later part are
 //   a whole date typed from the first part. Begun in the first part, such a
@@ -27,8 +28,11 @@
 //   going back into the part before when that key moved on from it. A part
 //   whose keys are all taken away shows again what it showed when selected.
 //   Delete takes away every key typed into the selected part.
-// - A key that cannot be part of a date is not shown; the figure typed with
-//   it is refused until that key is taken away.
+// - A key that cannot be part of a date is refused as it is typed and
+//   changes nothing: what the box shows is always what Enter takes.
+// - A figure refused when it is finished stays as it stands, quoted in the
+//   refusal; the part at fault is selected, afresh, so that the keys then
+//   typed replace that part only.
 
 #include <QDate>
 #include <QList>
@@ -47,6 +51,7 @@ public:
         Outcome outcome = Outcome::Kept;
         QDate date;
         QString message;
+        int part = -1; // refused: the part at fault
     };
     struct Span {
         int start = 0;
@@ -77,10 +82,8 @@ public:
     // just past its last.
     int partAt(int caret) const;
 
-    // Keys typed since the figure began (across parts selected in turn,
-    // apart by a blank), as the refusal quotes them.
-    QString typed() const;
-    bool typing() const { return !typed().isEmpty(); }
+    // True while a figure typed differs from the date held.
+    bool typing() const;
 
     void select(int part);
     // One typed character; returns a note for the status panel when the key
@@ -92,10 +95,12 @@ public:
     // selected, is taken. A figure that names no date is refused and stays.
     Result step(int steps);
 
-    // What finishing the figure gives, without finishing it.
+    // What finishing the figure gives, without finishing it. A refusal
+    // quotes the figure as the box shows it once refused.
     Result check() const;
     // Finishes the figure: a date taken is then the box's date; a refused
-    // figure is given up and the box shows its date again.
+    // figure stays as it stands with the part at fault selected afresh,
+    // and the box's date stays what it was.
     Result finish();
 
     // The message for a figure typed with a key that cannot be part of a date.
@@ -110,16 +115,19 @@ private:
     // The state a run of keys leaves, from the part selected.
     struct Run {
         QStringList figures; // per part: the figure typed, empty when none
+        QList<int> typedAt;  // per part: when its figure was typed, in key order; 0 for none
         int part = 0;
         QString open;         // keys typed into the selected part
         bool movedOn = false; // the last key filled its part and selected the next
-        int refusals = 0;     // keys that cannot be part of a date
+        bool refused = false; // a key that cannot be part of a date
         friend bool operator==(const Run&, const Run&) = default;
     };
-    enum class Step { Done, PastEnd };
+    enum class Step { Done, PastEnd, Refused };
 
     bool byName(int part) const;
     bool hasNamePart() const;
+    // The box's own separators, then those every box takes.
+    QString separators() const;
     bool isSeparator(QChar c) const;
     QString allowedText() const;
     int width(int part) const;
@@ -127,11 +135,13 @@ private:
     Step apply(Run& run, QChar key) const;
     Run replay(const QString& keys) const;
     Run runFrom(int start, const QString& keys) const;
+    static void setFigure(Run& run, const QString& figure);
     QString valueText(int part, const QDate& date) const;
-    QString partText(int part) const;
+    QString partText(const Run& run, int part) const;
+    QString textOf(const Run& run) const;
     // The date the figures make over the box's date, or an invalid date with
-    // the reason in `why`.
-    QDate figureDate(const QStringList& figures, QString* why) const;
+    // the reason in `why` and the part at fault in `fault`.
+    QDate figureDate(const Run& run, QString* why, int* fault) const;
     // Why the figure of part `part` names nothing by itself; empty when it may.
     QString partFault(int part, const QString& figure) const;
 
@@ -143,12 +153,10 @@ private:
     QDate m_last = QDate(9999, 12, 31);
 
     QDate m_date;
-    QStringList m_figures; // the parts typed before the part now selected was selected
-    int m_start = 0;       // the part selected when the keys under way began
-    QString m_keys;        // typed since then
-    QString m_typedBefore; // the keys of the parts selected before
-    bool m_refusedBefore = false;
-    Run m_run; // what m_keys make
+    Run m_base;      // the figures of the parts before the part now selected was selected
+    int m_start = 0; // the part selected when the keys under way began
+    QString m_keys;  // typed since then
+    Run m_run;       // what m_keys make
 };
 
 } // namespace ui

@@ -226,15 +226,14 @@ bool DatePicker::eventFilter(QObject* watched, QEvent* event) {
     if (calendar && watched == calendar->window() && watched != calendar &&
         event->type() == QEvent::KeyPress) {
         // The calendar's day table takes the keys even where the focus stayed in the box.
-        static bool forwarding = false;
         auto* days = calendar->findChild<QAbstractItemView*>();
-        if (days && !forwarding && !days->hasFocus()) {
-            forwarding = true;
+        if (days && !m_forwarding && !days->hasFocus()) {
+            m_forwarding = true;
             QKeyEvent copy(QEvent::KeyPress, static_cast<QKeyEvent*>(event)->key(),
                            static_cast<QKeyEvent*>(event)->modifiers(),
                            static_cast<QKeyEvent*>(event)->text());
             QCoreApplication::sendEvent(days, &copy);
-            forwarding = false;
+            m_forwarding = false;
             return true;
         }
     }
@@ -330,10 +329,10 @@ bool DatePicker::keepFocusOnRefusal(const QFocusEvent* event) {
         !window()->isVisible())
         return false;
     if (finishTyped()) return false;
-    const QString text = putBack();
     // The focus comes back before the control it went to has seen it, so
     // that control's own check never runs; a click that moved it does nothing.
     setFocus(Qt::NoFocusReason);
+    const QString text = refuse();
     if (why == Qt::MouseFocusReason) m_swallowMouse = target;
     QMetaObject::invokeMethod(
         this,
@@ -409,6 +408,7 @@ bool DatePicker::finishTyped() {
 }
 
 void DatePicker::take(const QDate& day) {
+    m_said.clear();
     m_none = false;
     m_standIn = false;
     m_box.show(day);
@@ -416,25 +416,35 @@ void DatePicker::take(const QDate& day) {
     render();
 }
 
-QString DatePicker::putBack() {
+QString DatePicker::refuse() {
     const DateBoxModel::Result r = m_box.finish();
+    render();
+    m_said = r.message;
+    return r.message;
+}
+
+QString DatePicker::giveUp() {
+    const QString why = m_box.check().message;
+    m_box.show(m_box.date());
     if (date() != m_box.date()) setOwnDate(m_box.date());
     m_none = m_none || m_standIn;
     render();
-    return r.message;
+    return why;
 }
 
 bool DatePicker::settleRefused() {
     if (finishTyped()) return false;
-    MsgBox(putBack(), mb::Exclamation, refusalTitle());
+    MsgBox(refuse(), mb::Exclamation, refusalTitle());
     return true;
 }
 
 void DatePicker::leaveRefused() {
     if (finishTyped()) return;
-    // The box is put back at once (what follows reads it); the message comes
-    // once the focus has settled, unless the box went with its window.
-    const QString why = putBack();
+    // Left for good, the box shows its date at once (what follows reads
+    // it); the message comes once the focus has settled, unless the box
+    // went with its window or this figure's refusal has been said.
+    const QString why = giveUp();
+    if (why == std::exchange(m_said, QString())) return;
     QMetaObject::invokeMethod(
         this,
         [box = QPointer<DatePicker>(this), why] {
@@ -458,9 +468,10 @@ void DatePicker::focusInEvent(QFocusEvent* event) {
         m_box.select(std::exchange(m_awayWithFocus, false) ? m_box.part() : 0);
         break;
     default:
-        // A click then selects the part under the pointer.
+        // A click then selects the part under the pointer. Back on a figure
+        // refused, its part at fault stays selected.
         m_awayWithFocus = false;
-        m_box.select(0);
+        m_box.select(m_box.check().outcome == DateBoxModel::Outcome::Refused ? m_box.part() : 0);
         break;
     }
     render();

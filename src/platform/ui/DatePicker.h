@@ -12,14 +12,16 @@
 // box's own change. The figure is finished by Enter, by leaving the box, or
 // by a command that checks the box first: a date then stored none takes it.
 //
-// A key that cannot be part of a date is not shown, and the main window's
-// status panel says why. A figure typed with such a key, or one that names
-// no day (31/6/2026), is refused when it is finished: the box shows its
-// date again and one message box names the figure and why it is none ("June
-// has 30 days", "there is no month 13"). The box keeps the focus: Enter,
-// Tab, an access key or a click on another control of its window does
-// nothing else (a control that skips validation, such as Close, still
-// acts). A grid's editor leaves that to its grid.
+// A key that cannot be part of a date is not taken, and the main window's
+// status panel says why. A figure that names no day (31/6/2026) is refused
+// when it is finished: one message box quotes the figure as the box shows
+// it and says why it is none ("June has 30 days", "there is no month 13");
+// the box keeps the figure, with the part at fault selected for the clerk
+// to type again, and keeps its date. The box keeps the focus: Enter, Tab,
+// an access key or a click on another control of its window does nothing
+// else while the figure stands refused (a control that skips validation,
+// such as Close, still acts, and the box then shows its date again). A
+// grid's editor leaves that to its grid.
 
 #include "platform/ui/DateBoxModel.h"
 
@@ -51,10 +53,11 @@ public:
     // The date as the windows compare it: "yyyyMMdd".
     QString dayKey() const { return date().toString(QStringLiteral("yyyyMMdd")); }
 
-    // Finishes the figure being typed. When it is refused the box goes back
-    // to its date at once and the message box follows once the focus has
-    // settled (leaveRefused), or comes now (settleRefused, true when there
-    // was one).
+    // Finishes the figure being typed. When it is refused and the box is
+    // left, it goes back to its date at once and the message box follows
+    // once the focus has settled (leaveRefused); refused where the box stays,
+    // it keeps the figure and the message box comes now (settleRefused,
+    // true when there was one).
     void leaveRefused();
     bool settleRefused();
     // Drops the calendar (F4, Alt+Down); a figure under way stays as typed.
@@ -106,8 +109,11 @@ private:
     // The figure made into the date; false when it is refused (and stays).
     bool finishTyped();
     void take(const QDate& day);
-    // The figure given up: the box's date back; returns the figure's message.
-    QString putBack();
+    // The figure refused where the box stays: the model keeps it with the
+    // part at fault selected; returns the refusal.
+    QString refuse();
+    // The figure refused as the box is left: the box's date back; returns the refusal.
+    QString giveUp();
     // While the box has the focus: Enter, an access key or the focus going
     // to another control of the window finish the figure first, and a
     // refused one keeps the focus here.
@@ -131,6 +137,8 @@ private:
     bool m_none = false;          // showDate was given no date, and none was given since
     bool m_showing = false;       // inside showDate
     bool m_standIn = false;       // begun on a date shown for none, and no date taken since
+    bool m_forwarding = false;    // a key passed on to the calendar's day table
+    QString m_said;               // the refusal last said, while its figure stands
 };
 
 } // namespace ui
