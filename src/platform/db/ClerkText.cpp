@@ -130,6 +130,7 @@ QString causeText(const DbError& d, Undone what) {
                                         : QStringLiteral("The file %1").arg(file)) +
                             QStringLiteral(" is being given a new database password"),
                         what, againText(what, QStringLiteral("once that has ended")));
+    case ErrorKind::Busy: // said by BusyText
     case ErrorKind::Other:
         break;
     }
@@ -192,7 +193,7 @@ QString ClerkText(const std::exception& e, Undone what) {
     const auto* d = dynamic_cast<const DbError*>(&e);
     if (!d) return QString::fromLocal8Bit(e.what());
     // A password change holding the file is said as that, not as other users' work.
-    if (IsBusy(e) && kindOf(*d) != ErrorKind::Rekeying) return BusyText(BusyWaitMs(e), what);
+    if (kindOf(*d) == ErrorKind::Busy) return BusyText(BusyWaitMs(e), what);
     return dbText(*d, what);
 }
 
