@@ -1,8 +1,8 @@
+#include "DbSwitches.h"
 #include "platform/db/BusyError.h"
 #include "platform/db/Db.h"
 #include "platform/db/FileKey.h"
 #include "platform/db/SchemaText.h"
-#include "platform/db/SqlFunctions.h"
 #include "platform/db/StreamedTable.h"
 #include "platform/db/Values.h"
 
@@ -40,7 +40,7 @@ Connection g_kept;
 db::Recordset g_reading;
 
 int runKeepOpen(const QString& path) {
-    db::allowSchemaObjects({QStringLiteral("T")}); // made by the test process
+    testsupport::dbSwitches().allowSchemaObjects({QStringLiteral("T")}); // made by the test process
     g_kept.open(path, Key::fromPassword(QStringLiteral("pw")));
     g_reading = g_kept.query(QStringLiteral("SELECT Id FROM T"));
     return g_reading.eof() ? 1 : 0;
@@ -445,7 +445,7 @@ private Q_SLOTS:
                                                  "CREATE TABLE Named (Name TEXT);"
                                                  "CREATE INDEX Named_Folded ON Named (fold(Name));");
         }
-        db::allowSchemaObjects({QStringLiteral("Checked")});
+        testsupport::dbSwitches().allowSchemaObjects({QStringLiteral("Checked")});
         QString failure;
         QVERIFY2(testsupport::changeAsAnotherProgram(
                      path, key,
@@ -668,29 +668,34 @@ private Q_SLOTS:
                       true, false, 1},
                      {"default without large pages, libargon2 failing: libsodium", db::KeyMemory::Any, 0, 0,
                       false, true, 0}};
-        const auto back = qScopeGuard([] {
-            db::failSodiumKeyForTests(false);
-            db::failLargePageKeyForTests(false);
-            db::offerLargePagesForTests(-1);
-            db::grantLargePagesForTests(-1);
-        });
+        testsupport::DbSwitches& switches = testsupport::dbSwitches();
+        const auto back = qScopeGuard([&switches] { switches.resetKeySwitches(); });
         for (const auto& path : paths) {
             given = 0;
-            db::offerLargePagesForTests(path.largePages);
-            db::grantLargePagesForTests(path.granted);
-            db::failSodiumKeyForTests(path.sodiumFails);
-            db::failLargePageKeyForTests(path.largePageFails);
+            switches.offerLargePages(path.largePages);
+            switches.grantLargePages(path.granted);
+            switches.failSodiumKey(path.sodiumFails);
+            switches.failLargePageKey(path.largePageFails);
+            switches.takeKernelAnswers();
             QCOMPARE(db::deriveFileKey(password.toUtf8(), path.memory).toHex(), key);
             QVERIFY2(given == path.areas, path.library);
+            // The kernel's own check ran for each 2 MiB touched until one was
+            // refused (a page just touched is in memory); only its answer was replaced.
+            const QList<qint64> answers = switches.takeKernelAnswers();
+            const bool checked =
+                path.memory == db::KeyMemory::Any && path.largePages == 1 && !path.largePageFails;
+            QVERIFY2(answers.size() == (checked ? qMin(path.granted + 1, 4) : 0), path.library);
+            QVERIFY2(std::all_of(answers.begin(), answers.end(), [](qint64 b) { return b >= 4096; }),
+                     path.library);
         }
-        db::failLargePageKeyForTests(false);
-        db::failSodiumKeyForTests(true);
+        switches.failLargePageKey(false);
+        switches.failSodiumKey(true);
         QVERIFY(db::deriveFileKey(password.toUtf8(), db::KeyMemory::SmallPages).isEmpty());
-        db::failLargePageKeyForTests(true);
+        switches.failLargePageKey(true);
         QVERIFY(db::deriveFileKey(password.toUtf8(), db::KeyMemory::Any).isEmpty());
         QVERIFY(db::deriveFileKey(password.toUtf8(), db::KeyMemory::LargePages).isEmpty());
-        db::failSodiumKeyForTests(false);
-        db::failLargePageKeyForTests(false);
+        switches.failSodiumKey(false);
+        switches.failLargePageKey(false);
         QCOMPARE(notWiped, QList<size_t>());
         QCOMPARE(Key::fromPassword(password).literal(), "x'" + key + "'");
     }
@@ -730,10 +735,10 @@ private Q_SLOTS:
         });
         const auto back = qScopeGuard([] {
             db::watchKeyWorkArea({});
-            db::offerLargePagesForTests(-1);
+            testsupport::dbSwitches().resetKeySwitches();
             prctl(PR_SET_THP_DISABLE, 0, 0, 0, 0);
         });
-        db::offerLargePagesForTests(1);
+        testsupport::dbSwitches().offerLargePages(1);
         QCOMPARE(db::deriveFileKey(password, db::KeyMemory::LargePages).toHex(), stored);
         QCOMPARE(onLargePages.size(), 1);
         const bool granted = onLargePages.takeFirst();
@@ -1446,7 +1451,7 @@ int main(int argc, char** argv) {
     if (argc == 5 && qstrcmp(argv[1], "--worker") == 0) {
         QCoreApplication app(argc, argv);
         // The table the test process made in the file.
-        db::allowSchemaObjects({QStringLiteral("T")});
+        testsupport::dbSwitches().allowSchemaObjects({QStringLiteral("T")});
         try {
             return runWorker(QString::fromLocal8Bit(argv[2]), atoi(argv[3]), atoi(argv[4]));
         } catch (const DbError& e) {

@@ -3,9 +3,7 @@
 #include "platform/db/SchemaText.h"
 #include "platform/db/SqlFunctions.h"
 #include "platform/db/StreamedTable.h"
-
-#include <QMutex>
-#include <QSet>
+#include "platform/db/TestSwitches.h"
 
 #include <cstring>
 #include <mutex>
@@ -19,28 +17,17 @@ namespace {
 // statements for ALTER TABLE). A statement, a view or a trigger that calls
 // any other is refused: a file made elsewhere may name functions of SQLite
 // that this program never needs, some of them with known faults at this level.
-// Those that allowSqlFunctions() adds, set before any connection opens.
+// Those that allowPlainSqlFunctions() adds, set before any connection opens.
 std::vector<QByteArray>& allowedToo() {
     static auto* names = new std::vector<QByteArray>;
-    return *names;
-}
-
-// Names of schema objects a test plants in a file (a trigger that makes a
-// write fail), taken as the program's own: allowSchemaObjects().
-QMutex& plantedObjectsMutex() {
-    static QMutex mutex;
-    return mutex;
-}
-QSet<QString>& plantedObjects() {
-    static auto* names = new QSet<QString>;
     return *names;
 }
 
 } // namespace
 
 bool isPlantedObject(const QString& name) {
-    QMutexLocker lock(&plantedObjectsMutex());
-    return !plantedObjects().isEmpty() && plantedObjects().contains(name.toLower());
+    const TestSwitches* switches = testSwitches();
+    return switches && switches->allowsSchemaObject(name);
 }
 
 bool isUsedFunction(const char* name) {
@@ -50,7 +37,8 @@ bool isUsedFunction(const char* name) {
         if (sqlite3_stricmp(u, name) == 0) return true;
     for (const QByteArray& u : allowedToo())
         if (sqlite3_stricmp(u.constData(), name) == 0) return true;
-    return false;
+    const TestSwitches* switches = testSwitches();
+    return switches && switches->allowsSqlFunction(name);
 }
 
 // What SQLite's own statement for an ALTER TABLE ... ADD COLUMN calls: it
@@ -135,17 +123,6 @@ void quietCipherOnce(sqlite3* h) {
                    [h] { sqlite3_exec(h, "PRAGMA cipher_log_level = NONE;", nullptr, nullptr, nullptr); });
 }
 
-void allowSchemaObjects(const QStringList& names) {
-    QMutexLocker lock(&plantedObjectsMutex());
-    for (const QString& n : names)
-        plantedObjects().insert(n.toLower());
-}
-
-void allowSqlFunctions(const QStringList& names) {
-    for (const QString& n : names)
-        allowedToo().push_back(n.toUtf8());
-}
-
 void allowPlainSqlFunctions() {
     static const char* const plain[] = {
         // core scalar functions
@@ -163,10 +140,8 @@ void allowPlainSqlFunctions() {
         "acos", "acosh", "asin", "asinh", "atan", "atan2", "atanh", "ceil", "ceiling", "cos", "cosh",
         "degrees", "exp", "floor", "ln", "log", "log10", "log2", "mod", "pi", "pow", "power", "radians",
         "sin", "sinh", "sqrt", "tan", "tanh", "trunc"};
-    QStringList names;
     for (const char* name : plain)
-        names << QString::fromLatin1(name);
-    allowSqlFunctions(names);
+        allowedToo().push_back(QByteArray(name));
 }
 
 } // namespace db

@@ -16,7 +16,7 @@ constexpr int kStepsPerCall = 1000;
 int countSteps(void* data);
 
 // Names of schema objects a test plants in a file (a trigger that makes a
-// write fail), taken as the program's own: allowSchemaObjects().
+// write fail), taken as the program's own (TestSwitches.h).
 bool isPlantedObject(const QString& name);
 
 // True for what the program makes in a schema: a table or an index as the
