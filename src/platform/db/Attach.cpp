@@ -5,15 +5,6 @@
 
 namespace db {
 
-namespace {
-
-// An attached file takes the library's defaults, set so before each ATTACH
-// (under keyingMutex, with the page size): SQLCipher 3's format, as the
-// connection's own file (Db.cpp).
-constexpr const char* kAttachFormat = "PRAGMA cipher_default_compatibility = 3;";
-
-} // namespace
-
 void Connection::attach(const QString& path, const QString& schema, const Key& key) {
     requireFile(path);
     for (QChar c : schema)
@@ -31,7 +22,7 @@ void Connection::attach(const QString& path, const QString& schema, const Key& k
     try {
         {
             QMutexLocker keying(&keyingMutex());
-            executeScript(QString::fromLatin1(kAttachFormat));
+            executeScript(QString::fromLatin1(kFileFormat));
             int previous = 0;
             if (layout.pageSize > 0) {
                 const QVariant v = scalar(QStringLiteral("PRAGMA cipher_default_page_size"));

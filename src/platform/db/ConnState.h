@@ -66,6 +66,14 @@ QSet<ConnState*>& openStates();
 // Before SQLite starts (Exit.cpp).
 void configureSqliteOnce();
 
+// Every file of every release of the program is in SQLCipher 3's format
+// (1 KB pages, HMAC-SHA1, PBKDF2-HMAC-SHA1), page layout included, and new
+// files keep it, so that an earlier release still reads them. A file's first
+// key fixes the bytes its pages reserve (SQLite never lowers them), so the
+// library's defaults are set to that format before every key, a connection's
+// own file's and an attached file's alike (under keyingMutex).
+constexpr const char* kFileFormat = "PRAGMA cipher_default_compatibility = 3;";
+
 // The cipher library takes an attached file's page size from a default that
 // is shared by the whole process, and a new connection's at its key: both
 // happen under this lock, so that a default changed for one attach reaches no

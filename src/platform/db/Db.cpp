@@ -352,16 +352,6 @@ void Connection::fail(int rc, const QString& source) const {
 }
 
 namespace {
-
-// Every file of every release of the program is in SQLCipher 3's format
-// (1 KB pages, HMAC-SHA1, PBKDF2-HMAC-SHA1), and new files keep it, so that
-// an earlier release still reads them. A connection's own file takes it
-// after its key; an attached file takes the library's defaults (Attach.cpp).
-constexpr const char* kFileFormat = "PRAGMA cipher_compatibility = 3;";
-
-} // namespace
-
-namespace {
 std::atomic<int> g_busyTimeoutMs{kBusyTimeoutMs};
 } // namespace
 
@@ -408,8 +398,9 @@ void Connection::openWith(const QString& path, const Key& key, int flags, bool m
         const FileLayout layout = layoutOf(path);
         {
             QMutexLocker keying(&keyingMutex());
+            executeScript(QString::fromLatin1(kFileFormat));
             executeScript(QStringLiteral("PRAGMA key = \"") + QString::fromLatin1(key.literal()) +
-                          QStringLiteral("\";") + QString::fromLatin1(kFileFormat));
+                          QStringLiteral("\";"));
             if (layout.pageSize > 0)
                 executeScript(QStringLiteral("PRAGMA cipher_page_size = %1;").arg(layout.pageSize));
         }
