@@ -305,6 +305,20 @@ private Q_SLOTS:
         for (const testsupport::PlantedText& p :
              testsupport::plantedTexts(QStringLiteral("Src"), QStringLiteral("Note")))
             QTest::newRow(qPrintable(p.name)) << p.statements << p.object;
+        // Blanks and letters SQLite reads otherwise than the program's text:
+        // no collation, no key of the rows, an unknown collation.
+        const auto prdText = [](const char* from, const char* to) {
+            return QStringList{
+                QStringLiteral("UPDATE sqlite_master SET sql = replace(sql, '%1', %2) WHERE name = 'Prd'")
+                    .arg(QString::fromLatin1(from), QString::fromLatin1(to))};
+        };
+        QTest::newRow("no-break space before COLLATE")
+            << prdText("TEXT COLLATE", "'TEXT' || char(160) || 'COLLATE'") << QStringLiteral("a table Prd");
+        QTest::newRow("no-break space before PRIMARY KEY")
+            << prdText("INTEGER PRIMARY", "'INTEGER' || char(160) || 'PRIMARY'")
+            << QStringLiteral("a table Prd");
+        QTest::newRow("long s in NOCASE")
+            << prdText("NOCASE", "'NOCA' || char(383) || 'E'") << QStringLiteral("a table Prd");
     }
     void objectsMadeElsewhereAreRefused() {
         QFETCH(QStringList, planted);
@@ -326,7 +340,8 @@ private Q_SLOTS:
         const QString path = file("planted.db");
         {
             Connection cn = scratch(
-                "planted.db", "CREATE TABLE Src (N INTEGER, Note TEXT); INSERT INTO Src VALUES (1, 'a');");
+                "planted.db", "CREATE TABLE Src (N INTEGER, Note TEXT); INSERT INTO Src VALUES (1, 'a');"
+                              "CREATE TABLE Prd (PrdId INTEGER PRIMARY KEY, PrdName TEXT COLLATE NOCASE);");
         }
         QString failure;
         QVERIFY2(testsupport::changeAsAnotherProgram(path, key, planted, &failure), qPrintable(failure));
