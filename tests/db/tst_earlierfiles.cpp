@@ -78,11 +78,12 @@ int objectsWith(const QString& path, const db::Key& key, const char* settings) {
 
 // The bytes each page of the file keeps for the cipher (as its header says,
 // read through SQLite alone in SQLCipher 3's format); -1 when it does not open so.
-int reservedBytes(const QString& path, const db::Key& key) {
+int reservedBytes(const QString& path, const db::Key& key, int pageSize = 1024) {
     sqlite3* h = nullptr;
     sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, nullptr);
     const QByteArray sql = "PRAGMA cipher_default_compatibility = 3; PRAGMA key = \"" + key.literal() +
-                           "\"; SELECT count(*) FROM sqlite_master;";
+                           "\"; PRAGMA cipher_page_size = " + QByteArray::number(pageSize) +
+                           "; SELECT count(*) FROM sqlite_master;";
     int reserved = -1;
     if (sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK &&
         sqlite3_file_control(h, "main", SQLITE_FCNTL_RESERVE_BYTES, &reserved) != SQLITE_OK)
@@ -199,6 +200,7 @@ void TestEarlierFiles::newFilesAreLaidOutAsTheEarlierReleases() {
     QVERIFY(expected > 0);
 
     QStringList files;
+    const int pageSize = made == QLatin1String("larger pages") ? 4096 : 1024;
     db::Key key = db::Key::fromPassword(QStringLiteral("pw"));
     QTemporaryDir dir;
     if (made == QLatin1String("templates")) {
@@ -210,15 +212,15 @@ void TestEarlierFiles::newFilesAreLaidOutAsTheEarlierReleases() {
     } else {
         files << dir.filePath(QStringLiteral("new.db"));
         db::Connection cn;
-        cn.create(files[0], key, made == QLatin1String("new") ? db::FileLayout{} : db::FileLayout{4096, 0});
+        cn.create(files[0], key, pageSize == 1024 ? db::FileLayout{} : db::FileLayout{pageSize, 0});
         cn.executeScript(
             QStringLiteral("CREATE TABLE T (Id INTEGER, Name TEXT); INSERT INTO T VALUES (1, 'a');"));
     }
     for (const QString& f : std::as_const(files))
-        QVERIFY2(reservedBytes(f, key) == expected,
+        QVERIFY2(reservedBytes(f, key, pageSize) == expected,
                  qPrintable(QStringLiteral("%1 reserves %2 bytes a page, the earlier releases %3")
                                 .arg(f)
-                                .arg(reservedBytes(f, key))
+                                .arg(reservedBytes(f, key, pageSize))
                                 .arg(expected)));
 }
 
