@@ -1,5 +1,6 @@
 #include "DbSwitches.h"
 #include "platform/db/BusyError.h"
+#include "platform/db/ClerkText.h"
 #include "platform/db/Db.h"
 #include "platform/db/FileKey.h"
 #include "platform/db/SchemaText.h"
@@ -1357,7 +1358,11 @@ private Q_SLOTS:
         QVERIFY(cn.scalar(QStringLiteral("SELECT fold(NULL)")).isNull());
     }
 
-    void damagedPageIsReportedAndStopsWrites() {
+    // A damaged page is reported naming the file, and stops only what needs
+    // it: in the same session, reads of other tables (of the file and of one
+    // attached to it) and saves go through; the transaction that met it
+    // keeps nothing.
+    void damagedPageStopsOnlyWhatNeedsIt() {
         const QString p = file("damaged.db");
         const Key key = Key::fromPassword(QStringLiteral("pw"));
         {
@@ -1379,39 +1384,56 @@ private Q_SLOTS:
             QVERIFY(f.seek(8 * 4096 + 100));
             f.write(QByteArray(1000, '\x5a'));
         }
+        {
+            Connection other =
+                scratch("beside.db", "CREATE TABLE Other (N INTEGER); INSERT INTO Other VALUES (7);");
+        }
         Connection cn;
         cn.open(p, key);
+        cn.attach(file("beside.db"), QStringLiteral("b"), key);
         QVERIFY(!cn.isDamaged());
-        try {
-            cn.scalar(QStringLiteral("SELECT max(Pad) FROM Big"));
-            QFAIL("a damaged page was read without an error");
-        } catch (const DbError& e) {
-            QCOMPARE(e.number(), db::kDamagedFile);
-            QVERIFY2(e.description().contains(p) && e.description().contains(QStringLiteral("damaged")),
-                     qPrintable(e.description()));
+        const auto readBig = [&cn] { cn.scalar(QStringLiteral("SELECT max(Pad) FROM Big")); };
+        const auto damageNamed = [&p](const std::function<void()>& call) {
+            try {
+                call();
+            } catch (const DbError& e) {
+                const QString said = db::ClerkText(e, db::Undone::Save);
+                return e.number() == db::kDamagedFile && e.description().contains(p) &&
+                       said.contains(QDir::toNativeSeparators(p)) &&
+                       !said.contains(QStringLiteral("can be saved"), Qt::CaseInsensitive) &&
+                       !e.description().contains(QStringLiteral("can be saved"), Qt::CaseInsensitive);
+            }
+            return false;
+        };
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY(damageNamed(readBig));
+            QVERIFY(cn.isDamaged());
+            QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM Small")).toInt(), round);
+            QVERIFY(!cn.isDamaged());
+            QCOMPARE(cn.scalar(QStringLiteral("SELECT N FROM b.Other")).toInt(), 7);
+            QVERIFY(damageNamed(readBig));
+            db::Transaction t(cn);
+            QCOMPARE(cn.execute(QStringLiteral("INSERT INTO Small VALUES (?)"), {round + 1}), 1);
+            t.commit();
         }
-        QVERIFY(cn.isDamaged());
-        // Writes are refused, to any table and through a script; reading what is sound still works.
-        try {
-            cn.execute(QStringLiteral("INSERT INTO Small VALUES (1)"));
-            QFAIL("a write to a damaged file was accepted");
-        } catch (const DbError& e) {
-            QCOMPARE(e.number(), db::kDamagedFile);
-            QVERIFY(e.description().contains(p));
+        // In a save that meets the damaged page nothing is kept: its later
+        // writes and its commit are refused, and its rollback undoes it.
+        {
+            db::Transaction t(cn);
+            cn.execute(QStringLiteral("INSERT INTO Small VALUES (100)"));
+            QVERIFY(damageNamed(readBig));
+            QVERIFY(damageNamed([&cn] { cn.execute(QStringLiteral("INSERT INTO Small VALUES (101)")); }));
+            QVERIFY(damageNamed(
+                [&cn] { db::Statement st(cn, QStringLiteral("INSERT INTO Small VALUES (102)")); }));
+            QVERIFY(damageNamed([&t] { t.commit(); }));
         }
-        QVERIFY_THROWS_EXCEPTION(DbError, cn.executeScript(QStringLiteral("DELETE FROM Small;")));
-        // The cipher library reads nothing more through that connection, in
-        // case a damaged page stayed in its cache; a new one reads what is sound.
-        try {
-            cn.scalar(QStringLiteral("SELECT count(*) FROM Small"));
-            QFAIL("a read after a damaged page was taken");
-        } catch (const DbError& e) {
-            QCOMPARE(e.number(), db::kDamagedFile);
-            QVERIFY(e.description().contains(p));
-        }
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT group_concat(Id) FROM Small")).toString(),
+                 QStringLiteral("1,2"));
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT N FROM b.Other")).toInt(), 7);
+        cn.close();
         Connection again;
         again.open(p, key);
-        QCOMPARE(again.scalar(QStringLiteral("SELECT count(*) FROM Small")).toInt(), 0);
+        QCOMPARE(again.scalar(QStringLiteral("SELECT count(*) FROM Small")).toInt(), 2);
     }
 
     void wrongKeyOfAnAttachedFileIsNoDamage() {

@@ -12,6 +12,7 @@ void Connection::attach(const QString& path, const QString& schema, const Key& k
             throw DbError(-1, QStringLiteral("Bad schema name."), schema);
     if (!m_db)
         throw DbError(3704, QStringLiteral("Operation is not allowed when the object is closed."), path);
+    renewIfDamaged();
     // Statements naming the schema would otherwise keep an old meaning.
     clearCache();
     const bool wasDamaged = m_state->damaged;
@@ -84,6 +85,7 @@ void Connection::attach(const QString& path, const QString& schema, const Key& k
         throw DbError(SQLITE_NOTADB, foreignObjectText(path, foreign), path);
     }
     m_state->attached.insert(schema.toLower(), path);
+    m_state->attachedKeys.insert(schema.toLower(), key);
     try {
         m_state->attachedHolds.insert(schema.toLower(), holdForConnection(path));
     } catch (...) {
@@ -97,6 +99,7 @@ void Connection::detach(const QString& schema) {
     execute(QStringLiteral("DETACH DATABASE ") + schema);
     if (m_state) {
         m_state->attached.remove(schema.toLower());
+        m_state->attachedKeys.remove(schema.toLower());
         releaseForConnection(m_state->attachedHolds.take(schema.toLower()));
     }
 }

@@ -77,10 +77,10 @@ QString sentence(const QString& cause, Undone what, const QString& advice) {
 QString causeText(const DbError& d, Undone what) {
     const bool write = isWrite(what);
     const QString file = fileOf(d);
-    // A damaged, foreign or missing file the data layer names in its own
-    // words, with why (SQLite never names the file).
+    // A foreign or missing file the data layer names in its own words, with
+    // why (SQLite never names the file).
     const int n = d.number();
-    if ((n == kDamagedFile || n == SQLITE_NOTADB || n == SQLITE_CANTOPEN) && !file.isEmpty() &&
+    if ((n == SQLITE_NOTADB || n == SQLITE_CANTOPEN) && !file.isEmpty() &&
         d.description().contains(QFileInfo(d.source()).fileName()) && kindOf(d) != ErrorKind::ReadOnly)
         return d.description();
     switch (kindOf(d)) {
@@ -112,11 +112,13 @@ QString causeText(const DbError& d, Undone what) {
                QStringLiteral(
                    " Nothing was written; the stored value must be corrected before this can be saved.");
     case ErrorKind::Damaged:
-        return sentence(file.isEmpty() ? QStringLiteral("A file of the company is damaged")
-                                       : QStringLiteral("The file %1 is damaged").arg(file),
-                        what,
-                        QStringLiteral("Restore it from a backup; ask whoever looks after this computer "
-                                       "if you need help."));
+        // Said of what was being done only: reads of its sound parts and
+        // saves that need no damaged part go on.
+        return sentence(
+            file.isEmpty()
+                ? QStringLiteral("A part of a file of the company is damaged and could not be read")
+                : QStringLiteral("A part of the file %1 is damaged and could not be read").arg(file),
+            what, QStringLiteral("Ask whoever looks after this computer to restore it from a backup."));
     case ErrorKind::InUse:
         // A password change needs every file alone: a program that has one
         // open keeps it so until it is closed, however often the change is tried.

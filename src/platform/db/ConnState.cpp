@@ -29,6 +29,18 @@ QString malformedObject(const QString& message) {
     return end < 0 ? QString() : message.mid(lead.size(), end - lead.size());
 }
 
+QString damagedText(const QString& files) {
+    return QStringLiteral("The database file %1 is damaged: a part of it could not be read; restore it "
+                          "from a backup.")
+        .arg(files);
+}
+
+QString damagedChangeText(const QString& files) {
+    return QStringLiteral("The database file %1 is damaged: a part of it could not be read during this "
+                          "change, so nothing of the change is saved; restore it from a backup.")
+        .arg(files);
+}
+
 QString foreignObjectText(const QString& path, const QString& object) {
     return QStringLiteral("The file %1 holds %2: the file was made or changed by another program, "
                           "and nothing of it is read.")

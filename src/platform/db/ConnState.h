@@ -41,6 +41,13 @@ QString refusedByLibrary(const QString& message);
 // ("malformed database schema (ZZ)"); empty for any other message.
 QString malformedObject(const QString& message);
 
+// A damaged page met by a read of `files`: said so, naming them, and nothing
+// of saves (the connection is opened again, and a save that needs no damaged
+// page goes through).
+QString damagedText(const QString& files);
+// A write or commit in the transaction that met a damaged page.
+QString damagedChangeText(const QString& files);
+
 QString foreignObjectText(const QString& path, const QString& object);
 QString unreadableObjectText(const QString& path, const QString& name);
 
@@ -95,13 +102,18 @@ void requireFile(const QString& path);
 struct ConnState {
     sqlite3* db = nullptr;
     QString path;
+    // How the files were opened, to open them again after a damaged page.
+    Key key;
+    int flags = 0;
     QHash<QString, QString> attached; // schema -> file
+    QHash<QString, Key> attachedKeys; // schema -> key
     QByteArray hold;                  // the main file held (holdForConnection)
     QHash<QString, QByteArray> attachedHolds;
     bool damaged = false;
-    bool borrowed = false; // the handle is another connection's
-    bool made = false;     // the file was made by this connection (create())
-    bool altering = false; // an ALTER TABLE is being prepared
+    bool inTransaction = false; // begun by Connection::begin(), not yet ended
+    bool borrowed = false;      // the handle is another connection's
+    bool made = false;          // the file was made by this connection (create())
+    bool altering = false;      // an ALTER TABLE is being prepared
     int savepoints = 0;
     // What the authorizer refused in the statement under way ("the SQL function x").
     QString refused;
@@ -171,14 +183,11 @@ struct ConnState {
         if (const QString unreadable = malformedObject(message); !unreadable.isEmpty())
             throw DbError(SQLITE_NOTADB, unreadableObjectText(files(), unreadable), path);
         // After a damaged page the cipher library answers every call on the
-        // connection with SQLITE_NOMEM, so that nothing more is read of it.
+        // connection with SQLITE_NOMEM, so that nothing more is read of it
+        // (the connection is opened again before its next statement).
         if (isDamage(rc) || (damaged && (rc & 0xff) == SQLITE_NOMEM)) {
             damaged = true;
-            throw DbError(kDamagedFile,
-                          QStringLiteral("The database file %1 is damaged. No changes can be saved to it; "
-                                         "restore it from a backup.")
-                              .arg(files()),
-                          path);
+            throw DbError(kDamagedFile, damagedText(files()), files());
         }
         if (atSizeLimit(rc)) throw DbError(kSizeLimit, message, source);
         const int primary = rc & 0xff;

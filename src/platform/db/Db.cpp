@@ -379,6 +379,8 @@ void Connection::openWith(const QString& path, const Key& key, int flags, bool m
     m_state = std::make_shared<ConnState>();
     m_state->db = h;
     m_state->path = path;
+    m_state->key = key;
+    m_state->flags = flags;
     m_state->made = made;
     {
         QMutexLocker lock(&openStatesMutex());
@@ -526,6 +528,25 @@ bool Connection::isDamaged() const {
     return m_state && m_state->damaged;
 }
 
+void Connection::renewIfDamaged() {
+    if (!m_db || !m_state || !m_state->damaged || m_state->borrowed || m_state->inTransaction ||
+        !sqlite3_get_autocommit(m_db))
+        return;
+    reopen();
+}
+
+// The same files, keys and settings on a new handle; on failure (the file
+// gone, its schema damaged) the connection stays as it was.
+void Connection::reopen() {
+    const std::shared_ptr<ConnState> old = m_state;
+    Connection fresh;
+    fresh.openWith(m_path, old->key, old->flags & ~SQLITE_OPEN_CREATE, old->made);
+    for (auto it = old->attached.cbegin(); it != old->attached.cend(); ++it)
+        fresh.attach(it.value(), it.key(), old->attachedKeys.value(it.key()));
+    fresh.limitSteps(old->stepLimit);
+    *this = std::move(fresh);
+}
+
 bool IsReadOnly(const Connection& cn) {
     return cn.handle() && sqlite3_db_readonly(cn.handle(), "main") == 1;
 }
@@ -594,11 +615,9 @@ static void bindAll(sqlite3_stmt* st, const QVariantList& params) {
 Statement::Statement(Connection& cn, const QString& sql) : m_cn(cn), m_sql(sql) {
     if (!cn.m_db)
         throw DbError(3704, QStringLiteral("Operation is not allowed when the object is closed."), sql);
+    cn.renewIfDamaged();
     if (cn.m_state->damaged)
-        throw DbError(
-            kDamagedFile,
-            QStringLiteral("The database file %1 is damaged; no changes can be saved to it.").arg(cn.m_path),
-            cn.m_path);
+        throw DbError(kDamagedFile, damagedChangeText(cn.m_state->files()), cn.m_state->files());
     cn.m_state->startStatement();
     const QByteArray text = sql.toUtf8();
     const Preparing preparing(cn.m_state.get(), sql);
@@ -645,6 +664,9 @@ void Statement::bindNull(int n) {
 }
 
 void Statement::run() {
+    // Prepared on a handle given up since for a damaged page.
+    if (!m_cn.m_db || sqlite3_db_handle(m_st) != m_cn.m_db)
+        throw DbError(kDamagedFile, damagedChangeText(m_cn.m_path), m_cn.m_path);
     m_cn.m_state->startStatement();
     const auto started = WaitClock::now();
     int rc;
@@ -662,6 +684,7 @@ void Statement::run() {
 sqlite3_stmt* Connection::prepare(const QString& sql, const QVariantList& params) {
     if (!m_db)
         throw DbError(3704, QStringLiteral("Operation is not allowed when the object is closed."), sql);
+    renewIfDamaged();
     m_state->startStatement();
     // A cached statement in use by an open recordset is not idle, so a
     // second recordset of the same text gets a fresh one.
@@ -690,10 +713,7 @@ sqlite3_stmt* Connection::prepare(const QString& sql, const QVariantList& params
     }
     if (m_state->damaged && !sqlite3_stmt_readonly(st)) {
         release(st);
-        throw DbError(
-            kDamagedFile,
-            QStringLiteral("The database file %1 is damaged; no changes can be saved to it.").arg(m_path),
-            m_path);
+        throw DbError(kDamagedFile, damagedChangeText(m_state->files()), m_state->files());
     }
     try {
         bindAll(st, params);
@@ -732,11 +752,9 @@ int Connection::execute(const QString& sql, const QVariantList& params) {
 void Connection::executeScript(const QString& sql) {
     if (!m_db)
         throw DbError(3704, QStringLiteral("Operation is not allowed when the object is closed."), sql);
+    renewIfDamaged();
     if (m_state && m_state->damaged)
-        throw DbError(
-            kDamagedFile,
-            QStringLiteral("The database file %1 is damaged; no changes can be saved to it.").arg(m_path),
-            m_path);
+        throw DbError(kDamagedFile, damagedChangeText(m_state->files()), m_state->files());
     if (m_state) m_state->startStatement();
     char* err = nullptr;
     int rc;
@@ -822,11 +840,21 @@ qint64 Connection::lastInsertId() const {
 
 void Connection::begin() {
     execute(QStringLiteral("BEGIN IMMEDIATE"));
+    m_state->inTransaction = true;
 }
 void Connection::commit() {
+    // Nothing of a transaction that met a damaged page is kept.
+    if (isDamaged()) throw DbError(kDamagedFile, damagedChangeText(m_state->files()), m_state->files());
     execute(QStringLiteral("COMMIT"));
+    m_state->inTransaction = false;
 }
 void Connection::rollback() {
+    if (m_state) m_state->inTransaction = false;
+    // Closing the connection that met a damaged page undoes its transaction.
+    if (isDamaged() && !m_state->borrowed) {
+        reopen();
+        return;
+    }
     if (inTransaction()) execute(QStringLiteral("ROLLBACK"));
 }
 bool Connection::inTransaction() const {
