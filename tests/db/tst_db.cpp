@@ -428,6 +428,37 @@ private Q_SLOTS:
         QTest::addRow("letter case") << QStringLiteral(
             "create unique index if not exists W_B on T(b COLLATE nocase)");
     }
+    // Only the blanks SQLite takes as blanks, and only ASCII letters folded:
+    // a text SQLite reads otherwise is another form.
+    void schemaTextReadsBlanksAndCaseAsSQLite_data() {
+        QTest::addColumn<QString>("variant");
+        QTest::addColumn<bool>("same");
+        const QString own =
+            QStringLiteral("CREATE TABLE P (Id INTEGER PRIMARY KEY, Name TEXT COLLATE NOCASE)");
+        QTest::addRow("tab, line feed, carriage return, form feed")
+            << QString(own)
+                   .replace(QStringLiteral(" PRIMARY"), QStringLiteral("\t\r\nPRIMARY"))
+                   .replace(QStringLiteral(" COLLATE"), QStringLiteral("\fCOLLATE"))
+            << true;
+        QTest::addRow("ASCII letter case") << own.toLower() << true;
+        QTest::addRow("no-break space before COLLATE")
+            << QString(own).replace(QStringLiteral(" COLLATE"), QChar(0xA0) + QStringLiteral("COLLATE"))
+            << false;
+        QTest::addRow("no-break space before PRIMARY KEY")
+            << QString(own).replace(QStringLiteral(" PRIMARY"), QChar(0xA0) + QStringLiteral("PRIMARY"))
+            << false;
+        QTest::addRow("long s in NOCASE")
+            << QString(own).replace(QStringLiteral("NOCASE"), QStringLiteral("NOCA") + QChar(0x17F) + u'E')
+            << false;
+    }
+    void schemaTextReadsBlanksAndCaseAsSQLite() {
+        QFETCH(QString, variant);
+        QFETCH(bool, same);
+        const QString own =
+            QStringLiteral("CREATE TABLE P (Id INTEGER PRIMARY KEY, Name TEXT COLLATE NOCASE)");
+        QCOMPARE(db::schemaForm(variant) == db::schemaForm(own), same);
+    }
+
     void schemaTextComparesAsSQLiteKeepsIt() {
         QFETCH(QString, written);
         sqlite3* h = nullptr;

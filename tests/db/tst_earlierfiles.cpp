@@ -81,9 +81,10 @@ int objectsWith(const QString& path, const db::Key& key, const char* settings) {
 int reservedBytes(const QString& path, const db::Key& key, int pageSize = 1024) {
     sqlite3* h = nullptr;
     sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, nullptr);
-    const QByteArray sql = "PRAGMA cipher_default_compatibility = 3; PRAGMA key = \"" + key.literal() +
-                           "\"; PRAGMA cipher_page_size = " + QByteArray::number(pageSize) +
-                           "; SELECT count(*) FROM sqlite_master;";
+    const QByteArray sql =
+        "PRAGMA key = \"" + key.literal() +
+        "\"; PRAGMA cipher_compatibility = 3; PRAGMA cipher_page_size = " + QByteArray::number(pageSize) +
+        "; SELECT count(*) FROM sqlite_master;";
     int reserved = -1;
     if (sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK &&
         sqlite3_file_control(h, "main", SQLITE_FCNTL_RESERVE_BYTES, &reserved) != SQLITE_OK)
@@ -103,6 +104,16 @@ bool makeWithWideReserve(const QString& path, const db::Key& key) {
                            "INSERT INTO T VALUES (1, 'one'); PRAGMA cipher_default_compatibility = 3;";
     const bool made = sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
     return sqlite3_close(h) == SQLITE_OK && made;
+}
+
+// Sets the cipher library's default format for new keys, which is shared by
+// the process (SQLCipher 4's own: 4).
+void setLibraryDefaultFormat(int format) {
+    sqlite3* h = nullptr;
+    sqlite3_open(":memory:", &h);
+    sqlite3_exec(h, ("PRAGMA cipher_default_compatibility = " + QByteArray::number(format)).constData(),
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(h);
 }
 
 // Opens each file as choosing a company does (its columns and indexes
@@ -211,6 +222,8 @@ void TestEarlierFiles::newFilesAreLaidOutAsTheEarlierReleases() {
         QVERIFY(files.size() >= 5);
     } else {
         files << dir.filePath(QStringLiteral("new.db"));
+        // Whatever default an earlier open left to the process.
+        setLibraryDefaultFormat(4);
         db::Connection cn;
         cn.create(files[0], key, pageSize == 1024 ? db::FileLayout{} : db::FileLayout{pageSize, 0});
         cn.executeScript(
