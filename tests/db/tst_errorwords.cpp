@@ -20,7 +20,7 @@
 
 #include <exception>
 #include <stdexcept>
-#include <tuple>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -284,15 +284,10 @@ private Q_SLOTS:
                                           << "write to its folder and files." << false;
         // A damaged page: what could not be done, never that nothing more can
         // be saved (reads of sound pages and saves go on), the file named.
-        for (const auto& [name, undone, done] :
-             {std::tuple{"damaged, read", read, "nothing could be read."},
-              std::tuple{"damaged, save", save, "nothing was saved."},
-              std::tuple{"damaged, step of an import", int(Undone::Step), "this step was not done."}})
-            QTest::newRow(name) << "damaged" << undone << "A part of the file "
-                                << QStringLiteral(
-                                       " is damaged and could not be read, so %1\nAsk whoever looks "
-                                       "after this computer to restore it from a backup.")
-                                       .arg(QLatin1String(done))
+        for (const auto& [name, undone] : {std::pair{"damaged, read", read}, std::pair{"damaged, save", save},
+                                           std::pair{"damaged, step of an import", int(Undone::Step)}})
+            QTest::newRow(name) << "damaged" << undone << "The database file "
+                                << " is damaged: a part of it could not be read; restore it from a backup."
                                 << true;
         // The data layer's own words for a file it cannot use, naming it.
         QTest::newRow("not of this program")

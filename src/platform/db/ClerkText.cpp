@@ -77,10 +77,10 @@ QString sentence(const QString& cause, Undone what, const QString& advice) {
 QString causeText(const DbError& d, Undone what) {
     const bool write = isWrite(what);
     const QString file = fileOf(d);
-    // A foreign or missing file the data layer names in its own words, with
-    // why (SQLite never names the file).
+    // A damaged, foreign or missing file the data layer names in its own
+    // words, with why (SQLite never names the file).
     const int n = d.number();
-    if ((n == SQLITE_NOTADB || n == SQLITE_CANTOPEN) && !file.isEmpty() &&
+    if ((n == kDamagedFile || n == SQLITE_NOTADB || n == SQLITE_CANTOPEN) && !file.isEmpty() &&
         d.description().contains(QFileInfo(d.source()).fileName()) && kindOf(d) != ErrorKind::ReadOnly)
         return d.description();
     switch (kindOf(d)) {
