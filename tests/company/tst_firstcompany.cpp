@@ -1,7 +1,7 @@
 // Creating the first company: a failure at any step leaves the program folder
 // and the system database as they were, so the next try can succeed.
+#include "DbSwitches.h"
 #include "Fixture.h"
-#include "platform/db/SqlFunctions.h"
 
 #include "company/FirstCompany.h"
 #include "core/Globals.h"
@@ -32,7 +32,7 @@ void execute(ProgramFolder& f, const QString& file, const QString& sql) {
 Fault trigger(const QString& file, const QString& table) {
     const QString name = QStringLiteral("injected_") + table;
     return {[=](ProgramFolder& f) {
-                db::allowSchemaObjects({name});
+                testsupport::dbSwitches().allowSchemaObjects({name});
                 execute(
                     f, file,
                     QStringLiteral(

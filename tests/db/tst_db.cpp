@@ -1,8 +1,9 @@
+#include "DbSwitches.h"
 #include "platform/db/BusyError.h"
+#include "platform/db/ClerkText.h"
 #include "platform/db/Db.h"
 #include "platform/db/FileKey.h"
 #include "platform/db/SchemaText.h"
-#include "platform/db/SqlFunctions.h"
 #include "platform/db/StreamedTable.h"
 #include "platform/db/Values.h"
 
@@ -40,7 +41,7 @@ Connection g_kept;
 db::Recordset g_reading;
 
 int runKeepOpen(const QString& path) {
-    db::allowSchemaObjects({QStringLiteral("T")}); // made by the test process
+    testsupport::dbSwitches().allowSchemaObjects({QStringLiteral("T")}); // made by the test process
     g_kept.open(path, Key::fromPassword(QStringLiteral("pw")));
     g_reading = g_kept.query(QStringLiteral("SELECT Id FROM T"));
     return g_reading.eof() ? 1 : 0;
@@ -305,6 +306,20 @@ private Q_SLOTS:
         for (const testsupport::PlantedText& p :
              testsupport::plantedTexts(QStringLiteral("Src"), QStringLiteral("Note")))
             QTest::newRow(qPrintable(p.name)) << p.statements << p.object;
+        // Blanks and letters SQLite reads otherwise than the program's text:
+        // no collation, no key of the rows, an unknown collation.
+        const auto prdText = [](const char* from, const char* to) {
+            return QStringList{
+                QStringLiteral("UPDATE sqlite_master SET sql = replace(sql, '%1', %2) WHERE name = 'Prd'")
+                    .arg(QString::fromLatin1(from), QString::fromLatin1(to))};
+        };
+        QTest::newRow("no-break space before COLLATE")
+            << prdText("TEXT COLLATE", "'TEXT' || char(160) || 'COLLATE'") << QStringLiteral("a table Prd");
+        QTest::newRow("no-break space before PRIMARY KEY")
+            << prdText("INTEGER PRIMARY", "'INTEGER' || char(160) || 'PRIMARY'")
+            << QStringLiteral("a table Prd");
+        QTest::newRow("long s in NOCASE")
+            << prdText("NOCASE", "'NOCA' || char(383) || 'E'") << QStringLiteral("a table Prd");
     }
     void objectsMadeElsewhereAreRefused() {
         QFETCH(QStringList, planted);
@@ -326,7 +341,8 @@ private Q_SLOTS:
         const QString path = file("planted.db");
         {
             Connection cn = scratch(
-                "planted.db", "CREATE TABLE Src (N INTEGER, Note TEXT); INSERT INTO Src VALUES (1, 'a');");
+                "planted.db", "CREATE TABLE Src (N INTEGER, Note TEXT); INSERT INTO Src VALUES (1, 'a');"
+                              "CREATE TABLE Prd (PrdId INTEGER PRIMARY KEY, PrdName TEXT COLLATE NOCASE);");
         }
         QString failure;
         QVERIFY2(testsupport::changeAsAnotherProgram(path, key, planted, &failure), qPrintable(failure));
@@ -412,6 +428,37 @@ private Q_SLOTS:
         QTest::addRow("letter case") << QStringLiteral(
             "create unique index if not exists W_B on T(b COLLATE nocase)");
     }
+    // Only the blanks SQLite takes as blanks, and only ASCII letters folded:
+    // a text SQLite reads otherwise is another form.
+    void schemaTextReadsBlanksAndCaseAsSQLite_data() {
+        QTest::addColumn<QString>("variant");
+        QTest::addColumn<bool>("same");
+        const QString own =
+            QStringLiteral("CREATE TABLE P (Id INTEGER PRIMARY KEY, Name TEXT COLLATE NOCASE)");
+        QTest::addRow("tab, line feed, carriage return, form feed")
+            << QString(own)
+                   .replace(QStringLiteral(" PRIMARY"), QStringLiteral("\t\r\nPRIMARY"))
+                   .replace(QStringLiteral(" COLLATE"), QStringLiteral("\fCOLLATE"))
+            << true;
+        QTest::addRow("ASCII letter case") << own.toLower() << true;
+        QTest::addRow("no-break space before COLLATE")
+            << QString(own).replace(QStringLiteral(" COLLATE"), QChar(0xA0) + QStringLiteral("COLLATE"))
+            << false;
+        QTest::addRow("no-break space before PRIMARY KEY")
+            << QString(own).replace(QStringLiteral(" PRIMARY"), QChar(0xA0) + QStringLiteral("PRIMARY"))
+            << false;
+        QTest::addRow("long s in NOCASE")
+            << QString(own).replace(QStringLiteral("NOCASE"), QStringLiteral("NOCA") + QChar(0x17F) + u'E')
+            << false;
+    }
+    void schemaTextReadsBlanksAndCaseAsSQLite() {
+        QFETCH(QString, variant);
+        QFETCH(bool, same);
+        const QString own =
+            QStringLiteral("CREATE TABLE P (Id INTEGER PRIMARY KEY, Name TEXT COLLATE NOCASE)");
+        QCOMPARE(db::schemaForm(variant) == db::schemaForm(own), same);
+    }
+
     void schemaTextComparesAsSQLiteKeepsIt() {
         QFETCH(QString, written);
         sqlite3* h = nullptr;
@@ -445,7 +492,7 @@ private Q_SLOTS:
                                                  "CREATE TABLE Named (Name TEXT);"
                                                  "CREATE INDEX Named_Folded ON Named (fold(Name));");
         }
-        db::allowSchemaObjects({QStringLiteral("Checked")});
+        testsupport::dbSwitches().allowSchemaObjects({QStringLiteral("Checked")});
         QString failure;
         QVERIFY2(testsupport::changeAsAnotherProgram(
                      path, key,
@@ -668,29 +715,34 @@ private Q_SLOTS:
                       true, false, 1},
                      {"default without large pages, libargon2 failing: libsodium", db::KeyMemory::Any, 0, 0,
                       false, true, 0}};
-        const auto back = qScopeGuard([] {
-            db::failSodiumKeyForTests(false);
-            db::failLargePageKeyForTests(false);
-            db::offerLargePagesForTests(-1);
-            db::grantLargePagesForTests(-1);
-        });
+        testsupport::DbSwitches& switches = testsupport::dbSwitches();
+        const auto back = qScopeGuard([&switches] { switches.resetKeySwitches(); });
         for (const auto& path : paths) {
             given = 0;
-            db::offerLargePagesForTests(path.largePages);
-            db::grantLargePagesForTests(path.granted);
-            db::failSodiumKeyForTests(path.sodiumFails);
-            db::failLargePageKeyForTests(path.largePageFails);
+            switches.offerLargePages(path.largePages);
+            switches.grantLargePages(path.granted);
+            switches.failSodiumKey(path.sodiumFails);
+            switches.failLargePageKey(path.largePageFails);
+            switches.takeKernelAnswers();
             QCOMPARE(db::deriveFileKey(password.toUtf8(), path.memory).toHex(), key);
             QVERIFY2(given == path.areas, path.library);
+            // The kernel's own check ran for each 2 MiB touched until one was
+            // refused (a page just touched is in memory); only its answer was replaced.
+            const QList<qint64> answers = switches.takeKernelAnswers();
+            const bool checked =
+                path.memory == db::KeyMemory::Any && path.largePages == 1 && !path.largePageFails;
+            QVERIFY2(answers.size() == (checked ? qMin(path.granted + 1, 4) : 0), path.library);
+            QVERIFY2(std::all_of(answers.begin(), answers.end(), [](qint64 b) { return b >= 4096; }),
+                     path.library);
         }
-        db::failLargePageKeyForTests(false);
-        db::failSodiumKeyForTests(true);
+        switches.failLargePageKey(false);
+        switches.failSodiumKey(true);
         QVERIFY(db::deriveFileKey(password.toUtf8(), db::KeyMemory::SmallPages).isEmpty());
-        db::failLargePageKeyForTests(true);
+        switches.failLargePageKey(true);
         QVERIFY(db::deriveFileKey(password.toUtf8(), db::KeyMemory::Any).isEmpty());
         QVERIFY(db::deriveFileKey(password.toUtf8(), db::KeyMemory::LargePages).isEmpty());
-        db::failSodiumKeyForTests(false);
-        db::failLargePageKeyForTests(false);
+        switches.failSodiumKey(false);
+        switches.failLargePageKey(false);
         QCOMPARE(notWiped, QList<size_t>());
         QCOMPARE(Key::fromPassword(password).literal(), "x'" + key + "'");
     }
@@ -730,10 +782,10 @@ private Q_SLOTS:
         });
         const auto back = qScopeGuard([] {
             db::watchKeyWorkArea({});
-            db::offerLargePagesForTests(-1);
+            testsupport::dbSwitches().resetKeySwitches();
             prctl(PR_SET_THP_DISABLE, 0, 0, 0, 0);
         });
-        db::offerLargePagesForTests(1);
+        testsupport::dbSwitches().offerLargePages(1);
         QCOMPARE(db::deriveFileKey(password, db::KeyMemory::LargePages).toHex(), stored);
         QCOMPARE(onLargePages.size(), 1);
         const bool granted = onLargePages.takeFirst();
@@ -1337,7 +1389,11 @@ private Q_SLOTS:
         QVERIFY(cn.scalar(QStringLiteral("SELECT fold(NULL)")).isNull());
     }
 
-    void damagedPageIsReportedAndStopsWrites() {
+    // A damaged page is reported naming the file, and stops only what needs
+    // it: in the same session, reads of other tables (of the file and of one
+    // attached to it) and saves go through; the transaction that met it
+    // keeps nothing.
+    void damagedPageStopsOnlyWhatNeedsIt() {
         const QString p = file("damaged.db");
         const Key key = Key::fromPassword(QStringLiteral("pw"));
         {
@@ -1359,39 +1415,56 @@ private Q_SLOTS:
             QVERIFY(f.seek(8 * 4096 + 100));
             f.write(QByteArray(1000, '\x5a'));
         }
+        {
+            Connection other =
+                scratch("beside.db", "CREATE TABLE Other (N INTEGER); INSERT INTO Other VALUES (7);");
+        }
         Connection cn;
         cn.open(p, key);
+        cn.attach(file("beside.db"), QStringLiteral("b"), key);
         QVERIFY(!cn.isDamaged());
-        try {
-            cn.scalar(QStringLiteral("SELECT max(Pad) FROM Big"));
-            QFAIL("a damaged page was read without an error");
-        } catch (const DbError& e) {
-            QCOMPARE(e.number(), db::kDamagedFile);
-            QVERIFY2(e.description().contains(p) && e.description().contains(QStringLiteral("damaged")),
-                     qPrintable(e.description()));
+        const auto readBig = [&cn] { cn.scalar(QStringLiteral("SELECT max(Pad) FROM Big")); };
+        const auto damageNamed = [&p](const std::function<void()>& call) {
+            try {
+                call();
+            } catch (const DbError& e) {
+                const QString said = db::ClerkText(e, db::Undone::Save);
+                return e.number() == db::kDamagedFile && e.description().contains(p) &&
+                       said.contains(QDir::toNativeSeparators(p)) &&
+                       !said.contains(QStringLiteral("can be saved"), Qt::CaseInsensitive) &&
+                       !e.description().contains(QStringLiteral("can be saved"), Qt::CaseInsensitive);
+            }
+            return false;
+        };
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY(damageNamed(readBig));
+            QVERIFY(cn.isDamaged());
+            QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM Small")).toInt(), round);
+            QVERIFY(!cn.isDamaged());
+            QCOMPARE(cn.scalar(QStringLiteral("SELECT N FROM b.Other")).toInt(), 7);
+            QVERIFY(damageNamed(readBig));
+            db::Transaction t(cn);
+            QCOMPARE(cn.execute(QStringLiteral("INSERT INTO Small VALUES (?)"), {round + 1}), 1);
+            t.commit();
         }
-        QVERIFY(cn.isDamaged());
-        // Writes are refused, to any table and through a script; reading what is sound still works.
-        try {
-            cn.execute(QStringLiteral("INSERT INTO Small VALUES (1)"));
-            QFAIL("a write to a damaged file was accepted");
-        } catch (const DbError& e) {
-            QCOMPARE(e.number(), db::kDamagedFile);
-            QVERIFY(e.description().contains(p));
+        // In a save that meets the damaged page nothing is kept: its later
+        // writes and its commit are refused, and its rollback undoes it.
+        {
+            db::Transaction t(cn);
+            cn.execute(QStringLiteral("INSERT INTO Small VALUES (100)"));
+            QVERIFY(damageNamed(readBig));
+            QVERIFY(damageNamed([&cn] { cn.execute(QStringLiteral("INSERT INTO Small VALUES (101)")); }));
+            QVERIFY(damageNamed(
+                [&cn] { db::Statement st(cn, QStringLiteral("INSERT INTO Small VALUES (102)")); }));
+            QVERIFY(damageNamed([&t] { t.commit(); }));
         }
-        QVERIFY_THROWS_EXCEPTION(DbError, cn.executeScript(QStringLiteral("DELETE FROM Small;")));
-        // The cipher library reads nothing more through that connection, in
-        // case a damaged page stayed in its cache; a new one reads what is sound.
-        try {
-            cn.scalar(QStringLiteral("SELECT count(*) FROM Small"));
-            QFAIL("a read after a damaged page was taken");
-        } catch (const DbError& e) {
-            QCOMPARE(e.number(), db::kDamagedFile);
-            QVERIFY(e.description().contains(p));
-        }
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT group_concat(Id) FROM Small")).toString(),
+                 QStringLiteral("1,2"));
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT N FROM b.Other")).toInt(), 7);
+        cn.close();
         Connection again;
         again.open(p, key);
-        QCOMPARE(again.scalar(QStringLiteral("SELECT count(*) FROM Small")).toInt(), 0);
+        QCOMPARE(again.scalar(QStringLiteral("SELECT count(*) FROM Small")).toInt(), 2);
     }
 
     void wrongKeyOfAnAttachedFileIsNoDamage() {
@@ -1446,7 +1519,7 @@ int main(int argc, char** argv) {
     if (argc == 5 && qstrcmp(argv[1], "--worker") == 0) {
         QCoreApplication app(argc, argv);
         // The table the test process made in the file.
-        db::allowSchemaObjects({QStringLiteral("T")});
+        testsupport::dbSwitches().allowSchemaObjects({QStringLiteral("T")});
         try {
             return runWorker(QString::fromLocal8Bit(argv[2]), atoi(argv[3]), atoi(argv[4]));
         } catch (const DbError& e) {

@@ -20,6 +20,7 @@
 
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -281,9 +282,14 @@ private Q_SLOTS:
                                         << "let the program write to its folder and files." << false;
         QTest::newRow("read-only report") << "read-only" << report << "The program's files cannot be written"
                                           << "write to its folder and files." << false;
+        // A damaged page: what could not be done, never that nothing more can
+        // be saved (reads of sound pages and saves go on), the file named.
+        for (const auto& [name, undone] : {std::pair{"damaged, read", read}, std::pair{"damaged, save", save},
+                                           std::pair{"damaged, step of an import", int(Undone::Step)}})
+            QTest::newRow(name) << "damaged" << undone << "The database file "
+                                << " is damaged: a part of it could not be read; restore it from a backup."
+                                << true;
         // The data layer's own words for a file it cannot use, naming it.
-        QTest::newRow("damaged") << "damaged" << read << "The database file "
-                                 << "restore it from a backup." << true;
         QTest::newRow("not of this program")
             << "foreign" << int(Undone::Open) << "The file "
             << "is not a database of this program or its key is wrong." << true;
@@ -344,6 +350,7 @@ private Q_SLOTS:
         }
         QVERIFY2(said.startsWith(starts), qPrintable(said));
         QVERIFY2(said.endsWith(ends), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("can be saved"), Qt::CaseInsensitive), qPrintable(said));
         if (namesFile) QVERIFY2(said.contains(QDir::toNativeSeparators(file)), qPrintable(said));
         for (const char* raw : kDatabaseWords)
             QVERIFY2(!said.contains(QLatin1String(raw), Qt::CaseInsensitive), qPrintable(said));

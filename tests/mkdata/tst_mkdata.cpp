@@ -60,9 +60,10 @@ QSet<QString> menusOf(db::Connection& sec, int userId) {
 }
 
 int runTool(const QString& name, const QStringList& args, QByteArray* out = nullptr,
-            QByteArray* err = nullptr) {
+            QByteArray* err = nullptr, const QString& workingFolder = {}) {
     const QString tool = QFileInfo(qEnvironmentVariable("BREVIX_MKDATA")).dir().filePath(name);
     QProcess p;
+    if (!workingFolder.isEmpty()) p.setWorkingDirectory(workingFolder);
     p.start(tool, args);
     if (!p.waitForFinished(120000)) return -1;
     if (out) *out = p.readAllStandardOutput();
@@ -1215,37 +1216,40 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("planted"); // by another program
         QTest::addColumn<QString>("sql");
         QTest::addColumn<int>("status");
-        QTest::addColumn<QString>("said"); // in its output when it runs, else in its errors
+        QTest::addColumn<QString>("said");  // in its output when it runs, else in its errors
+        QTest::addColumn<bool>("relative"); // the file named from its folder
         const QString list = QStringLiteral("VLSYSDB.MDB"), year = QStringLiteral("Y1_2026.mdb");
         QTest::newRow("scalar functions")
             << list << QStringList{}
             << QStringLiteral("SELECT length('abc'), hex('A'), 'abc' LIKE 'A%', 'abc' GLOB 'a*', "
                               "printf('%d-%s', 7, 'x'), round(2.5), abs(-3), instr('abc', 'c')")
-            << 0 << QStringLiteral("3\t41\t1\t1\t7-x\t3.0\t3\t3\n");
+            << 0 << QStringLiteral("3\t41\t1\t1\t7-x\t3.0\t3\t3\n") << false;
         QTest::newRow("date functions")
             << list << QStringList{}
             << QStringLiteral("SELECT date('2026-04-01', '+30 days'), strftime('%m', '2026-12-05'), "
                               "julianday('2026-04-02') - julianday('2026-04-01')")
-            << 0 << QStringLiteral("2026-05-01\t12\t1.0\n");
+            << 0 << QStringLiteral("2026-05-01\t12\t1.0\n") << false;
         QTest::newRow("aggregate functions")
             << list << QStringList{}
             << QStringLiteral("SELECT group_concat(x, '+'), avg(x), total(x), count(*) FROM "
                               "(SELECT 1 AS x UNION ALL SELECT 2)")
-            << 0 << QStringLiteral("1+2\t1.5\t3.0\t2\n");
+            << 0 << QStringLiteral("1+2\t1.5\t3.0\t2\n") << false;
         QTest::newRow("over the company list")
             << list << QStringList{}
             << QStringLiteral("SELECT count(*) FROM NewMst WHERE length(NewName) > 0 AND NewName LIKE '%'")
-            << 0 << QStringLiteral("2\n");
+            << 0 << QStringLiteral("2\n") << false;
         for (const char* function :
              {"rtreenode(2, x'0000ffff')", "fts3_tokenizer('simple')", "load_extension('libx')"})
             QTest::addRow("a module's function: %s", function)
                 << list << QStringList{} << QStringLiteral("SELECT ") + QString::fromLatin1(function) << 1
-                << QString::fromLatin1(function).section(QLatin1Char('('), 0, 0);
+                << QString::fromLatin1(function).section(QLatin1Char('('), 0, 0) << false;
+        // The refusal names the file and the object however the file was named.
         for (const testsupport::PlantedText& p :
              testsupport::plantedTexts(QStringLiteral("SPDet"), QStringLiteral("RetlCode")))
-            QTest::addRow("year with %s", qPrintable(p.name))
-                << year << p.statements << QStringLiteral("INSERT INTO SPDet (SPDetId) VALUES (90001)") << 1
-                << QStringLiteral(" holds ") + p.object;
+            for (const bool relative : {false, true})
+                QTest::addRow("year with %s%s", qPrintable(p.name), relative ? ", named from its folder" : "")
+                    << year << p.statements << QStringLiteral("INSERT INTO SPDet (SPDetId) VALUES (90001)")
+                    << 1 << QStringLiteral(" holds ") + p.object << relative;
     }
     void dbshellTakesPlainFunctionsAndChecksTheFile() {
         QFETCH(QString, file);
@@ -1253,6 +1257,7 @@ private Q_SLOTS:
         QFETCH(QString, sql);
         QFETCH(int, status);
         QFETCH(QString, said);
+        QFETCH(bool, relative);
         testsupport::ProgramFolder f;
         QString failure;
         if (!planted.isEmpty())
@@ -1260,12 +1265,17 @@ private Q_SLOTS:
                 testsupport::changeAsAnotherProgram(f.file(file), sampleKey(f.path()), planted, &failure),
                 qPrintable(failure));
         QByteArray out, err;
-        QCOMPARE(runTool(QStringLiteral("dbshell"), {f.file(file), sql}, &out, &err), status);
+        QCOMPARE(runTool(QStringLiteral("dbshell"), {relative ? file : f.file(file), sql}, &out, &err,
+                         relative ? f.path() : QString()),
+                 status);
         if (status == 0) {
             QCOMPARE(QString::fromUtf8(out), said);
             QCOMPARE(err, QByteArray());
         } else {
             QVERIFY2(QString::fromUtf8(err).contains(said), err.constData());
+            if (!planted.isEmpty())
+                QVERIFY2(QString::fromUtf8(err).contains(QDir::toNativeSeparators(f.file(file))),
+                         err.constData());
             QCOMPARE(out, QByteArray());
         }
     }

@@ -1,11 +1,11 @@
 // Purchase orders in the year file: numbering, save, read-back, links,
 // edit rules, delete, cancel and uncancel, on the sample company.
 
+#include "DbSwitches.h"
 #include "Figures.h"
 #include "HeldFile.h"
 #include "Prompts.h"
 #include "Session.h"
-#include "platform/db/SqlFunctions.h"
 
 #include "core/Globals.h"
 #include "core/LibFun01.h"
@@ -1332,7 +1332,8 @@ void TestOrderStore::failedDeleteLeavesEverything_data() {
 
 void TestOrderStore::failedDeleteLeavesEverything() {
     QFETCH(QString, fault);
-    db::allowSchemaObjects({QStringLiteral("fail_delete"), QStringLiteral("KeepOrder")});
+    testsupport::dbSwitches().allowSchemaObjects(
+        {QStringLiteral("fail_delete"), QStringLiteral("KeepOrder")});
     const QStringList tables{
         QStringLiteral("SPOrd"),    QStringLiteral("SPOrdDet"), QStringLiteral("SPOrdTerm"),
         QStringLiteral("SpFldDet"), QStringLiteral("LnkNew1"),  QStringLiteral("LnkNew2"),

@@ -1,6 +1,6 @@
 // Linked into every test program as an object file, so that it always runs.
+#include "DbSwitches.h"
 #include "Prompts.h"
-#include "platform/db/SqlFunctions.h"
 
 #include <QCoreApplication>
 
@@ -9,19 +9,21 @@ static void installFailUnansweredPrompts() {
 }
 Q_COREAPP_STARTUP_FUNCTION(installFailUnansweredPrompts)
 
-// The plain functions of SQLite the tests' own statements call on the
-// files; none of the modules' functions.
-static void allowTestSqlFunctions() {
-    db::allowSqlFunctions({QStringLiteral("group_concat"), QStringLiteral("hex"), QStringLiteral("length"),
-                           QStringLiteral("printf"), QStringLiteral("round"), QStringLiteral("typeof"),
-                           QStringLiteral("zeroblob"), QStringLiteral("abs"), QStringLiteral("char"),
-                           QStringLiteral("unicode"), QStringLiteral("instr"), QStringLiteral("nullif"),
-                           QStringLiteral("avg"), QStringLiteral("date"), QStringLiteral("datetime"),
-                           QStringLiteral("like"), QStringLiteral("glob"), QStringLiteral("randomblob"),
-                           QStringLiteral("quote"), QStringLiteral("ltrim"), QStringLiteral("rtrim"),
-                           // SQLite's own, for ALTER TABLE ... RENAME TO
-                           QStringLiteral("sqlite_rename_table"), QStringLiteral("sqlite_rename_trigger"),
-                           QStringLiteral("sqlite_rename_parent"), QStringLiteral("sqlite_rename_test"),
-                           QStringLiteral("sqlite_rename_quotefix")});
+// The data layer's test switches, with the plain functions of SQLite the
+// tests' own statements call on the files; none of the modules' functions.
+static void installDbSwitches() {
+    testsupport::dbSwitches().allowSqlFunctions(
+        {QStringLiteral("group_concat"), QStringLiteral("hex"), QStringLiteral("length"),
+         QStringLiteral("printf"), QStringLiteral("round"), QStringLiteral("typeof"),
+         QStringLiteral("zeroblob"), QStringLiteral("abs"), QStringLiteral("char"), QStringLiteral("unicode"),
+         QStringLiteral("instr"), QStringLiteral("nullif"), QStringLiteral("avg"), QStringLiteral("date"),
+         QStringLiteral("datetime"), QStringLiteral("like"), QStringLiteral("glob"),
+         QStringLiteral("randomblob"), QStringLiteral("quote"), QStringLiteral("ltrim"),
+         QStringLiteral("rtrim"),
+         // SQLite's own, for ALTER TABLE ... RENAME TO
+         QStringLiteral("sqlite_rename_table"), QStringLiteral("sqlite_rename_trigger"),
+         QStringLiteral("sqlite_rename_parent"), QStringLiteral("sqlite_rename_test"),
+         QStringLiteral("sqlite_rename_quotefix")});
+    db::installTestSwitches(&testsupport::dbSwitches());
 }
-Q_COREAPP_STARTUP_FUNCTION(allowTestSqlFunctions)
+Q_COREAPP_STARTUP_FUNCTION(installDbSwitches)

@@ -1,10 +1,10 @@
 // The print-format and margin windows, driven by keyboard and buttons over
 // the sample company; the rows they write are read back.
 
+#include "DbSwitches.h"
 #include "Fixture.h"
 #include "Keys.h"
 #include "Prompts.h"
-#include "platform/db/SqlFunctions.h"
 
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
@@ -336,7 +336,7 @@ private Q_SLOTS:
 
     // A failure after the graphics row was written undoes it and is reported.
     void failedSaveRollsBack() {
-        db::allowSchemaObjects({QStringLiteral("fail_text")});
+        testsupport::dbSwitches().allowSchemaObjects({QStringLiteral("fail_text")});
         Globals::cnFormDef.execute(QStringLiteral("DELETE FROM PrnFrmt WHERE DocId = 198"));
         Globals::cnFormDef.execute(
             QStringLiteral("CREATE TRIGGER fail_text BEFORE INSERT ON PrnFrmt WHEN NEW.OldId = 2 "

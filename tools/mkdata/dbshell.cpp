@@ -97,7 +97,8 @@ int main(int argc, char** argv) {
         err << "usage: dbshell <database file> [--header] [SQL ...]   (SQL from stdin when none is given)\n";
         return 2;
     }
-    const QString file = args.takeFirst();
+    // Its words name the file as a full path, however it was typed.
+    const QString file = QFileInfo(args.takeFirst()).absoluteFilePath();
     QString problem;
     const QString pw = passwordFor(file, &problem);
     if (pw.isEmpty()) {

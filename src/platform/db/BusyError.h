@@ -3,6 +3,7 @@
 // wait (SQLITE_BUSY, SQLITE_LOCKED): a DbError that says how long it waited.
 
 #include "platform/db/Db.h"
+#include "platform/db/ErrorKind.h"
 
 namespace db {
 
@@ -25,13 +26,13 @@ inline qint64 BusyWaitMs(const std::exception& e) {
 }
 
 // True for the error of a file that another connection kept from this one
-// past the wait: SQLite's SQLITE_BUSY (5) and SQLITE_LOCKED (6), extended
-// codes included, whether or not the wait was measured.
+// past the wait, whether or not the wait was measured, and for a file a
+// password change holds (waited for alike).
 inline bool IsBusy(const std::exception& e) {
     const auto* d = dynamic_cast<const DbError*>(&e);
-    if (!d || d->number() <= 0) return false;
-    const int primary = d->number() & 0xff;
-    return primary == 5 || primary == 6;
+    if (!d) return false;
+    const ErrorKind kind = kindOf(*d);
+    return kind == ErrorKind::Busy || kind == ErrorKind::Rekeying;
 }
 
 // What a clerk reads of a busy file: how long the call waited, never the

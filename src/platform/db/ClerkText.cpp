@@ -112,11 +112,13 @@ QString causeText(const DbError& d, Undone what) {
                QStringLiteral(
                    " Nothing was written; the stored value must be corrected before this can be saved.");
     case ErrorKind::Damaged:
-        return sentence(file.isEmpty() ? QStringLiteral("A file of the company is damaged")
-                                       : QStringLiteral("The file %1 is damaged").arg(file),
-                        what,
-                        QStringLiteral("Restore it from a backup; ask whoever looks after this computer "
-                                       "if you need help."));
+        // Said of what was being done only: reads of its sound parts and
+        // saves that need no damaged part go on.
+        return sentence(
+            file.isEmpty()
+                ? QStringLiteral("A part of a file of the company is damaged and could not be read")
+                : QStringLiteral("A part of the file %1 is damaged and could not be read").arg(file),
+            what, QStringLiteral("Ask whoever looks after this computer to restore it from a backup."));
     case ErrorKind::InUse:
         // A password change needs every file alone: a program that has one
         // open keeps it so until it is closed, however often the change is tried.
@@ -130,6 +132,7 @@ QString causeText(const DbError& d, Undone what) {
                                         : QStringLiteral("The file %1").arg(file)) +
                             QStringLiteral(" is being given a new database password"),
                         what, againText(what, QStringLiteral("once that has ended")));
+    case ErrorKind::Busy: // said by BusyText
     case ErrorKind::Other:
         break;
     }
@@ -192,7 +195,7 @@ QString ClerkText(const std::exception& e, Undone what) {
     const auto* d = dynamic_cast<const DbError*>(&e);
     if (!d) return QString::fromLocal8Bit(e.what());
     // A password change holding the file is said as that, not as other users' work.
-    if (IsBusy(e) && kindOf(*d) != ErrorKind::Rekeying) return BusyText(BusyWaitMs(e), what);
+    if (kindOf(*d) == ErrorKind::Busy) return BusyText(BusyWaitMs(e), what);
     return dbText(*d, what);
 }
 

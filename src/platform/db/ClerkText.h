@@ -28,7 +28,9 @@ enum class Undone {
 //   holds: that it is being given a new password;
 // - a file or folder that cannot be written, a full disk, a file at its size
 //   limit: what to ask for;
-// - a damaged, missing or foreign file: which file, and what to do;
+// - a damaged, missing or foreign file: which file, and what to do (of a
+//   damaged one: that a part of it could not be read, never that nothing
+//   more can be saved to it);
 // - a number already used, a table without keys, a stored value out of its
 //   kind, an error the program raised itself (numbered 0 or below): the
 //   program's own words;

@@ -1,103 +1,29 @@
 #include "platform/db/Db.h"
 
-#include "platform/db/BusyError.h"
-#include "platform/db/ErrorKind.h"
+#include "platform/db/ConnState.h"
 #include "platform/db/FileHold.h"
 #include "platform/db/FileKey.h"
-#include "platform/db/NotAFile.h"
-#include "platform/db/SchemaText.h"
-#include "platform/db/SqlFunctions.h"
+#include "platform/db/Guards.h"
 #include "platform/db/StreamedTable.h"
 #include "platform/db/Values.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QList>
 #include <QMutex>
-#include <QScopeGuard>
-#include <QSet>
-#include <QStorageInfo>
 
 #include <openssl/evp.h>
 #include <sodium.h>
 #include <sqlcipher/sqlite3.h>
 
 #include <atomic>
-#include <cerrno>
-#include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <mutex>
-#include <optional>
 #include <utility>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace db {
-
-namespace {
-
-// Idle statements kept per SQL text, and in all.
-constexpr int kIdlePerSql = 4;
-constexpr int kIdleTotal = 256;
-
-bool isDamage(int rc) {
-    const int primary = rc & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-}
-
-// A refusal of SQLite's own, as the authorizer names one ("the SQL function
-// x"): a function or module it lacks, a function that SQL stored in a file
-// may not call. Empty for any other message.
-QString refusedByLibrary(const QString& message) {
-    static const struct {
-        QLatin1String lead, tail, what;
-    } forms[] = {
-        {QLatin1String("no such function: "), QLatin1String(""), QLatin1String("the SQL function ")},
-        {QLatin1String("unknown function: "), QLatin1String("()"), QLatin1String("the SQL function ")},
-        {QLatin1String("unsafe use of "), QLatin1String("()"), QLatin1String("the SQL function ")},
-        {QLatin1String("no such module: "), QLatin1String(""), QLatin1String("the table module ")}};
-    for (const auto& f : forms)
-        if (message.startsWith(f.lead) && message.endsWith(f.tail) &&
-            message.size() > f.lead.size() + f.tail.size())
-            return f.what + message.mid(f.lead.size(), message.size() - f.lead.size() - f.tail.size());
-    return {};
-}
-
-// The object SQLite names when the schema's text of it does not parse
-// ("malformed database schema (ZZ)"); empty for any other message.
-QString malformedObject(const QString& message) {
-    static const QLatin1String lead("malformed database schema (");
-    if (!message.startsWith(lead)) return {};
-    const qsizetype end = message.indexOf(QLatin1Char(')'), lead.size());
-    return end < 0 ? QString() : message.mid(lead.size(), end - lead.size());
-}
-
-QString foreignObjectText(const QString& path, const QString& object) {
-    return QStringLiteral("The file %1 holds %2: the file was made or changed by another program, "
-                          "and nothing of it is read.")
-        .arg(path, object);
-}
-
-QString unreadableObjectText(const QString& path, const QString& name) {
-    return foreignObjectText(
-        path, QStringLiteral("an object %1 made otherwise than this program makes it").arg(name));
-}
-
-// Times a call that may wait for another connection's lock.
-using WaitClock = std::chrono::steady_clock;
-
-qint64 waitedSince(WaitClock::time_point started) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(WaitClock::now() - started).count();
-}
 
 // Layouts of files this process made, by absolute path.
 QMutex& layoutMutex() {
@@ -115,273 +41,10 @@ FileLayout layoutOf(const QString& path) {
     return layouts().value(QFileInfo(path).absoluteFilePath());
 }
 
-// Set when the process ends and every connection has been closed: the
-// cipher library frees what it holds at exit (its own exit handler), so no
-// call reaches it after that.
-std::atomic<bool> g_libraryGone{false};
-
-// The connections open in this process, by their shared state.
-QMutex& openStatesMutex() {
-    static QMutex* mutex = new QMutex;
-    return *mutex;
-}
-
-QSet<ConnState*>& openStates() {
-    static auto* states = new QSet<ConnState*>;
-    return *states;
-}
-
-// The cipher library takes an attached file's page size from a default that
-// is shared by the whole process, and a new connection's at its key: both
-// happen under this lock, so that a default changed for one attach reaches no
-// other file.
 QMutex& keyingMutex() {
     static QMutex* mutex = new QMutex;
     return *mutex;
 }
-
-// The files this process holds, by device and inode: one descriptor with a
-// flock(2) lock per file, shared for connections, sole for a FileHold.
-struct Held {
-    int fd = -1;
-    int connections = 0;
-    bool alone = false;
-};
-
-// Never destroyed: connections of other files' statics close at exit too.
-QMutex& heldMutex() {
-    static QMutex* mutex = new QMutex;
-    return *mutex;
-}
-
-QHash<QByteArray, Held>& heldFiles() {
-    static auto* files = new QHash<QByteArray, Held>;
-    return *files;
-}
-
-QByteArray inodeKey(const QByteArray& nativePath) {
-    struct stat st;
-    if (::stat(nativePath.constData(), &st) != 0) return {};
-    return QByteArray::number(qulonglong(st.st_dev)) + ':' + QByteArray::number(qulonglong(st.st_ino));
-}
-
-// Holds the file for a connection; empty when it cannot be held (no such file,
-// or a file system without such locks). A DbError when a password change of
-// another program holds it.
-QByteArray holdForConnection(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
-    const QByteArray key = inodeKey(native);
-    if (key.isEmpty()) return {};
-    QMutexLocker lock(&heldMutex());
-    auto it = heldFiles().find(key);
-    if (it != heldFiles().end()) {
-        ++it->connections;
-        return key;
-    }
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {};
-    if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
-        const int err = errno;
-        ::close(fd);
-        if (err == EWOULDBLOCK)
-            throw DbError(kHeldForNewPassword,
-                          QStringLiteral("The database file %1 is being given a new password; open it again "
-                                         "when that has ended.")
-                              .arg(path),
-                          path);
-        return {};
-    }
-    heldFiles().insert(key, Held{fd, 1, false});
-    return key;
-}
-
-void releaseForConnection(const QByteArray& key) {
-    if (key.isEmpty()) return;
-    QMutexLocker lock(&heldMutex());
-    auto it = heldFiles().find(key);
-    if (it == heldFiles().end()) return;
-    if (--it->connections > 0 || it->alone) return;
-    ::close(it->fd);
-    heldFiles().erase(it);
-}
-
-} // namespace
-
-FileHold::FileHold(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
-    const QByteArray key = inodeKey(native);
-    if (key.isEmpty())
-        throw DbError(SQLITE_CANTOPEN, QStringLiteral("The file %1 cannot be read.").arg(path), path);
-    QMutexLocker lock(&heldMutex());
-    auto it = heldFiles().find(key);
-    if (it != heldFiles().end())
-        throw DbError(kOpenElsewhere,
-                      QStringLiteral("The database file %1 is open in this program.").arg(path), path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw DbError(SQLITE_CANTOPEN, QStringLiteral("The file %1 cannot be read.").arg(path), path);
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-        ::close(fd);
-        throw DbError(kOpenElsewhere,
-                      QStringLiteral("The database file %1 is open in another program.").arg(path), path);
-    }
-    heldFiles().insert(key, Held{fd, 0, true});
-    m_key = key;
-}
-
-FileHold::~FileHold() {
-    QMutexLocker lock(&heldMutex());
-    auto it = heldFiles().find(m_key);
-    if (it == heldFiles().end()) return;
-    it->alone = false;
-    if (it->connections > 0) {
-        ::flock(it->fd, LOCK_SH); // its own connections still have it open
-        return;
-    }
-    ::close(it->fd);
-    heldFiles().erase(it);
-}
-
-// What a connection shares with its open recordsets: the statement cache,
-// the damaged flag and the savepoint depth. A recordset that outlives its
-// connection (or a close) finalizes its statement instead of returning it.
-struct ConnState {
-    sqlite3* db = nullptr;
-    QString path;
-    QHash<QString, QString> attached; // schema -> file
-    QByteArray hold;                  // the main file held (holdForConnection)
-    QHash<QString, QByteArray> attachedHolds;
-    bool damaged = false;
-    bool borrowed = false; // the handle is another connection's
-    bool made = false;     // the file was made by this connection (create())
-    bool altering = false; // an ALTER TABLE is being prepared
-    int savepoints = 0;
-    // What the authorizer refused in the statement under way ("the SQL function x").
-    QString refused;
-    // SQLite's message of the last failed call.
-    QString lastMessage;
-    // Steps of SQLite's engine the statement under way has taken, and how many it may.
-    qint64 steps = 0, stepLimit = 0;
-    bool overLimit = false;
-    QHash<QString, QList<sqlite3_stmt*>> idle;
-    int idleCount = 0;
-
-    ~ConnState() {
-        {
-            QMutexLocker lock(&openStatesMutex());
-            openStates().remove(this);
-        }
-        clear();
-        releaseForConnection(hold);
-        for (const QByteArray& h : std::as_const(attachedHolds))
-            releaseForConnection(h);
-    }
-    // A statement starts: its own refusals and steps are counted.
-    void startStatement() {
-        refused.clear();
-        steps = 0;
-        overLimit = false;
-    }
-    void clear() {
-        if (g_libraryGone) return;
-        for (auto& list : idle)
-            for (sqlite3_stmt* st : list)
-                sqlite3_finalize(st);
-        idle.clear();
-        idleCount = 0;
-    }
-    sqlite3_stmt* take(const QString& sql) {
-        auto it = idle.find(sql);
-        if (it == idle.end() || it->isEmpty()) return nullptr;
-        sqlite3_stmt* st = it->takeLast();
-        if (it->isEmpty()) idle.erase(it);
-        --idleCount;
-        return st;
-    }
-    // Resets the statement and keeps it, or finalizes it when the cache is full.
-    void give(sqlite3_stmt* st) {
-        if (g_libraryGone) return;
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
-        const QString sql = QString::fromUtf8(sqlite3_sql(st));
-        QList<sqlite3_stmt*>& list = idle[sql];
-        if (list.size() >= kIdlePerSql || idleCount >= kIdleTotal) {
-            if (list.isEmpty()) idle.remove(sql);
-            sqlite3_finalize(st);
-            return;
-        }
-        list.append(st);
-        ++idleCount;
-    }
-    // The error of a failed call; a damaged file marks the connection. A
-    // call that failed on another connection's lock says how long it waited
-    // since `started`, when that is given.
-    [[noreturn]] void raise(int rc, const QString& message, const QString& source,
-                            std::optional<WaitClock::time_point> started = std::nullopt) {
-        lastMessage = message;
-        // The schema read again after another program changed it (SQLite
-        // names the table or index whose text it cannot take).
-        if (const QString unreadable = malformedObject(message); !unreadable.isEmpty())
-            throw DbError(SQLITE_NOTADB, unreadableObjectText(files(), unreadable), path);
-        // After a damaged page the cipher library answers every call on the
-        // connection with SQLITE_NOMEM, so that nothing more is read of it.
-        if (isDamage(rc) || (damaged && (rc & 0xff) == SQLITE_NOMEM)) {
-            damaged = true;
-            throw DbError(kDamagedFile,
-                          QStringLiteral("The database file %1 is damaged. No changes can be saved to it; "
-                                         "restore it from a backup.")
-                              .arg(files()),
-                          path);
-        }
-        if (atSizeLimit(rc)) throw DbError(kSizeLimit, message, source);
-        const int primary = rc & 0xff;
-        // A function or module this SQLite is built without, or one that SQL
-        // stored in a file may not call, is refused as one the program never uses.
-        if (refused.isEmpty() && primary == SQLITE_ERROR) refused = refusedByLibrary(message);
-        if (!refused.isEmpty()) {
-            const QString what = std::exchange(refused, {});
-            throw DbError(kRefusedUse,
-                          QStringLiteral("A statement on %1 asks for %2, which this program never uses; it "
-                                         "was refused.")
-                              .arg(files(), what),
-                          source);
-        }
-        if (primary == SQLITE_INTERRUPT && overLimit) {
-            overLimit = false;
-            throw DbError(
-                kStepLimit,
-                QStringLiteral("Reading %1 was stopped: one statement went on past %2 million steps. "
-                               "The file holds far more than this program's files, or was made "
-                               "elsewhere to keep its reader going for ever.")
-                    .arg(files())
-                    .arg(stepLimit / 1000000.0),
-                source);
-        }
-        if (started && (primary == SQLITE_BUSY || primary == SQLITE_LOCKED))
-            throw BusyError(rc, message, source, waitedSince(*started));
-        throw DbError(rc, message, source);
-    }
-    // The connection's files: SQLite does not say which of them a failure concerns.
-    QString files() const {
-        QStringList all{path};
-        all += attached.values();
-        return all.join(QStringLiteral(" or "));
-    }
-    // A write the system refused with EFBIG; or "database or disk is full",
-    // which SQLite says both for a disk without room and for a file at its
-    // page limit, while every disk the connection may write to has room.
-    bool atSizeLimit(int rc) const {
-        if ((rc & 0xff) == SQLITE_IOERR) return db && sqlite3_system_errno(db) == EFBIG;
-        if ((rc & 0xff) != SQLITE_FULL) return false;
-        QStringList places{path, QDir::tempPath(), QStringLiteral("/var/tmp")};
-        places += attached.values();
-        constexpr qint64 kRoom = qint64(64) << 20;
-        for (const QString& p : std::as_const(places)) {
-            const QStorageInfo disk(p);
-            if (disk.isValid() && disk.isReady() && disk.bytesAvailable() < kRoom) return false;
-        }
-        return true;
-    }
-};
 
 QString fold(const QString& text) {
     return text.normalized(QString::NormalizationForm_C).toCaseFolded();
@@ -396,137 +59,6 @@ static void foldFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const QByteArray out = fold(QString::fromUtf8(text, sqlite3_value_bytes(argv[0]))).toUtf8();
     sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
 }
-
-namespace {
-
-// The SQL functions the program's statements call (and SQLite's own
-// statements for ALTER TABLE). A statement, a view or a trigger that calls
-// any other is refused: a file made elsewhere may name functions of SQLite
-// that this program never needs, some of them with known faults at this level.
-// Those that allowSqlFunctions() adds, set before any connection opens.
-std::vector<QByteArray>& allowedToo() {
-    static auto* names = new std::vector<QByteArray>;
-    return *names;
-}
-
-// Names of schema objects a test plants in a file (a trigger that makes a
-// write fail), taken as the program's own: allowSchemaObjects().
-QMutex& plantedObjectsMutex() {
-    static QMutex mutex;
-    return mutex;
-}
-QSet<QString>& plantedObjects() {
-    static auto* names = new QSet<QString>;
-    return *names;
-}
-bool isPlantedObject(const QString& name) {
-    QMutexLocker lock(&plantedObjectsMutex());
-    return !plantedObjects().isEmpty() && plantedObjects().contains(name.toLower());
-}
-
-bool isUsedFunction(const char* name) {
-    static const char* const used[] = {"coalesce", "count",  "fold", "ifnull", "lower", "max",  "min",
-                                       "replace",  "substr", "sum",  "total",  "trim",  "upper"};
-    for (const char* u : used)
-        if (sqlite3_stricmp(u, name) == 0) return true;
-    for (const QByteArray& u : allowedToo())
-        if (sqlite3_stricmp(u.constData(), name) == 0) return true;
-    return false;
-}
-
-// What SQLite's own statement for an ALTER TABLE ... ADD COLUMN calls: it
-// writes the table's new CREATE text with printf, length and substr.
-bool isAlterFunction(const char* name) {
-    for (const char* u : {"length", "printf", "substr"})
-        if (sqlite3_stricmp(u, name) == 0) return true;
-    return false;
-}
-
-int authorize(void* data, int action, const char*, const char* arg2, const char*, const char*) {
-    auto* state = static_cast<ConnState*>(data);
-    QString refused;
-    if (action == SQLITE_FUNCTION && arg2 && !isUsedFunction(arg2) &&
-        !(state && state->altering && isAlterFunction(arg2)))
-        refused = QStringLiteral("the SQL function %1").arg(QString::fromUtf8(arg2));
-    else if ((action == SQLITE_CREATE_VTABLE || action == SQLITE_DROP_VTABLE) && arg2 &&
-             sqlite3_stricmp(arg2, kStreamModule) != 0)
-        refused = QStringLiteral("the table module %1").arg(QString::fromUtf8(arg2));
-    if (refused.isEmpty()) return SQLITE_OK;
-    if (state) state->refused = refused;
-    return SQLITE_DENY;
-}
-
-// The progress handler is called every so many steps.
-constexpr int kStepsPerCall = 1000;
-
-int countSteps(void* data) {
-    auto* state = static_cast<ConnState*>(data);
-    state->steps += kStepsPerCall;
-    if (state->stepLimit <= 0 || state->steps <= state->stepLimit) return 0;
-    state->overLimit = true;
-    return 1;
-}
-
-// True for what the program makes in a schema: a table or an index as the
-// program makes it, a streamed table of this run. SQLite makes the schema
-// from the CREATE text, whatever the row's type says, so the text decides:
-// a CHECK, a DEFAULT, an index's expression or condition runs as the file
-// says, so only the program's own texts are taken (SchemaText.h).
-bool isOwnObject(const char* sql, qint64 rootPage) {
-    if (!sql) return true; // an index SQLite makes for a key
-    if (std::strncmp(sql, "CREATE VIRTUAL TABLE ", 21) == 0) return isOwnStreamedTable(QByteArray(sql));
-    return rootPage > 0 && isOwnSchemaText(QString::fromUtf8(sql));
-}
-
-// What the CREATE text makes, with the object's name and why it is not the
-// program's: "a view PrdMst, which this program never makes", "a table SPDet
-// made otherwise than this program makes it".
-QString objectNamed(const QString& name, const QString& sql) {
-    QStringList words = sql.simplified().toUpper().split(QLatin1Char(' '));
-    words.removeAll(QStringLiteral("TEMP"));
-    words.removeAll(QStringLiteral("TEMPORARY"));
-    words.removeAll(QStringLiteral("UNIQUE"));
-    const QString kind = words.value(1);
-    const QString never = QStringLiteral(", which this program never makes");
-    if (kind == QLatin1String("VIEW")) return QStringLiteral("a view ") + name + never;
-    if (kind == QLatin1String("TRIGGER")) return QStringLiteral("a trigger ") + name + never;
-    if (kind == QLatin1String("VIRTUAL")) return QStringLiteral("a virtual table ") + name + never;
-    const QString what = kind == QLatin1String("TABLE")   ? QStringLiteral("a table")
-                         : kind == QLatin1String("INDEX") ? QStringLiteral("an index")
-                                                          : QStringLiteral("an object");
-    return what + QLatin1Char(' ') + name + QStringLiteral(" made otherwise than this program makes it");
-}
-
-// Whether `sql` begins with `word` (after blanks).
-bool beginsWith(const QString& sql, QLatin1String word) {
-    qsizetype i = 0;
-    while (i < sql.size() && sql[i].isSpace())
-        ++i;
-    return QStringView(sql).mid(i, word.size()).compare(word, Qt::CaseInsensitive) == 0;
-}
-
-// A CREATE statement run on a file this connection made is the program's
-// own; an ALTER TABLE is prepared (or prepared again while it runs, when the
-// schema changed meanwhile) with SQLite's own functions for it.
-class Preparing {
-public:
-    Preparing(ConnState* state, const QString& sql, bool noteCreated = true) : m_state(state) {
-        if (!m_state) return;
-        if (noteCreated && m_state->made && sql.contains(QLatin1String("CREATE"), Qt::CaseInsensitive))
-            noteOwnSchemaText(sql);
-        m_state->altering = beginsWith(sql, QLatin1String("ALTER"));
-    }
-    ~Preparing() {
-        if (m_state) m_state->altering = false;
-    }
-    Preparing(const Preparing&) = delete;
-    Preparing& operator=(const Preparing&) = delete;
-
-private:
-    ConnState* m_state;
-};
-
-} // namespace
 
 DbError::DbError(int number, QString description, QString source)
     : std::runtime_error(description.toStdString()), m_number(number), m_description(std::move(description)),
@@ -820,69 +352,6 @@ void Connection::fail(int rc, const QString& source) const {
 }
 
 namespace {
-
-// At exit, before the cipher library frees what it holds: every connection
-// still open (the program's own stay open to the end) is closed, and no
-// later call reaches the library.
-void closeConnectionsAtExit() {
-    QMutexLocker lock(&openStatesMutex());
-    for (ConnState* state : std::as_const(openStates())) {
-        if (state->borrowed || !state->db) continue;
-        state->clear();
-        // A read still under way holds its statement: it is finalized here,
-        // and never reached again (g_libraryGone), so that the close frees
-        // the connection rather than leaving it to the statements.
-        while (sqlite3_stmt* st = sqlite3_next_stmt(state->db, nullptr))
-            sqlite3_finalize(st);
-        sqlite3_close_v2(state->db);
-        state->db = nullptr;
-    }
-    g_libraryGone = true;
-}
-
-// Before SQLite starts: a connection's page cache takes pages as it reads
-// them. By default each connection first allocates and touches 20 pages,
-// where the program's files are mostly a few pages each.
-void configureSqliteOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
-        // The cipher library sets its exit handler as SQLite starts; one set
-        // after it runs before it.
-        sqlite3_initialize();
-        std::atexit(closeConnectionsAtExit);
-    });
-}
-
-// Every file of every release of the program is in SQLCipher 3's format
-// (1 KB pages, HMAC-SHA1, PBKDF2-HMAC-SHA1), and new files keep it, so that
-// an earlier release still reads them. A connection's own file takes it
-// after its key; an attached file takes the library's defaults, set so
-// before each ATTACH (under keyingMutex, with the page size).
-constexpr const char* kFileFormat = "PRAGMA cipher_compatibility = 3;";
-constexpr const char* kAttachFormat = "PRAGMA cipher_default_compatibility = 3;";
-
-// The library's guards for files made elsewhere, on every connection: SQL
-// stored in a file (a CHECK, a DEFAULT, an index's expression) runs only
-// functions SQLite marks harmless, and no statement writes the schema table
-// or the file's pages directly.
-bool guardConnection(sqlite3* h) {
-    int trusted = 1, defensive = 0;
-    return sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &trusted) == SQLITE_OK && trusted == 0 &&
-           sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, &defensive) == SQLITE_OK && defensive == 1;
-}
-
-// The cipher library writes nothing of its own to stderr (a wrong key is an
-// error of ours, in our words).
-void quietCipherOnce(sqlite3* h) {
-    static std::once_flag once;
-    std::call_once(once,
-                   [h] { sqlite3_exec(h, "PRAGMA cipher_log_level = NONE;", nullptr, nullptr, nullptr); });
-}
-
-} // namespace
-
-namespace {
 std::atomic<int> g_busyTimeoutMs{kBusyTimeoutMs};
 } // namespace
 
@@ -910,6 +379,8 @@ void Connection::openWith(const QString& path, const Key& key, int flags, bool m
     m_state = std::make_shared<ConnState>();
     m_state->db = h;
     m_state->path = path;
+    m_state->key = key;
+    m_state->flags = flags;
     m_state->made = made;
     {
         QMutexLocker lock(&openStatesMutex());
@@ -929,8 +400,9 @@ void Connection::openWith(const QString& path, const Key& key, int flags, bool m
         const FileLayout layout = layoutOf(path);
         {
             QMutexLocker keying(&keyingMutex());
+            executeScript(QString::fromLatin1(kFileFormat));
             executeScript(QStringLiteral("PRAGMA key = \"") + QString::fromLatin1(key.literal()) +
-                          QStringLiteral("\";") + QString::fromLatin1(kFileFormat));
+                          QStringLiteral("\";"));
             if (layout.pageSize > 0)
                 executeScript(QStringLiteral("PRAGMA cipher_page_size = %1;").arg(layout.pageSize));
         }
@@ -983,43 +455,6 @@ void Connection::openWith(const QString& path, const Key& key, int flags, bool m
         close();
         throw;
     }
-}
-
-namespace {
-
-void requireFile(const QString& path) {
-    const QString why = notAFileReason(path);
-    if (why.isEmpty()) return;
-    if (!QFileInfo(path).isSymLink() && !QFileInfo::exists(path))
-        throw DbError(SQLITE_CANTOPEN, QStringLiteral("The database file %1 does not exist.").arg(path),
-                      path);
-    throw DbError(SQLITE_CANTOPEN,
-                  QStringLiteral("The database file %1 cannot be opened: %2.").arg(path, why), path);
-}
-
-} // namespace
-
-QString notAFileReason(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    struct stat own {};
-    if (::lstat(name.constData(), &own) != 0) return QStringLiteral("it does not exist");
-    QString link;
-    struct stat st = own;
-    if (S_ISLNK(own.st_mode)) {
-        link = QStringLiteral("it is a link to %1, ").arg(QFileInfo(path).symLinkTarget());
-        if (::stat(name.constData(), &st) != 0)
-            return errno == ENOENT  ? link + QStringLiteral("which does not exist")
-                   : errno == ELOOP ? link + QStringLiteral("which leads round a loop of links")
-                                    : link + QStringLiteral("which cannot be reached (%1)")
-                                                 .arg(QString::fromLocal8Bit(std::strerror(errno)));
-    }
-    const QString prefix = link.isEmpty() ? QStringLiteral("it is ") : link;
-    if (S_ISREG(st.st_mode)) return {};
-    if (S_ISDIR(st.st_mode)) return prefix + QStringLiteral("a folder, not a file");
-    if (S_ISFIFO(st.st_mode)) return prefix + QStringLiteral("a named pipe (FIFO), not a file");
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return prefix + QStringLiteral("a device, not a file");
-    if (S_ISSOCK(st.st_mode)) return prefix + QStringLiteral("a socket, not a file");
-    return prefix + QStringLiteral("not a regular file");
 }
 
 void Connection::open(const QString& path, const Key& key, Threads threads) {
@@ -1093,108 +528,31 @@ bool Connection::isDamaged() const {
     return m_state && m_state->damaged;
 }
 
+void Connection::renewIfDamaged() {
+    if (!m_db || !m_state || !m_state->damaged || m_state->borrowed || m_state->inTransaction ||
+        !sqlite3_get_autocommit(m_db))
+        return;
+    reopen();
+}
+
+// The same files, keys and settings on a new handle; on failure (the file
+// gone, its schema damaged) the connection stays as it was.
+void Connection::reopen() {
+    const std::shared_ptr<ConnState> old = m_state;
+    Connection fresh;
+    fresh.openWith(m_path, old->key, old->flags & ~SQLITE_OPEN_CREATE, old->made);
+    for (auto it = old->attached.cbegin(); it != old->attached.cend(); ++it)
+        fresh.attach(it.value(), it.key(), old->attachedKeys.value(it.key()));
+    fresh.limitSteps(old->stepLimit);
+    *this = std::move(fresh);
+}
+
 bool IsReadOnly(const Connection& cn) {
     return cn.handle() && sqlite3_db_readonly(cn.handle(), "main") == 1;
 }
 
 int Connection::cachedStatements() const {
     return m_state ? m_state->idleCount : 0;
-}
-
-void Connection::attach(const QString& path, const QString& schema, const Key& key) {
-    requireFile(path);
-    for (QChar c : schema)
-        if (!c.isLetterOrNumber() && c != QLatin1Char('_'))
-            throw DbError(-1, QStringLiteral("Bad schema name."), schema);
-    if (!m_db)
-        throw DbError(3704, QStringLiteral("Operation is not allowed when the object is closed."), path);
-    // Statements naming the schema would otherwise keep an old meaning.
-    clearCache();
-    const bool wasDamaged = m_state->damaged;
-    const FileLayout layout = layoutOf(path);
-    bool attachedNow = false;
-    QString foreign;
-    m_state->lastMessage.clear();
-    try {
-        {
-            QMutexLocker keying(&keyingMutex());
-            executeScript(QString::fromLatin1(kAttachFormat));
-            int previous = 0;
-            if (layout.pageSize > 0) {
-                const QVariant v = scalar(QStringLiteral("PRAGMA cipher_default_page_size"));
-                previous = v.isNull() ? 1024 : v.toInt();
-                execute(QStringLiteral("PRAGMA cipher_default_page_size = %1").arg(layout.pageSize));
-            }
-            auto restore = qScopeGuard([&] {
-                if (previous > 0)
-                    sqlite3_exec(
-                        m_db,
-                        (QByteArray("PRAGMA cipher_default_page_size = ") + QByteArray::number(previous))
-                            .constData(),
-                        nullptr, nullptr, nullptr);
-            });
-            execute(QStringLiteral("ATTACH DATABASE ? AS %1 KEY \"%2\"")
-                        .arg(schema, QString::fromLatin1(key.literal())),
-                    {path});
-        }
-        attachedNow = true;
-        clearCache(); // the ATTACH text carries the key
-        if (layout.readerCacheKb > 0)
-            execute(QStringLiteral("PRAGMA %1.cache_size = -%2").arg(schema).arg(layout.readerCacheKb));
-        // Reading the attached schema proves its key; what it declares is checked.
-        for (Recordset rs =
-                 query(QStringLiteral("SELECT name, sql, rootpage FROM %1.sqlite_master").arg(schema));
-             !rs.eof() && foreign.isEmpty(); rs.next()) {
-            const QVariant sql = rs.value(1);
-            const QByteArray text = sql.toString().toUtf8();
-            if (!isOwnObject(sql.isNull() ? nullptr : text.constData(), rs.value(2).toLongLong()) &&
-                !isPlantedObject(rs.value(0).toString()))
-                foreign = objectNamed(rs.value(0).toString(), sql.toString());
-        }
-    } catch (const DbError& e) {
-        clearCache();
-        // A wrong key or a foreign file is no damage to this connection.
-        m_state->damaged = wasDamaged;
-        if (attachedNow) {
-            try {
-                detach(schema);
-            } catch (...) {
-            }
-        }
-        if (!attachedNow && e.number() != SQLITE_NOTADB && e.number() != kDamagedFile) throw;
-        // The ATTACH parses the file's schema: a text SQLite cannot take is named by it.
-        if (const QString unreadable = malformedObject(std::exchange(m_state->lastMessage, {}));
-            !unreadable.isEmpty())
-            throw DbError(SQLITE_NOTADB, unreadableObjectText(path, unreadable), path);
-        throw DbError(
-            SQLITE_NOTADB,
-            QStringLiteral("The file %1 is not a database of this program or its key is wrong.").arg(path),
-            path);
-    }
-    if (!foreign.isEmpty()) {
-        clearCache();
-        try {
-            detach(schema);
-        } catch (...) {
-        }
-        throw DbError(SQLITE_NOTADB, foreignObjectText(path, foreign), path);
-    }
-    m_state->attached.insert(schema.toLower(), path);
-    try {
-        m_state->attachedHolds.insert(schema.toLower(), holdForConnection(path));
-    } catch (...) {
-        detach(schema);
-        throw;
-    }
-}
-
-void Connection::detach(const QString& schema) {
-    clearCache();
-    execute(QStringLiteral("DETACH DATABASE ") + schema);
-    if (m_state) {
-        m_state->attached.remove(schema.toLower());
-        releaseForConnection(m_state->attachedHolds.take(schema.toLower()));
-    }
 }
 
 static int bindValue(sqlite3_stmt* st, int n, const QVariant& v) {
@@ -1257,11 +615,9 @@ static void bindAll(sqlite3_stmt* st, const QVariantList& params) {
 Statement::Statement(Connection& cn, const QString& sql) : m_cn(cn), m_sql(sql) {
     if (!cn.m_db)
         throw DbError(3704, QStringLiteral("Operation is not allowed when the object is closed."), sql);
+    cn.renewIfDamaged();
     if (cn.m_state->damaged)
-        throw DbError(
-            kDamagedFile,
-            QStringLiteral("The database file %1 is damaged; no changes can be saved to it.").arg(cn.m_path),
-            cn.m_path);
+        throw DbError(kDamagedFile, damagedChangeText(cn.m_state->files()), cn.m_state->files());
     cn.m_state->startStatement();
     const QByteArray text = sql.toUtf8();
     const Preparing preparing(cn.m_state.get(), sql);
@@ -1308,6 +664,9 @@ void Statement::bindNull(int n) {
 }
 
 void Statement::run() {
+    // Prepared on a handle given up since for a damaged page.
+    if (!m_cn.m_db || sqlite3_db_handle(m_st) != m_cn.m_db)
+        throw DbError(kDamagedFile, damagedChangeText(m_cn.m_path), m_cn.m_path);
     m_cn.m_state->startStatement();
     const auto started = WaitClock::now();
     int rc;
@@ -1325,6 +684,7 @@ void Statement::run() {
 sqlite3_stmt* Connection::prepare(const QString& sql, const QVariantList& params) {
     if (!m_db)
         throw DbError(3704, QStringLiteral("Operation is not allowed when the object is closed."), sql);
+    renewIfDamaged();
     m_state->startStatement();
     // A cached statement in use by an open recordset is not idle, so a
     // second recordset of the same text gets a fresh one.
@@ -1353,10 +713,7 @@ sqlite3_stmt* Connection::prepare(const QString& sql, const QVariantList& params
     }
     if (m_state->damaged && !sqlite3_stmt_readonly(st)) {
         release(st);
-        throw DbError(
-            kDamagedFile,
-            QStringLiteral("The database file %1 is damaged; no changes can be saved to it.").arg(m_path),
-            m_path);
+        throw DbError(kDamagedFile, damagedChangeText(m_state->files()), m_state->files());
     }
     try {
         bindAll(st, params);
@@ -1395,11 +752,9 @@ int Connection::execute(const QString& sql, const QVariantList& params) {
 void Connection::executeScript(const QString& sql) {
     if (!m_db)
         throw DbError(3704, QStringLiteral("Operation is not allowed when the object is closed."), sql);
+    renewIfDamaged();
     if (m_state && m_state->damaged)
-        throw DbError(
-            kDamagedFile,
-            QStringLiteral("The database file %1 is damaged; no changes can be saved to it.").arg(m_path),
-            m_path);
+        throw DbError(kDamagedFile, damagedChangeText(m_state->files()), m_state->files());
     if (m_state) m_state->startStatement();
     char* err = nullptr;
     int rc;
@@ -1447,40 +802,6 @@ bool Connection::hasTable(const QString& name) {
         {name});
 }
 
-void allowSchemaObjects(const QStringList& names) {
-    QMutexLocker lock(&plantedObjectsMutex());
-    for (const QString& n : names)
-        plantedObjects().insert(n.toLower());
-}
-
-void allowSqlFunctions(const QStringList& names) {
-    for (const QString& n : names)
-        allowedToo().push_back(n.toUtf8());
-}
-
-void allowPlainSqlFunctions() {
-    static const char* const plain[] = {
-        // core scalar functions
-        "abs", "changes", "char", "coalesce", "concat", "concat_ws", "format", "glob", "hex", "ifnull", "iif",
-        "instr", "last_insert_rowid", "length", "like", "likelihood", "likely", "lower", "ltrim", "max",
-        "min", "nullif", "octet_length", "printf", "quote", "random", "randomblob", "replace", "round",
-        "rtrim", "sign", "soundex", "sqlite_compileoption_get", "sqlite_compileoption_used",
-        "sqlite_source_id", "sqlite_version", "substr", "substring", "total_changes", "trim", "typeof",
-        "unhex", "unicode", "unlikely", "upper", "zeroblob",
-        // aggregate functions
-        "avg", "count", "group_concat", "string_agg", "sum", "total",
-        // date and time functions
-        "date", "time", "datetime", "julianday", "unixepoch", "strftime", "timediff",
-        // math functions
-        "acos", "acosh", "asin", "asinh", "atan", "atan2", "atanh", "ceil", "ceiling", "cos", "cosh",
-        "degrees", "exp", "floor", "ln", "log", "log10", "log2", "mod", "pi", "pow", "power", "radians",
-        "sin", "sinh", "sqrt", "tan", "tanh", "trunc"};
-    QStringList names;
-    for (const char* name : plain)
-        names << QString::fromLatin1(name);
-    allowSqlFunctions(names);
-}
-
 void Connection::limitSteps(qint64 steps) {
     if (!m_db || !m_state) return;
     m_state->stepLimit = steps;
@@ -1519,11 +840,21 @@ qint64 Connection::lastInsertId() const {
 
 void Connection::begin() {
     execute(QStringLiteral("BEGIN IMMEDIATE"));
+    m_state->inTransaction = true;
 }
 void Connection::commit() {
+    // Nothing of a transaction that met a damaged page is kept.
+    if (isDamaged()) throw DbError(kDamagedFile, damagedChangeText(m_state->files()), m_state->files());
     execute(QStringLiteral("COMMIT"));
+    m_state->inTransaction = false;
 }
 void Connection::rollback() {
+    if (m_state) m_state->inTransaction = false;
+    // Closing the connection that met a damaged page undoes its transaction.
+    if (isDamaged() && !m_state->borrowed) {
+        reopen();
+        return;
+    }
     if (inTransaction()) execute(QStringLiteral("ROLLBACK"));
 }
 bool Connection::inTransaction() const {

@@ -189,7 +189,11 @@ public:
     // DbError naming the file: the reads of a file made elsewhere end even
     // where the file is built to keep its reader going for ever.
     void limitSteps(qint64 steps);
-    // True after a damaged-file error on this connection; writes are refused.
+    // True after a damaged-file error on this connection until its next
+    // statement outside a transaction, which opens its files again (the
+    // cipher library reads nothing more through a connection that met a
+    // damaged page): reads of sound pages and saves then go through. In the
+    // transaction that met it, writes and the commit are refused.
     bool isDamaged() const;
     // Prepared statements kept for reuse (idle ones only).
     int cachedStatements() const;
@@ -210,6 +214,9 @@ private:
     void clearCache();
     [[noreturn]] void fail(int rc, const QString& source) const;
     void openWith(const QString& path, const Key& key, int flags, bool made = false);
+    // Opens the files again after a damaged page, when no transaction is open.
+    void renewIfDamaged();
+    void reopen();
 
     sqlite3* m_db = nullptr;
     QString m_path;

@@ -12,6 +12,12 @@ ErrorKind kindOf(const DbError& e) {
     auto says = [&text](const char* words) {
         return text.contains(QLatin1String(words), Qt::CaseInsensitive);
     };
+    // SQLite's busy (5) and locked (6), extended numbers included; a password
+    // change holding the file is waited for as they are, but is said as itself.
+    const int primary = e.number() & 0xff;
+    if (e.number() > 0 && e.number() != kHeldForNewPassword &&
+        (primary == SQLITE_BUSY || primary == SQLITE_LOCKED))
+        return ErrorKind::Busy;
     switch (e.number()) {
     case kNoKeyLeft:
         return ErrorKind::NoKeyLeft;

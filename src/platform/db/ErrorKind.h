@@ -25,6 +25,7 @@ constexpr int kHeldForNewPassword = 5 | (64 << 8);
 
 enum class ErrorKind {
     Other,
+    Busy,      // another connection kept the file past the wait (SQLite's busy and locked numbers)
     DiskFull,  // the disk has no room for the write
     SizeLimit, // the file may grow no further (a size limit of the system or of the file)
     ReadOnly,  // the file or its folder cannot be written (no journal can be made)
@@ -36,6 +37,8 @@ enum class ErrorKind {
     Rekeying,  // a password change holds the file
 };
 
+// The one reading of a database error: the clerk's words (ClerkText) and
+// the busy box (BusyError.h) both take it from here.
 ErrorKind kindOf(const DbError& e);
 
 } // namespace db

@@ -1,5 +1,7 @@
 #include "platform/db/FileKey.h"
 
+#include "platform/db/TestSwitches.h"
+
 #include <argon2.h>
 #include <sodium.h>
 
@@ -31,21 +33,6 @@ size_t mappedSize(size_t bytes) {
     return (bytes + kHugePage - 1) & ~(kHugePage - 1);
 }
 
-bool& largePageFails() {
-    static bool fails = false;
-    return fails;
-}
-
-int& largePagesOverride() {
-    static int offered = -1;
-    return offered;
-}
-
-int& grantOverride() {
-    static int pages = -1;
-    return pages;
-}
-
 // Set while the default derivation tries libargon2 first: its work area must
 // come on large pages, or it is given back unused.
 thread_local bool t_largePagesRequired = false;
@@ -65,15 +52,17 @@ qint64 residentBytes(void* area, size_t bytes) {
 // Whether the work area's 2 MiB number `index`, just touched, came as one
 // large page.
 bool largePageGranted(uint8_t* area, size_t index) {
-    if (grantOverride() >= 0) return index < size_t(grantOverride());
-    return residentBytes(area + index * kHugePage, kHugePage) >= qint64(kHugePage);
+    qint64 resident = residentBytes(area + index * kHugePage, kHugePage);
+    if (const TestSwitches* switches = testSwitches()) resident = switches->residentBytes(index, resident);
+    return resident >= qint64(kHugePage);
 }
 
 // The working memory from a 2 MiB boundary, on 2 MiB pages where granted.
 // The library takes a null pointer as the failure.
 int mapWorkMemory(uint8_t** memory, size_t bytes) {
     *memory = nullptr;
-    if (largePageFails()) return ARGON2_MEMORY_ALLOCATION_ERROR;
+    if (const TestSwitches* switches = testSwitches(); switches && switches->failsLargePageKey())
+        return ARGON2_MEMORY_ALLOCATION_ERROR;
     const size_t kept = mappedSize(bytes);
     const size_t span = kept + kHugePage;
     void* p = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -135,14 +124,10 @@ bool deriveWithArgon2(unsigned char* out, const QByteArray& password) {
     return rc == ARGON2_OK;
 }
 
-bool& sodiumFails() {
-    static bool fails = false;
-    return fails;
-}
-
 // libsodium on memory it maps and wipes itself.
 bool deriveWithSodium(unsigned char* out, const QByteArray& password) {
-    return !sodiumFails() && sodium_init() >= 0 &&
+    const TestSwitches* switches = testSwitches();
+    return !(switches && switches->failsSodiumKey()) && sodium_init() >= 0 &&
            crypto_pwhash(out, kKeyBytes, password.constData(),
                          static_cast<unsigned long long>(password.size()), kSalt, kPasses, kMemoryBytes,
                          crypto_pwhash_ALG_ARGON2ID13) == 0;
@@ -154,33 +139,17 @@ void watchKeyWorkArea(std::function<void(const unsigned char* area, std::size_t 
     workAreaWatch() = std::move(watch);
 }
 
-void failSodiumKeyForTests(bool on) {
-    sodiumFails() = on;
-}
-
-void failLargePageKeyForTests(bool on) {
-    largePageFails() = on;
-}
-
-void offerLargePagesForTests(int offered) {
-    largePagesOverride() = offered;
-}
-
-void grantLargePagesForTests(int pages) {
-    grantOverride() = pages;
-}
-
 bool largePagesOffered(QByteArrayView setting) {
     return setting.contains("[always]") || setting.contains("[madvise]");
 }
 
 bool largePagesOffered() {
-    if (largePagesOverride() >= 0) return largePagesOverride() == 1;
     static const bool offered = [] {
         QFile f(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
         return f.open(QIODevice::ReadOnly) && largePagesOffered(f.readAll());
     }();
-    return offered;
+    const TestSwitches* switches = testSwitches();
+    return switches ? switches->largePagesOffered(offered) : offered;
 }
 
 QByteArray deriveFileKey(const QByteArray& password, KeyMemory memory) {

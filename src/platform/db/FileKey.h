@@ -36,17 +36,4 @@ QByteArray deriveFileKey(const QByteArray& password, KeyMemory memory = KeyMemor
 // before it is given back; an empty function stops it. For tests.
 void watchKeyWorkArea(std::function<void(const unsigned char* area, std::size_t bytes)> watch);
 
-// While on, libsodium's derivation fails as it does out of memory. For tests
-// of the fallback.
-void failSodiumKeyForTests(bool on);
-// While on, libargon2's work memory cannot be mapped. For tests of the fallback.
-void failLargePageKeyForTests(bool on);
-// Makes largePagesOffered() answer `offered` (1 yes, 0 no); -1 reads the
-// machine again. For tests of the default order.
-void offerLargePagesForTests(int offered);
-// Makes the default derivation find the first `pages` 2 MiB of its work
-// area (8 MiB) on large pages and the rest on small ones; -1 reads what the
-// machine granted. For tests of the default order.
-void grantLargePagesForTests(int pages);
-
 } // namespace db

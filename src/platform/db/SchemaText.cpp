@@ -9,8 +9,24 @@ namespace db {
 
 namespace {
 
+// As SQLite reads SQL: only these ASCII characters are blanks, and every
+// character beyond ASCII belongs to a name (a no-break space too).
+bool isBlank(QChar c) {
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r';
+}
+
 bool isWordChar(QChar c) {
-    return c.isLetterOrNumber() || c == u'_' || c == u'$';
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_' ||
+           u == u'$' || u >= 0x80;
+}
+
+// SQLite folds the letter case of ASCII letters only (in keywords, names
+// and collation names): any other letter stays as it is.
+QString foldAscii(QString text) {
+    for (QChar& c : text)
+        if (c.unicode() >= u'A' && c.unicode() <= u'Z') c = QChar(char16_t(c.unicode() + (u'a' - u'A')));
+    return text;
 }
 
 // The tokens of SQL text, comments and blanks left out; a quoted text or
@@ -21,7 +37,7 @@ QStringList tokens(const QString& sql) {
     qsizetype i = 0;
     while (i < n) {
         const QChar c = sql[i];
-        if (c.isSpace()) {
+        if (isBlank(c)) {
             ++i;
         } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
             const qsizetype end = sql.indexOf(u'\n', i);
@@ -60,7 +76,7 @@ QStringList tokens(const QString& sql) {
 }
 
 bool is(const QStringList& words, qsizetype at, const char* word) {
-    return at < words.size() && words[at].compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    return at < words.size() && foldAscii(words[at]) == foldAscii(QString::fromLatin1(word));
 }
 
 // The statement's tokens as SQLite keeps its text, or nothing for any
@@ -73,7 +89,7 @@ QString formOf(QStringList words) {
     ++at;
     if (is(words, at, "IF") && is(words, at + 1, "NOT") && is(words, at + 2, "EXISTS")) words.remove(at, 3);
     if (at + 1 < words.size() && words[at + 1] == QLatin1String(".")) words.remove(at, 2);
-    return words.join(u' ').toCaseFolded();
+    return foldAscii(words.join(u' '));
 }
 
 QStringList formsOf(const QString& script) {

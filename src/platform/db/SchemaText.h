@@ -8,9 +8,9 @@
 namespace db {
 
 // A CREATE statement as it is compared: its words, names, numbers, quoted
-// texts and signs one blank apart, its comments left out and its letter case
-// folded; "IF NOT EXISTS" and a schema named before the object are left out,
-// as SQLite leaves them out of the text it keeps in sqlite_master.
+// texts and signs one blank apart, its comments left out and the case of its
+// ASCII letters folded (blanks and letter case as SQLite reads them); "IF NOT EXISTS" and a schema named
+// before the object are left out, as SQLite leaves them out of the text it keeps in sqlite_master.
 QString schemaForm(const QString& sql);
 
 // The CREATE TABLE and CREATE INDEX statements of a script, in schemaForm.

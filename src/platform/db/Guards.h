@@ -1,0 +1,61 @@
+#pragma once
+// The guards every connection runs under: the authorizer (the SQL functions
+// and table modules a statement may use), the step limit, the library's own
+// settings, and the check of what a file's schema holds. Only for the files
+// of platform/db.
+
+#include "platform/db/ConnState.h"
+#include "platform/db/SchemaText.h"
+
+namespace db {
+
+int authorize(void* data, int action, const char*, const char* arg2, const char*, const char*);
+
+// The progress handler is called every so many steps.
+constexpr int kStepsPerCall = 1000;
+int countSteps(void* data);
+
+// Names of schema objects a test plants in a file (a trigger that makes a
+// write fail), taken as the program's own (TestSwitches.h).
+bool isPlantedObject(const QString& name);
+
+// True for what the program makes in a schema: a table or an index as the
+// program makes it, a streamed table of this run (see Guards.cpp).
+bool isOwnObject(const char* sql, qint64 rootPage);
+
+// What the CREATE text makes, with the object's name and why it is not the
+// program's: "a view PrdMst, which this program never makes", "a table SPDet
+// made otherwise than this program makes it".
+QString objectNamed(const QString& name, const QString& sql);
+
+// Whether `sql` begins with `word` (after blanks).
+bool beginsWith(const QString& sql, QLatin1String word);
+
+// A CREATE statement run on a file this connection made is the program's
+// own; an ALTER TABLE is prepared (or prepared again while it runs, when the
+// schema changed meanwhile) with SQLite's own functions for it.
+class Preparing {
+public:
+    Preparing(ConnState* state, const QString& sql, bool noteCreated = true) : m_state(state) {
+        if (!m_state) return;
+        if (noteCreated && m_state->made && sql.contains(QLatin1String("CREATE"), Qt::CaseInsensitive))
+            noteOwnSchemaText(sql);
+        m_state->altering = beginsWith(sql, QLatin1String("ALTER"));
+    }
+    ~Preparing() {
+        if (m_state) m_state->altering = false;
+    }
+    Preparing(const Preparing&) = delete;
+    Preparing& operator=(const Preparing&) = delete;
+
+private:
+    ConnState* m_state;
+};
+
+// The library's guards for files made elsewhere, on every connection (see Guards.cpp).
+bool guardConnection(sqlite3* h);
+
+// The cipher library writes nothing of its own to stderr.
+void quietCipherOnce(sqlite3* h);
+
+} // namespace db
