@@ -1,11 +1,19 @@
 #pragma once
-// What the window tests share: a control found by its name, an open list
-// closed, and one step of a window's set-up done by the keys a clerk presses.
+// What the window tests share: every entry and report window registered, a
+// control found by its name, an open list closed, and one step of a window's
+// set-up done by the keys a clerk presses.
 
+#include "Fixture.h"
 #include "Keys.h"
 
+#include "company/VLChkRgt.h"
 #include "docservices/DocWindow.h"
+#include "invoices/Register.h"
+#include "orders/Register.h"
 #include "platform/ui/FlexGrid.h"
+#include "reports/Register.h"
+#include "requisitions/Register.h"
+#include "sales/Register.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -16,6 +24,17 @@
 #include <optional>
 
 namespace testsupport {
+
+// The windows a clerk opens from the menus (and the sales windows), each
+// registered by name; the edit/delete password prompt answers the sample's.
+inline void registerEntryAndReportWindows() {
+    orders::registerWindows();
+    invoices::registerWindows();
+    requisitions::registerWindows();
+    sales::registerWindows();
+    reports::registerWindows();
+    VLChkRgt::setEdtDelPassPrompt([] { return kSampleEdtDelPass; });
+}
 
 template <typename T> T* childOf(QWidget* w, const QString& name) {
     for (T* c : w->findChildren<T*>())

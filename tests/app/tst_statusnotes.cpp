@@ -81,12 +81,7 @@ private:
 
 void TestStatusNotes::init() {
     m_session = std::make_unique<SampleSession>(QDate(2026, 5, 6));
-    orders::registerWindows();
-    invoices::registerWindows();
-    requisitions::registerWindows();
-    sales::registerWindows();
-    reports::registerWindows();
-    VLChkRgt::setEdtDelPassPrompt([] { return kSampleEdtDelPass; });
+    registerEntryAndReportWindows();
     m_frame = std::make_unique<MDIPur>();
     m_frame->setPanelText(1, Globals::strCompName);
     m_frame->setPanelText(2, QStringLiteral("01-Apr-2026 - 31-Mar-2027"));

@@ -128,12 +128,7 @@ private:
 
 void TestTypedEntry::init() {
     m_session = std::make_unique<SampleSession>(QDate(2026, 5, 6));
-    orders::registerWindows();
-    invoices::registerWindows();
-    requisitions::registerWindows();
-    sales::registerWindows();
-    reports::registerWindows();
-    VLChkRgt::setEdtDelPassPrompt([] { return kSampleEdtDelPass; });
+    registerEntryAndReportWindows();
 }
 
 void TestTypedEntry::cleanup() {
