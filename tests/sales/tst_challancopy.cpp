@@ -161,16 +161,7 @@ private Q_SLOTS:
                  QStringList({QStringLiteral("1:9 2@150.00 u1 p3"), QStringLiteral("2:14 5@3.00 u0 p0"),
                               QStringLiteral("3:9 10@100.00 u0 p0"), QStringLiteral("4:14 7@4.00 u1 p0")}));
 
-        ChallanSaveRequest req;
-        req.doc.header.docPref = QStringLiteral("DC/");
-        req.doc.header.docNo = 6;
-        req.doc.header.docDate = QDate(2026, 5, 4);
-        req.doc.header.actId = 32;
-        req.doc.header.custId = 32;
-        req.doc.lines = c.lines;
-        const ChallanContext ctx{1, 2, 1, 0, QString(), QStringLiteral("1")};
-        const ChallanSaveResult r =
-            SaveChallan(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, ctx, req);
+        const ChallanSaveResult r = saveCopied(c, 6);
         QVERIFY2(r.ok, qPrintable(r.message));
         QCOMPARE(Globals::cnYear
                      .scalar(QStringLiteral("SELECT group_concat(PrdId || ':' || Qty, ' ') FROM "
@@ -282,16 +273,8 @@ private Q_SLOTS:
     void copySavesAsADirectChallan() {
         const CopiedChallan c = CopyChallan(request(QStringLiteral("DC12")));
         QCOMPARE(c.status, CopiedChallan::Copied);
-        ChallanSaveRequest req;
-        req.doc.header.docPref = QStringLiteral("DC/");
-        req.doc.header.docNo = 5;
-        req.doc.header.docDate = QDate(2026, 5, 4);
-        req.doc.header.actId = 32;
-        req.doc.header.custId = 32;
-        req.doc.lines = c.lines;
-        const ChallanContext ctx{1, 2, 1, 0, QString(), QStringLiteral("1")};
-        const ChallanSaveResult r =
-            SaveChallan(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, ctx, req);
+        const ChallanSaveResult r = saveCopied(c, 5);
+        const ChallanContext ctx = copyContext();
         QVERIFY2(r.ok, qPrintable(r.message));
         const std::optional<StoredChallan> s = LoadChallan(Globals::cnYear, Globals::cnMaster, ctx, r.spId);
         QVERIFY(s);
@@ -306,6 +289,20 @@ private Q_SLOTS:
     }
 
 private:
+    static ChallanContext copyContext() { return {1, 2, 1, 0, QString(), QStringLiteral("1")}; }
+
+    // The copied lines saved as challan DC/`docNo` of the current company.
+    static ChallanSaveResult saveCopied(const CopiedChallan& c, qint64 docNo) {
+        ChallanSaveRequest req;
+        req.doc.header.docPref = QStringLiteral("DC/");
+        req.doc.header.docNo = docNo;
+        req.doc.header.docDate = QDate(2026, 5, 4);
+        req.doc.header.actId = 32;
+        req.doc.header.custId = 32;
+        req.doc.lines = c.lines;
+        return SaveChallan(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, copyContext(), req);
+    }
+
     CopyRequest request(const QString& dcNo) const {
         CopyRequest r;
         r.folder = Paths::programFolder();
