@@ -9,6 +9,7 @@
 #include "platform/db/Db.h"
 #include "platform/db/ErrorKind.h"
 #include "platform/db/FileHold.h"
+#include "platform/db/Values.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -361,6 +362,45 @@ private Q_SLOTS:
         // A file a password change holds is waited for as a busy one, said apart.
         QCOMPARE(waitedFor, kind.startsWith(QLatin1String("busy")) || kind == QLatin1String("new password"));
         QCOMPARE(fault, kind == QLatin1String("fault"));
+    }
+
+    // The one reading of an error's number (and SQLite's message where one
+    // number covers several causes) that the words and the busy box share.
+    void oneReadingOfEachError_data() {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("busy");
+        using K = db::ErrorKind;
+        const auto row = [](const char* name, int number, const char* text, K kind, bool busy) {
+            QTest::newRow(name) << number << QString::fromLatin1(text) << int(kind) << busy;
+        };
+        row("busy", 5, "database is locked", K::Busy, true);
+        row("locked within the connection", 6, "database table is locked", K::Busy, true);
+        row("busy, extended (recovery)", 5 | (1 << 8), "database is locked", K::Busy, true);
+        row("locked, extended (shared cache)", 6 | (1 << 8), "database table is locked", K::Busy, true);
+        row("held for a new password", db::kHeldForNewPassword, "held", K::Rekeying, true);
+        row("open elsewhere", db::kOpenElsewhere, "open", K::InUse, false);
+        row("damaged", db::kDamagedFile, "database disk image is malformed", K::Damaged, false);
+        row("disk full", 13, "database or disk is full", K::DiskFull, false);
+        row("full for another reason", 13, "insertion failed", K::Other, false);
+        row("read-only", 8, "attempt to write a readonly database", K::ReadOnly, false);
+        row("no journal beside the file", 14, "unable to open database file", K::ReadOnly, false);
+        row("unique key used", 19, "UNIQUE constraint failed: T.A", K::Duplicate, false);
+        row("another constraint", 19, "NOT NULL constraint failed: T.A", K::Other, false);
+        row("no key left", db::kNoKeyLeft, "no key", K::NoKeyLeft, false);
+        row("not of its kind", db::kBadValue, "type", K::BadValue, false);
+        row("size limit", db::kSizeLimit, "too big", K::SizeLimit, false);
+        row("no such table", 1, "no such table: T", K::Other, false);
+    }
+    void oneReadingOfEachError() {
+        QFETCH(int, number);
+        QFETCH(QString, text);
+        QFETCH(int, kind);
+        QFETCH(bool, busy);
+        const DbError e(number, text);
+        QCOMPARE(int(db::kindOf(e)), kind);
+        QCOMPARE(db::IsBusy(e), busy);
     }
 
     // An exception that is no database error carries the program's own words.
