@@ -34,6 +34,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTimer>
@@ -2630,6 +2631,77 @@ private Q_SLOTS:
         settle();
         QCOMPARE(f.cancels, 1);
         QCOMPARE(p->date(), QDate(2026, 7, 1));
+    }
+
+    // The status panel's note that a figure names no date goes once the
+    // figure is mended or given up; a note on a key left out, and a note
+    // another control wrote since, stay their time.
+    void datePickerNoteGoesWithTheFault_data() {
+        QTest::addColumn<QString>("steps"); // keys typed; Enter, Up; "said": a note is shown now;
+                                            // "other": another control's note; "show": the window's date
+        QTest::addColumn<QString>("note");  // what the panel then shows (a part of it), empty for none
+        QTest::addColumn<QString>("shown"); // what the box then shows
+        QTest::newRow("month 13, the month again") << "15 13 said Enter 12"
+                                                   << ""
+                                                   << "15-12-2026";
+        QTest::newRow("month 13, another month refused") << "15 13 said Enter 14"
+                                                         << "there is no month 14"
+                                                         << "15-14-2026";
+        QTest::newRow("Up on the 31st of June, the month again") << "31-06-2026 Up said Enter 07"
+                                                                 << ""
+                                                                 << "31-07-2026";
+        QTest::newRow("month 13, the window shows another date") << "15 13 said Enter show"
+                                                                 << ""
+                                                                 << "01-07-2026";
+        QTest::newRow("a letter left out, then a date") << "x said 03-06-2026"
+                                                        << "cannot be part of a date"
+                                                        << "03-06-2026";
+        QTest::newRow("month 13, another control's note since") << "15 13 said Enter other 12"
+                                                                << "A note of another control."
+                                                                << "15-12-2026";
+    }
+    void datePickerNoteGoesWithTheFault() {
+        QFETCH(QString, steps);
+        QFETCH(QString, note);
+        QFETCH(QString, shown);
+        QMainWindow frame;
+        auto* central = new QWidget;
+        auto* layout = new QVBoxLayout(central);
+        auto* p = new ui::DatePicker(QStringLiteral("dd-MM-yyyy"));
+        auto* after = new QLineEdit;
+        layout->addWidget(p);
+        layout->addWidget(after);
+        frame.setCentralWidget(central);
+        QStatusBar* bar = frame.statusBar();
+        testsupport::Prompts prompts;
+        prompts.answerAll(ui::mb::OK);
+        p->setDate(QDate(2026, 12, 18));
+        QVERIFY(showActive(&frame));
+        p->setFocus(Qt::TabFocusReason);
+        settle();
+        for (const QString& k : steps.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (k == QLatin1String("said")) {
+                QVERIFY2(!bar->currentMessage().isEmpty(), qPrintable(steps));
+            } else if (k == QLatin1String("Enter")) {
+                QTest::keyClick(p, Qt::Key_Return);
+                settle();
+                QVERIFY2(prompts.count() == 1, qPrintable(prompts.lastText()));
+            } else if (k == QLatin1String("Up")) {
+                QTest::keyClick(p, Qt::Key_Up);
+            } else if (k == QLatin1String("other")) {
+                ui::statusNote(after, QStringLiteral("A note of another control."));
+            } else if (k == QLatin1String("show")) {
+                p->showDate(QDate(2026, 7, 1));
+            } else {
+                QTest::keyClicks(p, k);
+            }
+        }
+        settle();
+        QCOMPARE(p->findChild<QLineEdit*>()->text(), shown);
+        if (note.isEmpty())
+            QCOMPARE(bar->currentMessage(), QString());
+        else
+            QVERIFY2(bar->currentMessage().contains(note), qPrintable(bar->currentMessage()));
     }
 
     // Esc from the calendar of a box that shows no stored date: the box

@@ -143,6 +143,9 @@ void DatePicker::render() {
     } else {
         e->setCursorPosition(0);
     }
+    // The figure the note refused is mended or given up: the note goes.
+    if (!m_figureNote.isEmpty() && m_box.check().outcome != DateBoxModel::Outcome::Refused)
+        withdrawStatusNote(this, std::exchange(m_figureNote, QString()));
 }
 
 void DatePicker::sync() {
@@ -508,7 +511,13 @@ bool DatePicker::event(QEvent* event) {
 
 void DatePicker::typeKey(QChar key) {
     const QString note = m_box.type(key);
-    if (!note.isEmpty()) statusNote(this, note);
+    if (!note.isEmpty()) {
+        statusNote(this, note);
+        // A note on the figure, not on a key left out, holds while the figure is refused.
+        if (const DateBoxModel::Result r = m_box.check();
+            r.outcome == DateBoxModel::Outcome::Refused && r.message == note)
+            m_figureNote = note;
+    }
     follow();
 }
 
@@ -538,6 +547,7 @@ void DatePicker::stepBy(int steps) {
     const DateBoxModel::Result r = m_box.step(steps);
     if (r.outcome == DateBoxModel::Outcome::Refused) {
         statusNote(this, r.message);
+        m_figureNote = r.message;
         return;
     }
     m_none = false;

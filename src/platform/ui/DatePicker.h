@@ -139,6 +139,7 @@ private:
     bool m_standIn = false;       // begun on a date shown for none, and no date taken since
     bool m_forwarding = false;    // a key passed on to the calendar's day table
     QString m_said;               // the refusal last said, while its figure stands
+    QString m_figureNote;         // the status note that the figure typed names no date
 };
 
 } // namespace ui

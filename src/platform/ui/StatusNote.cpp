@@ -13,17 +13,29 @@ namespace ui {
 namespace {
 QString g_lastNote;
 constexpr int NoteMs = 10000;
-} // namespace
 
-void statusNote(const QWidget* from, const QString& text) {
-    g_lastNote = text;
+// The main window that holds `from`, else the program's.
+QMainWindow* mainWindowOf(const QWidget* from) {
     QMainWindow* main = nullptr;
     for (const QWidget* w = from; w && !main; w = w->parentWidget())
         main = qobject_cast<QMainWindow*>(const_cast<QWidget*>(w));
     if (!main)
         for (QWidget* w : QApplication::topLevelWidgets())
             if ((main = qobject_cast<QMainWindow*>(w))) break;
-    if (main) main->statusBar()->showMessage(text, NoteMs);
+    return main;
+}
+
+} // namespace
+
+void statusNote(const QWidget* from, const QString& text) {
+    g_lastNote = text;
+    if (QMainWindow* main = mainWindowOf(from)) main->statusBar()->showMessage(text, NoteMs);
+}
+
+void withdrawStatusNote(const QWidget* from, const QString& text) {
+    if (text.isEmpty()) return;
+    if (QMainWindow* main = mainWindowOf(from); main && main->statusBar()->currentMessage() == text)
+        main->statusBar()->clearMessage();
 }
 
 QString lastStatusNote() {

@@ -13,6 +13,9 @@ namespace ui {
 // Says `text` in the status panel of the main window that holds `from` (the
 // program's main window when `from` has none). The last note is kept for tests.
 void statusNote(const QWidget* from, const QString& text);
+// Takes `text` away from that panel when it is still the note shown, once
+// what it said no longer holds; another note shown since stays.
+void withdrawStatusNote(const QWidget* from, const QString& text);
 QString lastStatusNote();
 
 // The panel that shows the notes: a note too long for one line is wrapped
