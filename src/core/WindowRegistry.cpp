@@ -26,6 +26,11 @@ void add(const QString& name, Kind kind, HandOverFactory factory) {
 bool has(const QString& name) {
     return entries().contains(name);
 }
+QStringList names() {
+    QStringList all = entries().keys();
+    all.sort();
+    return all;
+}
 Kind kindOf(const QString& name) {
     return entries().value(name, {Kind::Child, {}}).kind;
 }

@@ -6,6 +6,7 @@
 #include "core/HandOver.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -25,6 +26,8 @@ using HandOverFactory = std::function<QWidget*(const DocHandOver&)>;
 void add(const QString& name, Kind kind, Factory factory);
 void add(const QString& name, Kind kind, HandOverFactory factory);
 bool has(const QString& name);
+// Every name registered, sorted.
+QStringList names();
 Kind kindOf(const QString& name);
 // Creates a new instance; nullptr when the name is not registered.
 QWidget* create(const QString& name);

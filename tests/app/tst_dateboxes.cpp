@@ -12,10 +12,13 @@
 #include "StoredBills.h"
 #include "WindowSteps.h"
 
+#include "company/Register.h"
 #include "company/VLChkRgt.h"
 #include "core/Globals.h"
+#include "core/Register.h"
 #include "core/WindowRegistry.h"
 #include "docservices/DocWindow.h"
+#include "docservices/Register.h"
 #include "invoices/Register.h"
 #include "orders/Register.h"
 #include "platform/db/Db.h"
@@ -26,6 +29,7 @@
 #include "reports/Register.h"
 #include "requisitions/Register.h"
 #include "sales/Register.h"
+#include "utilities/Register.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -346,6 +350,7 @@ private Q_SLOTS:
     void editedDocumentKeepsTheDatesTyped();
     void refusedPartTypedAgainIsStored_data();
     void refusedPartTypedAgainIsStored();
+    void everyWindowWithADateBoxIsGoneThrough();
 
 private:
     bool open(const QString& window);
@@ -1149,6 +1154,44 @@ void TestDateBoxes::refusedPartTypedAgainIsStored() {
     settle();
     QVERIFY2(holds(d->date()), qPrintable(d->date().toString(Qt::ISODate)));
     QCOMPARE(shownText(d), QLocale::c().toString(d->date(), format));
+}
+
+// The windows the rows above go through are every window of the program
+// that shows a date box: each registered window is opened, and one holding
+// a date box outside a grid must be among them.
+void TestDateBoxes::everyWindowWithADateBoxIsGoneThrough() {
+    core::registerWindows();
+    company::registerWindows();
+    docservices::registerWindows();
+    utilities::registerWindows();
+    Prompts prompts;
+    prompts.answerAll(ui::mb::No);
+    // The company window's period box takes keys only while the first
+    // company is made: the company tests go through it so.
+    QStringList listed{QStringLiteral("frmCompInfo")};
+    for (const auto& [window, steps] : windowsWithDateBoxes())
+        listed << window;
+    QStringList opened, missing;
+    for (const QString& name : WindowRegistry::names()) {
+        QPointer<QWidget> w = WindowRegistry::create(name);
+        if (!w) continue;
+        showActive(w);
+        opened << name;
+        const QList<ui::DatePicker*> all = w->findChildren<ui::DatePicker*>();
+        const bool hasBox = std::any_of(all.cbegin(), all.cend(), [](const ui::DatePicker* d) {
+            const QWidget* p = d->parentWidget();
+            return !(p && qobject_cast<const QAbstractItemView*>(p->parentWidget()));
+        });
+        if (hasBox && !listed.contains(name)) missing << name;
+        delete w.data();
+        while (QWidget* top = QApplication::activeModalWidget())
+            delete top;
+    }
+    QVERIFY2(opened.size() > listed.size(), qPrintable(opened.join(u' ')));
+    for (const QString& name : std::as_const(listed))
+        QVERIFY2(opened.contains(name), qPrintable(name + QStringLiteral(" is not registered")));
+    QVERIFY2(missing.isEmpty(),
+             qPrintable(QStringLiteral("date boxes not gone through: ") + missing.join(u' ')));
 }
 
 QTEST_MAIN(TestDateBoxes)

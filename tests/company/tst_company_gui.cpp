@@ -26,6 +26,7 @@
 #include "core/WindowRegistry.h"
 #include "docservices/LnkMdl.h"
 #include "docservices/YearFiles.h"
+#include "platform/ui/DatePicker.h"
 
 #include <QAction>
 #include <QApplication>
@@ -1674,6 +1675,58 @@ private Q_SLOTS:
         p.expect(QStringLiteral("A company already exists."));
         QVERIFY(!again.cmdsave_Click());
         Globals::intNewId = 1;
+    }
+
+    // The first company's accounting period by a clerk's keys: month 13
+    // refused with the figure kept and the month selected, Alt+S refused the
+    // same way with nothing made, the month typed again, Alt+S: the company's
+    // year is the one of the date shown.
+    void firstCompanyPeriodTypedAgainAfterARefusal() {
+        auto* w = startWithoutCompanies();
+        QVERIFY(w);
+        QVERIFY(w->createsCompany());
+        w->findChild<QLineEdit*>(QStringLiteral("txtname"))->setText(QStringLiteral("Godavari Tools"));
+        w->askSuperUserPassword = [] { return std::optional<QString>(QStringLiteral("boss")); };
+        auto* period = w->findChild<ui::DatePicker*>(QStringLiteral("DTPicker1"));
+        QVERIFY(period && period->isEnabled());
+        period->setDate(QDate(2027, 2, 10));
+        QVERIFY(testsupport::showActive(w));
+        period->setFocus(Qt::TabFocusReason);
+        testsupport::settle();
+        Prompts prompts;
+        prompts.answerAll(ui::mb::OK);
+        const auto refused = [&](const char* after) {
+            QVERIFY2(prompts.count() == 1 &&
+                         prompts.lastText() ==
+                             QStringLiteral("\"10/13/2027\" is not a date: there is no month 13."),
+                     qPrintable(QLatin1String(after) + QStringLiteral(": ") + prompts.lastText()));
+            QCOMPARE(testsupport::focusName(), QStringLiteral("DTPicker1"));
+            QCOMPARE(period->findChild<QLineEdit*>()->text(), QStringLiteral("10/13/2027"));
+            QCOMPARE(period->findChild<QLineEdit*>()->selectedText(), QStringLiteral("13"));
+            QCOMPARE(Globals::intNewId, 0);
+            QVERIFY(!QFile::exists(m_folder->file(QStringLiteral("M1.sdb"))));
+        };
+        testsupport::press(Qt::Key_Right);
+        testsupport::type(QStringLiteral("13"));
+        testsupport::press(Qt::Key_Return);
+        testsupport::settle();
+        refused("Enter");
+        prompts.clear();
+        testsupport::press(Qt::Key_S, Qt::AltModifier);
+        QVERIFY(testsupport::waitForAnimatedClicks());
+        testsupport::settle();
+        refused("Alt+S");
+        prompts.clear();
+        testsupport::type(QStringLiteral("05"));
+        QCOMPARE(period->findChild<QLineEdit*>()->text(), QStringLiteral("10/05/2027"));
+        testsupport::press(Qt::Key_S, Qt::AltModifier);
+        QVERIFY(testsupport::waitForAnimatedClicks());
+        testsupport::settle();
+        QVERIFY2(prompts.lastText().contains(QStringLiteral("Record Saved")), qPrintable(prompts.lastText()));
+        QCOMPARE(Globals::intNewId, 1);
+        QCOMPARE(Globals::dtYearFrDt, QDate(2027, 4, 1));
+        QCOMPARE(Globals::dtYearToDt, QDate(2028, 3, 31));
+        QVERIFY(QFile::exists(m_folder->file(QStringLiteral("Y1_2027.mdb"))));
     }
 
     // The first company's super user password, given in its box as typed
