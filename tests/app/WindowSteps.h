@@ -7,6 +7,7 @@
 #include "Keys.h"
 
 #include "company/VLChkRgt.h"
+#include "core/Globals.h"
 #include "docservices/DocWindow.h"
 #include "invoices/Register.h"
 #include "orders/Register.h"
@@ -22,6 +23,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 namespace testsupport {
 
@@ -34,6 +36,51 @@ inline void registerEntryAndReportWindows() {
     sales::registerWindows();
     reports::registerWindows();
     VLChkRgt::setEdtDelPassPrompt([] { return kSampleEdtDelPass; });
+}
+
+// Every window with a date box outside a grid, and what makes its boxes
+// usable (the windows a document-kind hand-over opens share these windows'
+// boxes; the company window's period box takes keys only while the first
+// company is made, which the company tests go through).
+inline QList<std::pair<QString, QString>> windowsWithDateBoxes() {
+    QList<std::pair<QString, QString>> windows;
+    for (const char* w : {"frmPO", "frmPOKMV", "frmBR", "frmSO", "frmQuotRec", "frmPOSch", "frmPur170EX",
+                          "frmPur170KMV", "frmDC164", "frmSales165"})
+        windows << std::pair{QString::fromLatin1(w), QStringLiteral("new")};
+    windows << std::pair{QStringLiteral("FrmBillPass"), QString()};
+    for (const char* w : {"RptPendLink", "RptNonPendLink"})
+        windows << std::pair{QString::fromLatin1(w), QStringLiteral("pick:CboLink:0")};
+    for (const char* w : {"RptSODatewise", "RptSOPrtyWse", "RptSOPrdWse", "RptBillPass", "RptCENVAT",
+                          "RptER1", "RptDailyStock", "RptWIPDatewise", "RptWIPPrtyWse", "RptWIPPrdWse",
+                          "RptWIPSummary", "RptQuotPrtyWse", "RptQuotPrdWse"})
+        windows << std::pair{QString::fromLatin1(w), QString()};
+    return windows;
+}
+
+// A window whose line amount typed over a quantity gives the line's rate:
+// its header set up for line 1 (the step "debtors" included where needed),
+// its item grid and the columns of quantity, rate and amount.
+struct AmountWindow {
+    const char* window;
+    const char* header;
+    const char* grid;
+    int qtyCol, rateCol, amountCol;
+};
+inline constexpr AmountWindow kAmountWindows[] = {
+    {"frmPO", "new box:TxtParty:DST01 pick:CboType:0", "fg", 4, 5, 6},
+    {"frmPOKMV", "new box:TxtParty:DST01 pick:CboType:0", "fg", 4, 5, 6},
+    {"frmBR", "new box:TxtParty:DST01", "fg", 4, 5, 6},
+    {"frmSO", "new box:TxtParty:GBH01 box:TxtCustomer:DST01", "fg", 4, 5, 6},
+    {"frmQuotRec", "new box:TxtParty:DST01", "Fg", 3, 5, 6},
+    {"frmPur170KMV", "new box:TxtParty:DST01", "Fg", 6, 7, 8},
+    {"frmDC164", "new box:TxtParty:GBH01 box:TxtCustomer:SGF01", "Fg", 5, 7, 8},
+    // The sales bill's amount typed is its Ass. Value.
+    {"frmSales165", "debtors new box:TxtParty:DST01 box:TxtCnge:GBH01 box:TxtCustCode:MAE01", "Fg", 5, 7, 8},
+};
+
+// The sample's consignee and customer of a sales bill made debtors.
+inline void makeSalesBillPartiesDebtors() {
+    Globals::cnMaster.execute(QStringLiteral("UPDATE ActMst SET ActGrpId = 5 WHERE ActId IN (32, 33)"));
 }
 
 template <typename T> T* childOf(QWidget* w, const QString& name) {
@@ -50,7 +97,8 @@ inline bool within(const QWidget* w, const QWidget* outer) {
     return w && (w == outer || outer->isAncestorOf(w));
 }
 
-// One step of a set-up in window `w`: "new" (New, every question answered
+// One step of a set-up in window `w`: "debtors" (the sales bill's parties
+// made debtors), "new" (New, every question answered
 // Yes), "box:<name>:<text>" (typed over the box's text, then Tab),
 // "pick:<list>:<index>" (the list's item chosen), "cell:<grid>:<row>:<col>:<text>"
 // (typed into the cell, then Enter). Whether it was done; none for a step
@@ -58,6 +106,10 @@ inline bool within(const QWidget* w, const QWidget* outer) {
 inline std::optional<bool> runWindowStep(QWidget* w, const QString& step) {
     const QStringList p = step.split(QLatin1Char(':'));
     const QString& what = p.first();
+    if (what == QLatin1String("debtors")) {
+        makeSalesBillPartiesDebtors();
+        return true;
+    }
     if (what == QLatin1String("new")) {
         auto* b = childOf<QPushButton>(w, QStringLiteral("CmdNew"));
         if (!b || !b->isEnabled()) return false;

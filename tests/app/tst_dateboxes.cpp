@@ -258,23 +258,6 @@ QList<SavedDocument> savedDocuments() {
     };
 }
 
-// Every window with a date box (the windows a document-kind hand-over
-// opens share these windows' boxes), and what makes its boxes usable.
-QList<std::pair<QString, QString>> windowsWithDateBoxes() {
-    QList<std::pair<QString, QString>> windows;
-    for (const char* w : {"frmPO", "frmPOKMV", "frmBR", "frmSO", "frmQuotRec", "frmPOSch", "frmPur170EX",
-                          "frmPur170KMV", "frmDC164", "frmSales165"})
-        windows << std::pair{QString::fromLatin1(w), QStringLiteral("new")};
-    windows << std::pair{QStringLiteral("FrmBillPass"), QString()};
-    for (const char* w : {"RptPendLink", "RptNonPendLink"})
-        windows << std::pair{QString::fromLatin1(w), QStringLiteral("pick:CboLink:0")};
-    for (const char* w : {"RptSODatewise", "RptSOPrtyWse", "RptSOPrdWse", "RptBillPass", "RptCENVAT",
-                          "RptER1", "RptDailyStock", "RptWIPDatewise", "RptWIPPrtyWse", "RptWIPPrdWse",
-                          "RptWIPSummary", "RptQuotPrtyWse", "RptQuotPrdWse"})
-        windows << std::pair{QString::fromLatin1(w), QString()};
-    return windows;
-}
-
 // One date box of a window: the window, its set-up (one that lets it save,
 // where it saves), the box's name.
 struct BoxRow {
@@ -1166,8 +1149,7 @@ void TestDateBoxes::everyWindowWithADateBoxIsGoneThrough() {
     utilities::registerWindows();
     Prompts prompts;
     prompts.answerAll(ui::mb::No);
-    // The company window's period box takes keys only while the first
-    // company is made: the company tests go through it so.
+    // The company window's period box: see windowsWithDateBoxes.
     QStringList listed{QStringLiteral("frmCompInfo")};
     for (const auto& [window, steps] : windowsWithDateBoxes())
         listed << window;

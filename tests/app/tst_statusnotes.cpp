@@ -72,8 +72,6 @@ private Q_SLOTS:
     void panelFollowsTheWindowWidth();
 
 private:
-    bool run(QWidget* w, const QString& step);
-
     std::unique_ptr<SampleSession> m_session;
     std::unique_ptr<MDIPur> m_frame;
     QList<QPointer<QWidget>> m_printed;
@@ -98,17 +96,6 @@ void TestStatusNotes::cleanup() {
     m_session.reset();
 }
 
-// A step of runWindowStep, or "debtors": the sample's consignee and
-// customer of a sales bill made debtors.
-bool TestStatusNotes::run(QWidget* w, const QString& step) {
-    if (const std::optional<bool> done = runWindowStep(w, step)) return *done;
-    if (step == QLatin1String("debtors")) {
-        Globals::cnMaster.execute(QStringLiteral("UPDATE ActMst SET ActGrpId = 5 WHERE ActId IN (32, 33)"));
-        return true;
-    }
-    return false;
-}
-
 void TestStatusNotes::longestNoteReadsWhole_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("steps"); // the header, and the product on line 1
@@ -117,24 +104,8 @@ void TestStatusNotes::longestNoteReadsWhole_data() {
     QTest::addColumn<int>("amountCol");
     QTest::addColumn<QSize>("screen");
 
-    const struct {
-        const char* window;
-        const char* header;
-        const char* grid;
-        int qtyCol, amountCol;
-    } windows[] = {
-        {"frmPO", "new box:TxtParty:DST01 pick:CboType:0", "fg", 4, 6},
-        {"frmPOKMV", "new box:TxtParty:DST01 pick:CboType:0", "fg", 4, 6},
-        {"frmBR", "new box:TxtParty:DST01", "fg", 4, 6},
-        {"frmSO", "new box:TxtParty:GBH01 box:TxtCustomer:DST01", "fg", 4, 6},
-        {"frmQuotRec", "new box:TxtParty:DST01", "Fg", 3, 6},
-        {"frmPur170KMV", "new box:TxtParty:DST01", "Fg", 6, 8},
-        {"frmDC164", "new box:TxtParty:GBH01 box:TxtCustomer:SGF01", "Fg", 5, 8},
-        // The sales bill's amount typed is its Ass. Value.
-        {"frmSales165", "debtors new box:TxtParty:DST01 box:TxtCnge:GBH01 box:TxtCustCode:MAE01", "Fg", 5, 8},
-    };
     for (const QSize screen : {QSize(1024, 768), QSize(1366, 768)})
-        for (const auto& w : windows)
+        for (const AmountWindow& w : kAmountWindows)
             QTest::addRow("%s at %dx%d", w.window, screen.width(), screen.height())
                 << QString::fromLatin1(w.window)
                 << QStringLiteral("%1 cell:%2:1:1:RM-EN8-32 cell:%2:1:%3:%4")
@@ -163,7 +134,8 @@ void TestStatusNotes::longestNoteReadsWhole() {
     QVERIFY(w);
     settle();
     for (const QString& s : steps.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        QVERIFY2(run(w, s), qPrintable(s + QStringLiteral(": ") + prompts.lastText()));
+        QVERIFY2(runWindowStep(w, s).value_or(false),
+                 qPrintable(s + QStringLiteral(": ") + prompts.lastText()));
     auto* g = childOf<ui::FlexGrid>(w, grid);
     QVERIFY(g);
     QCOMPARE(g->TextMatrix(1, qtyCol).trimmed(), QString::fromLatin1(kQty));

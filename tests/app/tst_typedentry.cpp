@@ -160,15 +160,10 @@ QList<ui::DatePicker*> TestTypedEntry::dateBoxes() const {
     return boxes;
 }
 
-// One step of a set-up: a step of runWindowStep, "prints" (the print
-// windows stand in by plain windows) or "debtors" (the sample's consignee
-// and customer of a sales bill made debtors).
+// One step of a set-up: a step of runWindowStep or "prints" (the print
+// windows stand in by plain windows).
 bool TestTypedEntry::run(const QString& step) {
     if (const std::optional<bool> done = runWindowStep(m_w, step)) return *done;
-    if (step == QLatin1String("debtors")) {
-        Globals::cnMaster.execute(QStringLiteral("UPDATE ActMst SET ActGrpId = 5 WHERE ActId IN (32, 33)"));
-        return true;
-    }
     if (step == QLatin1String("prints")) {
         for (const char* name : {"RptSO", "RptSOSch", "RptWIPSales", "RptWIPBill", "RptQuotBill"})
             WindowRegistry::add(QString::fromLatin1(name), WindowRegistry::Kind::Separate,
@@ -184,22 +179,16 @@ bool TestTypedEntry::run(const QString& step) {
 
 // A row for every report window with a date box, with what makes its boxes usable.
 static void addReportWindowRows() {
-    for (const char* w : {"RptPendLink", "RptNonPendLink"})
-        QTest::addRow("%s", w) << QString::fromLatin1(w) << QStringLiteral("pick:CboLink:0");
-    for (const char* w : {"RptSODatewise", "RptSOPrtyWse", "RptSOPrdWse", "RptBillPass", "RptCENVAT",
-                          "RptER1", "RptDailyStock", "RptWIPDatewise", "RptWIPPrtyWse", "RptWIPPrdWse",
-                          "RptWIPSummary", "RptQuotPrtyWse", "RptQuotPrdWse"})
-        QTest::addRow("%s", w) << QString::fromLatin1(w) << QString();
+    for (const auto& [window, steps] : windowsWithDateBoxes())
+        if (window.startsWith(QLatin1String("Rpt")))
+            QTest::addRow("%s", qPrintable(window)) << window << steps;
 }
 
 void TestTypedEntry::datesTypedAsWritten_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("steps"); // what makes its date boxes usable
-    for (const char* w : {"frmPO", "frmPOKMV", "frmBR", "frmSO", "frmQuotRec", "frmPOSch", "frmPur170EX",
-                          "frmPur170KMV", "frmDC164", "frmSales165"})
-        QTest::addRow("%s", w) << QString::fromLatin1(w) << QStringLiteral("new");
-    QTest::newRow("FrmBillPass") << QStringLiteral("FrmBillPass") << QString();
-    addReportWindowRows();
+    for (const auto& [window, steps] : windowsWithDateBoxes())
+        QTest::addRow("%s", qPrintable(window)) << window << steps;
 }
 
 // Every date box, each figure typed as a clerk writes it and finished with
@@ -1164,23 +1153,6 @@ void TestTypedEntry::amountTheRateChangesIsSaid_data() {
     QTest::addColumn<QString>("note");   // in the status panel; empty: nothing said
 
     const struct {
-        const char* window;
-        const char* header;
-        const char* grid;
-        int qtyCol, rateCol, amountCol;
-    } windows[] = {
-        {"frmPO", "new box:TxtParty:DST01 pick:CboType:0", "fg", 4, 5, 6},
-        {"frmPOKMV", "new box:TxtParty:DST01 pick:CboType:0", "fg", 4, 5, 6},
-        {"frmBR", "new box:TxtParty:DST01", "fg", 4, 5, 6},
-        {"frmSO", "new box:TxtParty:GBH01 box:TxtCustomer:DST01", "fg", 4, 5, 6},
-        {"frmQuotRec", "new box:TxtParty:DST01", "Fg", 3, 5, 6},
-        {"frmPur170KMV", "new box:TxtParty:DST01", "Fg", 6, 7, 8},
-        {"frmDC164", "new box:TxtParty:GBH01 box:TxtCustomer:SGF01", "Fg", 5, 7, 8},
-        // The sales bill's amount typed is its Ass. Value.
-        {"frmSales165", "debtors new box:TxtParty:DST01 box:TxtCnge:GBH01 box:TxtCustCode:MAE01", "Fg", 5, 7,
-         8},
-    };
-    const struct {
         const char* name;
         const char *qty, *typed, *rate, *amount, *note;
     } figures[] = {
@@ -1192,7 +1164,7 @@ void TestTypedEntry::amountTheRateChangesIsSaid_data() {
         {"amount over a lakh", "100000", "123456", "1.23", "123000.00",
          "An amount of 123456.00 over quantity 100000 gives Rate 1.23: the amount is 123000.00."},
     };
-    for (const auto& w : windows)
+    for (const AmountWindow& w : kAmountWindows)
         for (const auto& f : figures)
             QTest::addRow("%s, %s", w.window, f.name)
                 << QString::fromLatin1(w.window)
