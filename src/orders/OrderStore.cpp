@@ -512,9 +512,10 @@ SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const Ord
              << dbl(f.round) << 0 << 0 << h.remarks << h.sttsId << ctx.userId
              << (h.openQty ? QStringLiteral("1") : QStringLiteral("2"));
         // The window with taxes per line has none of the charges these columns
-        // hold: an order it edits keeps them as stored (one saved by the
-        // charges-layout window keeps its excise value and its charges).
-        if (req.perLineTax && !req.isNew)
+        // hold and leaves them unwritten: a new order has none, and an order
+        // it edits keeps them as stored (one saved by the charges-layout
+        // window keeps its excise value and its charges).
+        if (req.perLineTax)
             for (qsizetype i = cols.size() - 1; i >= 0; --i)
                 if (kChargesLayoutOnly.contains(cols[i])) {
                     cols.removeAt(i);

@@ -478,7 +478,8 @@ void TestPoStore::openQuantityOrder() {
 
 // An order the charges-layout window saved, with its excise value and
 // charges, shown and saved again in the window with taxes per line: the
-// columns that window has nothing for keep what the charges window stored.
+// columns that window has nothing for keep what the charges window stored
+// (a new order of the window with taxes per line leaves them unwritten).
 void TestPoStore::chargesLayoutOrderKeepsItsCharges() {
     Order o;
     const int r = o.add(QStringLiteral("BR-6205"));
@@ -487,6 +488,14 @@ void TestPoStore::chargesLayoutOrderKeepsItsCharges() {
     const SaveResult first = o.save();
     QVERIFY2(first.ok, qPrintable(first.message));
     const qint32 id = first.spOrdId;
+    // A new order leaves them unwritten.
+    QCOMPARE(
+        one(QStringLiteral("SELECT coalesce(PackChrgRate, PackChrgVal, ExcRate, ExcVal, TransIns, OctrRate, "
+                           "OctrVal, AORate2, AOVal2, LORate2, LOVal2, Ext1, Ext2, Ext3) IS NULL FROM SPOrd "
+                           "WHERE SPOrdId = ?"),
+            {id})
+            .toInt(),
+        1);
     cnYear.execute(
         QStringLiteral("UPDATE SPOrd SET STaxType = '1', PackChrgRate = 1, PackChrgVal = 145, ExcRate = 16, "
                        "ExcVal = 2343.2, TransIns = 50, OctrRate = 2, OctrVal = 340.26, AORate2 = 1, "
