@@ -97,6 +97,8 @@ private Q_SLOTS:
     void lineCodeCommitted();
     void enterAfterEscapeKeepsTheQuotation_data();
     void enterAfterEscapeKeepsTheQuotation();
+    void deleteOnTheTermRows_data();
+    void deleteOnTheTermRows();
 
 private:
     ui::FlexGrid* fg() { return child<ui::FlexGrid>("Fg"); }
@@ -781,6 +783,61 @@ void TestFrmQuotRec::employeeOfTheListAccepted() {
     QCOMPARE(code->text(), QStringLiteral("ZS1"));
     QCOMPARE(ui::tag(code), QStringLiteral("60"));
     QCOMPARE(prompts.count(), 0);
+}
+
+void TestFrmQuotRec::deleteOnTheTermRows_data() {
+    QTest::addColumn<bool>("termFirst"); // a term typed before the Delete
+    QTest::addColumn<int>("row");        // where Delete is pressed
+    QTest::addColumn<int>("termsLeft");
+    QTest::newRow("the empty row of an empty grid") << false << 1 << 0;
+    QTest::newRow("the empty row below a term") << true << 2 << 1;
+    QTest::newRow("a term") << true << 1 << 0;
+}
+
+// Delete takes a term after its question; the empty row below the terms is
+// never taken, and a term can still be typed in it.
+void TestFrmQuotRec::deleteOnTheTermRows() {
+    QFETCH(bool, termFirst);
+    QFETCH(int, row);
+    QFETCH(int, termsLeft);
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    type(QStringLiteral("tq/"));
+    enter();
+    prompts.expect(QStringLiteral("Do you want to add new Quotation?"), ui::mb::Yes);
+    enter();
+    QCOMPARE(m_w->mode(), docservices::DocMode::New);
+    auto* terms = child<ui::FlexGrid>("fgTerm");
+    terms->setFocus();
+    settle();
+    const auto typeTerm = [&](const QString& name, const QString& value) {
+        type(name);
+        enter();
+        type(value);
+        enter();
+    };
+    if (termFirst) {
+        typeTerm(QStringLiteral("payment"), QStringLiteral("30 days"));
+        press(Qt::Key_Down);
+        QCOMPARE(terms->Rows(), 3);
+    }
+    while (terms->Row() > row)
+        press(Qt::Key_Up);
+    QCOMPARE(terms->Row(), row);
+    QCOMPARE(terms->Col(), int(TColTerm));
+    const bool isTerm = termFirst && row == 1;
+    if (isTerm) prompts.expect(QStringLiteral("Are you sure to delete this entry?"), ui::mb::Yes);
+    press(Qt::Key_Delete);
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(terms->Rows(), termsLeft + 2);
+    QCOMPARE(terms->Row(), termsLeft + 1);
+    QVERIFY(terms->TextMatrix(termsLeft + 1, TColTerm).isEmpty());
+
+    typeTerm(QStringLiteral("delivery"), QStringLiteral("ex works"));
+    QCOMPARE(terms->TextMatrix(termsLeft + 1, TColTermId), QStringLiteral("2"));
+    QCOMPARE(terms->TextMatrix(termsLeft + 1, TColValue), QStringLiteral("ex works"));
+    QCOMPARE(terms->Rows(), termsLeft + 3);
+    QCOMPARE(prompts.count(), isTerm ? 2 : 1);
 }
 
 QTEST_MAIN(TestFrmQuotRec)
