@@ -354,6 +354,11 @@ private Q_SLOTS:
         QVERIFY(!Parties::ByName(m, 1, QStringLiteral("OTHER COMPANY")));
         QVERIFY(!Parties::ByCode(m, 1, QString()));
         QCOMPARE(Parties::ById(m, 1, 31)->code, QStringLiteral("DST01"));
+        // The cash account (1, group CASH) is a party: a cash sale's.
+        QVERIFY(names.contains(QStringLiteral("CASH")));
+        QCOMPARE(Parties::ByName(m, 1, QStringLiteral(" cash ")).value_or(Parties::Party{}).actId, 1);
+        QCOMPARE(Parties::ByCode(m, 1, QStringLiteral("Cash")).value_or(Parties::Party{}).actId, 1);
+        QCOMPARE(Parties::ById(m, 1, 1).value_or(Parties::Party{}).name, QStringLiteral("CASH"));
         // The other sample debtor stays in its party group: every look-up takes it.
         QVERIFY(names.contains(QStringLiteral("KONKAN PUMPS & VALVES LTD.")));
         QCOMPARE(Parties::ByCode(m, 1, QStringLiteral("kpv01"))->actId, 42);

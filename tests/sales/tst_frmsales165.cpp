@@ -651,6 +651,11 @@ void TestFrmSales165::accountGroupsPerBox_data() {
     QTest::newRow("party") << QStringLiteral("CboParty") << QStringLiteral("TxtParty")
                            << QStringLiteral("party") << QStringLiteral("zs1") << QStringLiteral("ZZ STAFF")
                            << QStringLiteral("gbh01") << QStringLiteral("GODAVARI BEARING HOUSE");
+    // The cash account: a cash sale's party.
+    QTest::newRow("party, cash") << QStringLiteral("CboParty") << QStringLiteral("TxtParty")
+                                 << QStringLiteral("party") << QStringLiteral("cash")
+                                 << QStringLiteral("CASH") << QStringLiteral("sgf01")
+                                 << QStringLiteral("SHREE GANESH FASTENERS");
     QTest::newRow("consignee") << QStringLiteral("CboCnge") << QStringLiteral("TxtCnge")
                                << QStringLiteral("consignee") << QStringLiteral("ZS1")
                                << QStringLiteral("ZZ STAFF") << QStringLiteral("DST01")
@@ -695,11 +700,27 @@ void TestFrmSales165::accountGroupsPerBox() {
     type(accepted);
     press(Qt::Key_Tab);
     if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
-    QCOMPARE(list->currentText(), acceptedName);
-    QCOMPARE(
-        code->property(ui::TagProperty).toString(),
+    const QString actId =
         Globals::cnMaster.scalar(QStringLiteral("SELECT ActId FROM ActMst WHERE ActName = ?"), {acceptedName})
-            .toString());
+            .toString();
+    QCOMPARE(list->currentText(), acceptedName);
+    QCOMPARE(code->property(ui::TagProperty).toString(), actId);
+
+    // The name chosen in the list is taken as well.
+    QVERIFY(tabTo(code));
+    code->selectAll();
+    press(Qt::Key_Backspace);
+    press(Qt::Key_Tab);
+    QVERIFY(code->property(ui::TagProperty).toString().isEmpty());
+    QCOMPARE(QApplication::focusWidget(), list->view());
+    type(acceptedName.toLower());
+    press(Qt::Key_Return);
+    press(Qt::Key_Tab);
+    if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(list->currentText(), acceptedName);
+    QCOMPARE(code->text().toUpper(), accepted.trimmed().toUpper());
+    QCOMPARE(code->property(ui::TagProperty).toString(), actId);
 }
 
 // Every caption reads whole and clear of the boxes beside it.
