@@ -6,6 +6,7 @@
 #include "Prompts.h"
 #include "SampleCompany.h"
 #include "TestMain.h"
+#include "core/QAUtil01.h"
 #include "docservices/Parties.h"
 #include "docservices/mdlLinkQry.h"
 #include "docservices/mdlPrdTax.h"
@@ -140,6 +141,24 @@ private Q_SLOTS:
         QCOMPARE(p, partyAfter);
         // The same rule, the party given by value.
         QCOMPARE(mdlRptFun::GetPrdRate(date, kPrd, party, kind), result);
+    }
+
+    // A sale rate recorded for one party, the cash account (1) of a cash sale
+    // as much as any, is that party's alone: the rate the sales bill looks up
+    // for every other party, and with none, stays the general one.
+    void recordedPartyRateStaysThePartys_data() {
+        QTest::addColumn<qint32>("party");
+        QTest::newRow("the cash account") << 1;
+        QTest::newRow("a party") << 31;
+    }
+    void recordedPartyRateStaysThePartys() {
+        QFETCH(qint32, party);
+        rate(901, kPrd, "1", 0, "2026-04-01", 5, 6, 19);
+        QAUtil01::UpRatePrd({}, 0, Globals::cnMaster, kPrd, day(2026, 5, 1), party, 1, 8.5, 1, 0, 1);
+        for (const qint32 other : {0, 1, 31, 32}) {
+            const double expected = other == party ? 8.5 : 6.0;
+            QCOMPARE(mdlRptFun::GetPrdRate(day(2026, 6, 1), kPrd, other, mdlRptFun::RateSale), expected);
+        }
     }
 
     void printerAndFolder() {
