@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <memory>
+#include <tuple>
 
 using TextLayouts::Printer;
 using TextPrint::Outcome;
@@ -122,6 +123,49 @@ private Q_SLOTS:
         QCOMPARE(m_jobs.size(), 1);
         QCOMPARE(m_jobs[0].program, QStringLiteral("lp"));
         QCOMPARE(m_jobs[0].arguments, (QStringList{QStringLiteral("-o"), QStringLiteral("raw"), path}));
+    }
+
+    // A bill whose lines were entered out of product order, dated after the
+    // challan it names: every printer prints the lines as the bill holds
+    // them and the bill's own date, the challan's beside its number.
+    void billAsStored_data() {
+        QTest::addColumn<int>("printer");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("standard sales invoice") << int(Printer::Standard) << 7;
+        QTest::newRow("8x6 challan") << int(Printer::P8X6) << 10;
+        QTest::newRow("6x6 sales invoice") << int(Printer::P6X6) << 7;
+    }
+    void billAsStored() {
+        QFETCH(int, printer);
+        QFETCH(int, kind);
+        constexpr qint32 bill = 9002;
+        Globals::cnYear.execute(
+            QStringLiteral(
+                "INSERT INTO SP (SPId, NewID, OldId, DocId, DocPref, DocNo, DocDate, Act1Id, DCNo, "
+                "DCDate, DiscVal, STaxVal) VALUES (?, 1, 2, 165, 'SB/', 8, '2026-05-04', 31, "
+                "'DC/7', '2026-04-28', 0, 0)"),
+            {bill});
+        // Line 1 is product 4, line 2 product 1.
+        for (const auto& [detId, srNo, prdId] : {std::tuple{90011, 1, 4}, {90012, 2, 1}})
+            Globals::cnYear.execute(
+                QStringLiteral("INSERT INTO SPDet (SPDetId, SPId, SrNo, PrdId, Qty, UnitId, Rate, Disc1Val) "
+                               "VALUES (?, ?, ?, ?, 1, 2, 10, 0)"),
+                {detId, bill, srNo, prdId});
+        Globals::intDocId = kind;
+        Globals::lngPrnTrnId = bill;
+        const Printer p = Printer(printer);
+        testsupport::Prompts prompts;
+        QCOMPARE(int(runPrinter(p)), int(Outcome::Sent));
+        const QByteArray bytes = readAll(QDir(m_folder->path()).filePath(fileName(p)));
+        const qsizetype first = bytes.indexOf("MS PLATE 10 MM");
+        const qsizetype second = bytes.indexOf("EN8 BRIGHT BAR 32 MM");
+        QVERIFY(first > 0 && second > 0);
+        QVERIFY2(first < second, "the lines are printed in the bill's order");
+        QVERIFY(bytes.contains("04/05/2026"));
+        if (p == Printer::Standard) {
+            QVERIFY(bytes.contains("Dated             : 04/05/2026"));
+            QVERIFY(bytes.contains("DC/7 28/04/2026"));
+        }
     }
 
     // The quotation received has no text layout: the user is told, nothing is written or sent.
