@@ -551,12 +551,18 @@ bool DocWindow::numberTyped() {
         return false;
     }
     if (id > 0) {
-        if (ShowDocument(id)) {
+        switch (showFound(id)) {
+        case FoundShow::Shown:
             for (QPushButton* b : {m_buttons.cmdEdit, m_buttons.cmdDelete, m_buttons.cmdSearch})
                 if (b) b->setEnabled(true);
             return true;
+        case FoundShow::Unread:
+            // The number is in use: it is never offered for a new document.
+            return false;
+        case FoundShow::NotShown:
+            if (!offersNewOverHidden()) return true;
+            break;
         }
-        if (!offersNewOverHidden()) return true;
     }
     if (ui::MsgBox(addNewQuestion(), ui::mb::YesNo | ui::mb::Question, QStringLiteral("Question")) !=
         ui::mb::Yes) {
@@ -574,6 +580,12 @@ bool DocWindow::numberTyped() {
     newUnderNumber();
     if (QWidget* w = newNumberFocus()) w->setFocus();
     return true;
+}
+
+DocWindow::FoundShow DocWindow::showFound(qint32 id) {
+    m_loadFailed = false;
+    if (ShowDocument(id)) return FoundShow::Shown;
+    return m_loadFailed ? FoundShow::Unread : FoundShow::NotShown;
 }
 
 void DocWindow::cmdNew_Click() {

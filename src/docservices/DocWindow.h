@@ -334,11 +334,21 @@ protected:
     template <class Load, class MarkOf>
     auto loadShown(qint32 id, Load&& load, MarkOf&& markOf) -> decltype(load()) {
         m_read.reset();
+        // Stays set when the read throws.
+        m_loadFailed = true;
         const std::unique_ptr<ReadTogether> together = beginShownRead();
         auto doc = load();
         if (doc) readShownNumber(id, markOf(*doc));
+        m_loadFailed = false;
         return doc;
     }
+    // What showing a stored document found under a typed number came to.
+    enum class FoundShow {
+        Shown,
+        NotShown, // not a document this window shows (or gone meanwhile)
+        Unread,   // a read failed and its box said so: nothing else is to be offered
+    };
+    FoundShow showFound(qint32 id);
     void setMode(DocMode m); // the mode and its button table
     void setDocumentShown(); // a stored document is on screen: edit, delete, print usable
     // A stored document was filled in: idle with its copy taken, Print usable
@@ -403,6 +413,7 @@ private:
     void noteShown();
     qint32 m_shownKey = 0;      // the key noteShown read
     bool m_shownUnread = false; // that read failed
+    bool m_loadFailed = false;  // the last loadShown threw
     // The number and mark loadShown read with the rows, until noteShown takes them.
     struct ShownRead {
         qint32 key = 0;

@@ -181,9 +181,11 @@ PassSaveResult SavePassFlags(db::Connection& cnYear, const QList<PassMark>& mark
             tx.commit();
             result.stored.insert(m.spId, terms);
             ++result.written;
+        } catch (const db::BusyError& e) {
+            result.error = std::make_shared<db::BusyError>(e);
+            break;
         } catch (const db::DbError& e) {
-            result.error = e;
-            result.waitedMs = db::BusyWaitMs(e);
+            result.error = std::make_shared<db::DbError>(e);
             break;
         }
     }

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace invoices::billpass {
@@ -65,10 +66,9 @@ struct PassSaveResult {
     QList<qint32> changed;         // changed since listed; not written
     QList<qint32> gone;            // deleted since listed (its key may hold another bill); not written
     QHash<qint32, QString> stored; // the text now stored, per bill written
-    // The write that failed: that bill and the ones after it are not
-    // written, those before it are.
-    std::optional<db::DbError> error;
-    qint64 waitedMs = -1; // how long that write waited for a busy file; -1 when not busy
+    // The write that failed, whole (a busy file's says how long it waited):
+    // that bill and the ones after it are not written, those before it are.
+    std::shared_ptr<const db::DbError> error;
 };
 
 // Characters here are whole characters as the user reads them (a base letter

@@ -1,6 +1,28 @@
 #include "invoices/BillPassEntry.h"
 
+#include "platform/db/BusyError.h"
+
 using namespace invoices::billpass;
+
+namespace {
+
+// "The pass mark of 1 bill was saved", "The pass marks of 2 bills were saved".
+QString savedMarksText(int written) {
+    return written == 1 ? QStringLiteral("The pass mark of 1 bill was saved")
+                        : QStringLiteral("The pass marks of %1 bills were saved").arg(written);
+}
+
+// A save a busy file stopped after `written` bills, in one sentence: what
+// was stored, how long the file stayed busy, and that the rest is as it was.
+QString savedPartWayText(int written, qint64 waitedMs) {
+    QString busy = db::BusyWaitText(waitedMs);
+    busy[0] = busy[0].toLower();
+    return QStringLiteral("%1; then %2, so the pass marks of the others were not saved and were not "
+                          "changed.\nSave again and they will go through.")
+        .arg(savedMarksText(written), busy);
+}
+
+} // namespace
 
 void BillPassEntry::setMarks(const QList<PassMark>& userMarks) {
     marks = userMarks;
@@ -51,16 +73,23 @@ docservices::DocOutcome BillPassEntry::save(bool, qint32) {
     const QString leftAlone = leftAloneText(true);
     const QString validation = QStringLiteral("Validation Message");
     if (last.error) {
+        const db::DbError& e = *last.error;
+        const bool busy = docservices::IsBusyError(e);
         // Nothing else to say: the file was busy before anything was written.
-        r.busy = docservices::IsBusyError(*last.error) && last.written == 0 && leftAlone.isEmpty();
-        r.message = last.written == 0
-                        ? QStringLiteral("The pass marks could not be saved; nothing was changed.\n")
-                        : QStringLiteral("The pass marks of %1 bill(s) were saved; the others could not be "
-                                         "saved and were not changed.\n")
-                              .arg(last.written);
-        r.message += db::ClerkText(*last.error, db::Undone::Save);
+        r.busy = busy && last.written == 0 && leftAlone.isEmpty();
+        if (r.busy)
+            r.message = docservices::BusyText(e);
+        else if (last.written == 0)
+            r.message = QStringLiteral("The pass marks could not be saved; nothing was changed.\n") +
+                        db::ClerkText(e, db::Undone::Save);
+        else if (busy)
+            r.message = savedPartWayText(last.written, db::BusyWaitMs(e));
+        else
+            // What the error stopped is the rest of the save, not all of it.
+            r.message = QStringLiteral("%1; the others could not be saved and were not changed.\n")
+                            .arg(savedMarksText(last.written)) +
+                        db::ClerkText(e, db::Undone::Step);
         if (!leftAlone.isEmpty()) r.message += QStringLiteral("\n\n") + leftAloneText(false);
-        if (r.busy) r.message = docservices::BusyText(last.waitedMs);
         r.tone = docservices::Tone::Error;
         return r;
     }

@@ -130,10 +130,10 @@ void RptDailyStock::setBSales(bool sales) {
                          : QStringLiteral("Daily Stock Account"));
 }
 
-void RptDailyStock::showInternalError(const std::exception& e) const {
-    // A busy file is no internal error: its box is the one every window shows.
-    if (!LibFun01::ShowIfBusy(e))
-        LibFun01::ShowIfDataError(e, db::Undone::Read, QStringLiteral("Internal error"));
+void RptDailyStock::showDataError(const std::exception& e) const {
+    // A busy file in the box every window gives it; any other error of the
+    // files under the window's caption, as every report window says it.
+    if (!LibFun01::ShowIfBusy(e)) LibFun01::ShowIfDataError(e, db::Undone::Read, windowTitle());
 }
 
 void RptDailyStock::PopCombos() {
@@ -146,14 +146,14 @@ void RptDailyStock::PopCombos() {
                 cboProduct->addItem(p.name, p.id);
             cboProduct->setCurrentIndex(-1);
         },
-        [this](const std::exception& e) { showInternalError(e); });
+        [this](const std::exception& e) { showDataError(e); });
 }
 
 bool RptDailyStock::validateProductName() {
     try {
         return acceptProductName(txtPrdCode, cboProduct, &m_productId);
     } catch (const db::DbError& e) {
-        showInternalError(e);
+        showDataError(e);
         return false;
     }
 }
@@ -162,7 +162,7 @@ bool RptDailyStock::validateProductCode() {
     try {
         return acceptProductCode(txtPrdCode, cboProduct, &m_productId);
     } catch (const db::DbError& e) {
-        showInternalError(e);
+        showDataError(e);
         return false;
     }
 }
@@ -205,7 +205,7 @@ bool RptDailyStock::PopDStock() {
     } catch (const db::DbError& e) {
         PrgBar1->setValue(0);
         PrgBar1->hide();
-        showInternalError(e);
+        showDataError(e);
         return false;
     }
     PrgBar1->setValue(0);
@@ -236,7 +236,7 @@ std::optional<QString> RptDailyStock::stockHeading() const {
             product += QStringLiteral("  ");
         }
     } catch (const db::DbError& e) {
-        showInternalError(e);
+        showDataError(e);
         return std::nullopt;
     }
     return QStringLiteral("RptHdng = '") + product + QStringLiteral("From ") + DTPFrDt->date().toString(fmt) +
@@ -298,7 +298,7 @@ void RptDailyStock::clearRun() {
     try {
         m_run.clear(Globals::cnWork);
     } catch (const db::DbError& e) {
-        showInternalError(e);
+        showDataError(e);
     }
 }
 

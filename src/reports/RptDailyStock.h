@@ -55,7 +55,7 @@ private:
     bool validateProductCode();
     bool PopDStock();
     void clearRun();
-    void showInternalError(const std::exception& e) const;
+    void showDataError(const std::exception& e) const;
 
     bool m_sales = false;
     bool m_focused = false;

@@ -451,7 +451,12 @@ bool frmSales165::numberLeft() {
         LibFun01::ShowInfoError(2, e);
         return false;
     }
-    if (found > 0 && ShowDocument(found)) return true;
+    if (found > 0) {
+        const FoundShow shown = showFound(found);
+        if (shown == FoundShow::Shown) return true;
+        // A number in use is never offered for a new bill.
+        if (shown == FoundShow::Unread) return false;
+    }
     if (ui::MsgBox(QStringLiteral("Do you want to add new Sales bill?"), ui::mb::YesNo | ui::mb::Question,
                    QStringLiteral("Question")) != ui::mb::Yes) {
         reloadNumber();

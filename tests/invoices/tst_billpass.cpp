@@ -11,6 +11,7 @@
 #include "docservices/mdlLinkQry.h"
 #include "invoices/BillPass.h"
 #include "invoices/BillPassEntry.h"
+#include "platform/db/BusyError.h"
 #include "platform/db/ClerkText.h"
 
 #include <QTest>
@@ -48,6 +49,7 @@ private Q_SLOTS:
     void saysWhichBillsWereLeftAlone();
     void busyFilePartWaySaysWhatWasSaved_data();
     void busyFilePartWaySaysWhatWasSaved();
+    void faultPartWaySaysWhatWasSaved();
 
 private:
     std::unique_ptr<testsupport::ProgramFolder> m_folder;
@@ -496,22 +498,21 @@ void TestBillPass::saysWhichBillsWereLeftAlone() {
 // Another user's work keeps the year file busy from a bill on: at the start
 // of its transaction (the file held) or at its write (a reader in the file
 // when it commits). The bills before it keep their whole new marks, that
-// bill and the ones after it their old text, and the box says how many were
-// saved; only a save that stored nothing says just that the file was busy.
+// bill and the ones after it their old text, and the box says in one
+// sentence how many were saved and how long the file stayed busy; only a
+// save that stored nothing says just that the file was busy.
 void TestBillPass::busyFilePartWaySaysWhatWasSaved_data() {
     QTest::addColumn<int>("at");       // the bill, counted from 1, that meets the busy file
     QTest::addColumn<bool>("atWrite"); // else at the start of its transaction
     QTest::addColumn<QString>("saved");
     QTest::addColumn<QStringList>("terms"); // 9002, 9003, 9001 after the save
-    const QString one = QStringLiteral(
-        "The pass marks of 1 bill(s) were saved; the others could not be saved and were not changed.\n");
+    const QString one = QStringLiteral("The pass mark of 1 bill was saved");
     QTest::newRow("second bill's start")
         << 2 << false << one << QStringList{QStringLiteral("1xok"), QString(), QStringLiteral("Chapter 84")};
     QTest::newRow("second bill's write")
         << 2 << true << one << QStringList{QStringLiteral("1xok"), QString(), QStringLiteral("Chapter 84")};
     QTest::newRow("third bill's write")
-        << 3 << true
-        << "The pass marks of 2 bill(s) were saved; the others could not be saved and were not changed.\n"
+        << 3 << true << QStringLiteral("The pass marks of 2 bills were saved")
         << QStringList{QStringLiteral("1xok"), QStringLiteral("1 ok"), QStringLiteral("Chapter 84")};
     QTest::newRow("first bill's start")
         << 1 << false << QString()
@@ -566,13 +567,21 @@ void TestBillPass::busyFilePartWaySaysWhatWasSaved() {
     QVERIFY(e.last.error);
     QVERIFY(docservices::IsBusyError(*e.last.error));
     QCOMPARE(e.last.written, at - 1);
+    // The wait the busy write measured is kept with its error.
+    const qint64 waited = db::BusyWaitMs(*e.last.error);
+    QVERIFY2(waited >= 200, qPrintable(QString::number(waited)));
+    const QString seconds = QString::number(double(waited) / 1000.0, 'f', 1);
     if (saved.isEmpty()) {
         QVERIFY(r.busy);
         QVERIFY2(docservices::IsBusyText(r.message), qPrintable(r.message));
+        QVERIFY2(r.message.contains(QStringLiteral(" for %1 seconds ").arg(seconds)), qPrintable(r.message));
     } else {
         QVERIFY(!r.busy);
-        QVERIFY2(r.message.startsWith(saved), qPrintable(r.message));
-        QCOMPARE(r.message.mid(saved.size()), db::ClerkText(*e.last.error, db::Undone::Save));
+        QCOMPARE(r.message,
+                 QStringLiteral("%1; then the company's files stayed busy for %2 seconds while other users "
+                                "were working on them, so the pass marks of the others were not saved and "
+                                "were not changed.\nSave again and they will go through.")
+                     .arg(saved, seconds));
     }
     QCOMPARE((QStringList{termsOf(9002), termsOf(9003), termsOf(9001)}), terms);
     QCOMPARE(e.last.stored.size(), at - 1);
@@ -586,6 +595,29 @@ void TestBillPass::busyFilePartWaySaysWhatWasSaved() {
     QVERIFY2(again.ok, qPrintable(again.message));
     QCOMPARE((QStringList{termsOf(9002), termsOf(9003), termsOf(9001)}),
              (QStringList{QStringLiteral("1xok"), QStringLiteral("1 ok"), QStringLiteral("1hok")}));
+}
+
+// Any other error part-way: the box says how many were saved, and never
+// that nothing was.
+void TestBillPass::faultPartWaySaysWhatWasSaved() {
+    Globals::cnYear.execute(
+        QStringLiteral("CREATE TRIGGER TestRefuse BEFORE UPDATE ON SP WHEN NEW.SPId = 9003 "
+                       "BEGIN SELECT RAISE(ABORT, 'refused for the test'); END"));
+    BillPassEntry e = listedEntry();
+    e.setMarks({{9002, kPassed, QStringLiteral("ok")},
+                {9003, kPassed, QStringLiteral("ok")},
+                {9001, kPassed, QStringLiteral("ok")}});
+    const docservices::DocOutcome r = e.save(false, 0);
+    QVERIFY(!r.ok && !r.busy);
+    QCOMPARE(e.last.written, 1);
+    const QString saved = QStringLiteral(
+        "The pass mark of 1 bill was saved; the others could not be saved and were not changed.\n");
+    QVERIFY2(r.message.startsWith(saved), qPrintable(r.message));
+    QVERIFY2(!r.message.mid(saved.size()).isEmpty(), qPrintable(r.message));
+    for (const char* contradiction : {"nothing was saved", "nothing was changed"})
+        QVERIFY2(!r.message.contains(QLatin1String(contradiction)), qPrintable(r.message));
+    QCOMPARE((QStringList{termsOf(9002), termsOf(9003), termsOf(9001)}),
+             (QStringList{QStringLiteral("1xok"), QString(), QStringLiteral("Chapter 84")}));
 }
 
 QTEST_MAIN(TestBillPass)

@@ -30,6 +30,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -135,6 +136,14 @@ bills::SaveResult saveInvoice(const QDate& date, qint32 prdId, const char* qty, 
 
 int count(db::Connection& cn, const QString& sql, const QVariantList& params = {}) {
     return cn.scalar(sql, params).toInt();
+}
+
+// A file's bytes as a digest: any write changes them, even one that puts
+// back what was there (the cipher writes each page anew).
+QByteArray digest(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                                       : QByteArray();
 }
 
 // Raises an error on the nth row written into a table of the connection.
@@ -1204,8 +1213,9 @@ void TestExcise::failedFillRollsBack() {
     prompts.expect(QStringLiteral("The program met a fault while working on the company's files"));
     QCOMPARE(runToPdf(*w, QStringLiteral("failed.pdf")), QString());
     QVERIFY(prompts.allConsumed());
-    QCOMPARE(prompts.shown().last().title,
-             stock ? QStringLiteral("Internal error") : QStringLiteral("Informative message"));
+    // Titled and iconed as the report windows' boxes of a data error.
+    QCOMPARE(prompts.shown().last().title, stock ? w->windowTitle() : QStringLiteral("Informative message"));
+    QCOMPARE(prompts.shown().last().flags & 0x70, ui::mb::Critical);
     QCOMPARE(lastRun(), good);
     QCOMPARE(count(cn, QStringLiteral("SELECT count(*) FROM %1").arg(table)), goodRows);
     QCOMPARE(count(cn, QStringLiteral("SELECT count(*) FROM %1 WHERE %2 <> ?").arg(table, idCol), {good}), 0);
@@ -1222,8 +1232,9 @@ void TestExcise::failedFillRollsBack() {
 
 // Another user holds the masters file: Ok says so in the one box every
 // window gives a busy file and stops there, with nothing printed, no run
-// filled and the window's last run left as it was; once the file is free the
-// same Ok goes through.
+// filled (the work file not written at all, so not filled again with the
+// same rows under the same id either) and the window's last run left as it
+// was; once the file is free the same Ok goes through.
 void TestExcise::heldMastersStopTheRunAtOneBox() {
     addStockSample();
     RptDailyStock w;
@@ -1237,6 +1248,8 @@ void TestExcise::heldMastersStopTheRunAtOneBox() {
     const int wait = db::busyTimeoutMs();
     const auto restore = qScopeGuard([wait] { db::setBusyTimeoutMs(wait); });
     db::setBusyTimeoutMs(300);
+    const QByteArray work = digest(Globals::strWorkDbPath);
+    QVERIFY(!work.isEmpty());
     {
         testsupport::HeldFile held(Globals::cnMaster.path(), Globals::dbKey());
         testsupport::Prompts prompts;
@@ -1246,7 +1259,7 @@ void TestExcise::heldMastersStopTheRunAtOneBox() {
         QVERIFY2(db::IsBusyText(prompts.lastText()), qPrintable(prompts.lastText()));
         QCOMPARE(prompts.shown().first().flags & 0x70, ui::mb::Information);
         QCOMPARE(w.lastRunId(), first);
-        QCOMPARE(count(Globals::cnWork, QStringLiteral("SELECT count(*) FROM TmpDStock")), rows);
+        QCOMPARE(digest(Globals::strWorkDbPath), work);
     }
     testsupport::Prompts prompts;
     QVERIFY(!runToPdf(w, QStringLiteral("again.pdf")).isEmpty());
