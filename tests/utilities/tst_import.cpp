@@ -1765,6 +1765,47 @@ private Q_SLOTS:
         QVERIFY(out.counts.contains(QStringLiteral("Products Merged : 3")));
     }
 
+    // A source year too large for one statement to read within the step
+    // limit of another program's files (lowered here, with the year made
+    // larger than its passes) is still copied whole: it is read in passes of
+    // whole challans, each within the limit. Read in one pass, the same year
+    // goes past the limit and nothing of it is written.
+    void largeSourceYearIsCopiedInPasses_data() {
+        QTest::addColumn<int>("passRows");
+        QTest::addColumn<bool>("copied");
+        QTest::newRow("in passes of 42 rows") << 42 << true;
+        QTest::newRow("in one pass") << 1000000 << false;
+    }
+    void largeSourceYearIsCopiedInPasses() {
+        QFETCH(int, passRows);
+        QFETCH(bool, copied);
+        // 100 challans of 20 lines each, after the fixture's.
+        addSource(QStringLiteral("Y2_2026.mdb"),
+                  {bulkRows("SP (SPId, DocPref, DocNo, NewId, OldId, DocId, DocDate, Act1Id)", 1000, 100) +
+                       QStringLiteral("SELECT n, 'BIG/', n, 2, 3, 164, '2026-06-01', 31 FROM r"),
+                   bulkRows("SPDet (SPDetId, SPId, SrNo, PrdId, Qty, UnitId, Rate, PackId)", 10000, 2000) +
+                       QStringLiteral("SELECT n, 1000 + (n - 10000) / 20, 1 + (n - 10000) % 20, 1, 1, 1, 5, "
+                                      "1 FROM r")});
+        const qint64 limit = db::outsideReadSteps();
+        const auto restore = qScopeGuard([limit] { db::setOutsideReadSteps(limit); });
+        db::setOutsideReadSteps(50'000);
+        m_passRows = passRows;
+        const int lines = count(cnYear, QStringLiteral("SELECT count(*) FROM SPDet"));
+        const ImportOutcome out = run(true, true);
+        if (copied) {
+            QVERIFY2(out.ok, qPrintable(out.error));
+            QVERIFY2(out.counts.contains(QStringLiteral("DC164 Merged : 101")),
+                     qPrintable(out.counts.join(QLatin1Char('|'))));
+            QCOMPARE(count(cnYear, QStringLiteral("SELECT count(*) FROM SPDet")), lines + 2003);
+        } else {
+            QVERIFY(!out.ok);
+            QVERIFY2(out.error.contains(QStringLiteral("Reading %1 was stopped")
+                                            .arg(Paths::inFolder(m_src, QStringLiteral("Y2_2026.mdb")))),
+                     qPrintable(out.error));
+            QCOMPARE(count(cnYear, QStringLiteral("SELECT count(*) FROM SPDet")), lines);
+        }
+    }
+
     // Each move of a bar repaints the window: the rows bar of every merge
     // moves as its rows grow by a hundredth of them (every row up to a
     // hundred rows) and at its last row, and the stages bar goes through its
