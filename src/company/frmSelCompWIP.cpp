@@ -29,21 +29,33 @@ frmSelCompWIP::frmSelCompWIP(QWidget* parent) : QDialog(parent) {
     formkit::place(this, 2500, 1300, 7590, 4920);
 }
 
-bool frmSelCompWIP::OpenConnection(const QString& folder) {
+namespace {
+
+// A busy file in the box every window gives it; anything else critical,
+// under `heading` when given.
+void showReadError(const db::DbError& e, const QString& heading = {}) {
+    if (!LibFun01::ShowIfBusy(e))
+        LibFun01::ShowIfDataError(e, db::Undone::Read, QStringLiteral("Critical message"), heading);
+}
+
+} // namespace
+
+bool frmSelCompWIP::OpenConnection(const QString& folder, const company::OpenFile& open) {
     m_cn.close();
     m_filled = false;
     const QString path = Paths::inFolder(folder, QStringLiteral("VLSYSDB.MDB"));
     try {
         if (folder.isEmpty() || path.isEmpty() || !QFileInfo::exists(path))
             throw db::DbError(0, QStringLiteral("The folder holds no system database (VLSYSDB.MDB)."));
-        m_cn.openReadOnly(path, Globals::dbKey());
+        if (open)
+            open(m_cn, path, Globals::dbKey());
+        else
+            m_cn.openReadOnly(path, Globals::dbKey());
         datafiles::requireInstalledTables(m_cn, datafiles::FileKind::System);
         return true;
     } catch (const db::DbError& e) {
         m_cn.close();
-        LibFun01::ShowIfDataError(
-            e, db::Undone::Read, QStringLiteral("Critical message"),
-            QStringLiteral("The companies of this folder cannot be read:\n%1").arg(folder));
+        showReadError(e, QStringLiteral("The companies of this folder cannot be read:\n%1").arg(folder));
         return false;
     }
 }
@@ -62,7 +74,7 @@ void frmSelCompWIP::PopCompTree() {
         TvwNewOld->expandAll();
         m_filled = true;
     } catch (const db::DbError& e) {
-        LibFun01::ShowIfDataError(e, db::Undone::Read, QStringLiteral("Critical message"));
+        showReadError(e);
     }
     strSelKey.clear();
 }
@@ -92,12 +104,13 @@ void frmSelCompWIP::cmdOk_Click() {
 
 namespace company {
 
-PickedYear PickSecondCompany(const QString& folder, const QString& caption, QWidget* parent) {
+PickedYear PickSecondCompany(const QString& folder, const QString& caption, QWidget* parent,
+                             const OpenFile& open) {
     Globals::intSelNewId = 0;
     Globals::intSelOldId = 0;
     frmSelCompWIP dlg(parent ? parent : MDIPur::instance());
     dlg.setWindowTitle(caption);
-    if (!dlg.OpenConnection(folder)) return {};
+    if (!dlg.OpenConnection(folder, open)) return {};
     if (dlg.exec() != QDialog::Accepted) return {};
     const PickedYear pick = dlg.picked();
     return pick.newId > 0 && pick.oldId > 0 ? pick : PickedYear{};

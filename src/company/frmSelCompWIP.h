@@ -8,6 +8,13 @@
 
 #include <QDialog>
 
+#include <functional>
+
+namespace company {
+// Opens a database file with the key, throwing db::DbError when it does not open.
+using OpenFile = std::function<void(db::Connection& cn, const QString& path, const db::Key& key)>;
+} // namespace company
+
 class QPushButton;
 class QTreeWidget;
 
@@ -16,9 +23,12 @@ class frmSelCompWIP : public QDialog {
 public:
     explicit frmSelCompWIP(QWidget* parent = nullptr);
 
-    // Opens the system database inside `folder` (nothing else); false, after a
-    // box, when the folder has none that opens. Call before showing the window.
-    bool OpenConnection(const QString& folder);
+    // Opens the system database inside `folder` (nothing else), for reading
+    // only, or with `open` when given (a caller that reads another program's
+    // files its own way, and says its own words of a file it cannot read);
+    // false, after a box, when the folder has none that opens. Call before
+    // showing the window.
+    bool OpenConnection(const QString& folder, const company::OpenFile& open = {});
     void PopCompTree();
     void cmdOk_Click();
     const QString& selKey() const { return strSelKey; }
@@ -45,5 +55,7 @@ namespace company {
 // folder's system database and shows the picker modally. Returns the company
 // and year chosen (zeros on Cancel), for the caller to keep: another window's
 // pick changes the hand-over values, never what this caller was given.
-PickedYear PickSecondCompany(const QString& folder, const QString& caption, QWidget* parent = nullptr);
+// `open`: how the folder's system database is opened (OpenConnection).
+PickedYear PickSecondCompany(const QString& folder, const QString& caption, QWidget* parent = nullptr,
+                             const OpenFile& open = {});
 } // namespace company

@@ -12,6 +12,8 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <sqlcipher/sqlite3.h>
+
 namespace utilities {
 
 namespace {
@@ -26,9 +28,6 @@ const char* const kMasterTables[] = {
     "GdnMst",     "CngeeCat", "NatRmvMst", "PackMst",   "SpFldMst"};
 // The tables of the source year's file that the challan copy reads.
 const char* const kYearTables[] = {"SP", "SPDet"};
-
-// SQLite's answer for a file it cannot read as a database of this key.
-constexpr int kNotADatabase = 26;
 
 template <std::size_t N>
 void requireTables(db::Connection& cn, const char* const (&tables)[N], const QString& what) {
@@ -48,13 +47,12 @@ void checkSources(detail::Run& run, bool masters, detail::ChallanPlan& plan) {
 
 } // namespace
 
-namespace detail {
-
-void openSource(db::Connection& cn, const QString& path, const db::Key& key) {
+void OpenSourceFile(db::Connection& cn, const QString& path, const db::Key& key) {
     try {
         db::openForReading(cn, path, key);
     } catch (const db::DbError& e) {
-        if (e.number() != kNotADatabase) throw;
+        // SQLite's answer for a file it cannot read as a database of this key.
+        if (e.number() != SQLITE_NOTADB) throw;
         throw db::DbError(e.number(),
                           db::ClerkText(e, db::Undone::Open) +
                               QStringLiteral(" Choose the folder of a company made by this program with the "
@@ -64,8 +62,6 @@ void openSource(db::Connection& cn, const QString& path, const db::Key& key) {
     }
 }
 
-} // namespace detail
-
 void ImportSource::open(const QString& folder, int newId, int oldId, const db::Key& key) {
     close();
     const QString sysPath = Paths::inFolder(folder, QStringLiteral("VLSYSDB.MDB"));
@@ -74,7 +70,7 @@ void ImportSource::open(const QString& folder, int newId, int oldId, const db::K
             0, QStringLiteral("The folder %1 holds no system database (VLSYSDB.MDB).").arg(folder));
     db::Connection sys, master;
     try {
-        detail::openSource(sys, sysPath, key);
+        OpenSourceFile(sys, sysPath, key);
         datafiles::requireInstalledTables(sys, datafiles::FileKind::System);
     } catch (const db::DbError& e) {
         // The source's company list, named, with what is wrong with it.
@@ -87,7 +83,14 @@ void ImportSource::open(const QString& folder, int newId, int oldId, const db::K
     const QVariant name = sys.scalar(QStringLiteral("SELECT NewName FROM NewMst WHERE NewId = ?"), {newId});
     if (name.isNull())
         throw db::DbError(0, QStringLiteral("The folder %1 holds no company %2.").arg(folder).arg(newId));
-    detail::openSource(master, Paths::inFolder(folder, QStringLiteral("M%1.sdb").arg(newId)), key);
+    const QString masterPath = Paths::inFolder(folder, QStringLiteral("M%1.sdb").arg(newId));
+    if (!QFileInfo::exists(masterPath))
+        throw db::DbError(0,
+                          QStringLiteral("The company's masters file %1 is missing. Ask whoever looks after "
+                                         "that folder to put the company's own files back, or choose "
+                                         "another company.")
+                              .arg(masterPath));
+    OpenSourceFile(master, masterPath, key);
 
     QString caption = name.toString();
     db::Recordset year =

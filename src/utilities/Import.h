@@ -47,6 +47,13 @@ private:
     db::Connection m_sysDb;
 };
 
+// Opens a file of another program folder for reading only
+// (db::openForReading). A file that is no database of this program, or has
+// another database password, is refused saying which folder to choose
+// instead, or to have the company's own files put back. Every file of an
+// import source is opened with it, the company list the picker reads included.
+void OpenSourceFile(db::Connection& cn, const QString& path, const db::Key& key);
+
 // The current company and year the import writes into.
 struct ImportTarget {
     db::Connection* master = nullptr; // the company's masters file

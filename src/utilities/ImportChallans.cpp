@@ -377,7 +377,7 @@ ChallanPlan PlanChallans(Run& run) {
                           QStringLiteral("The source year's file %1 is missing. Put it back in that folder, "
                                          "or import the masters alone (Transactions not ticked).")
                               .arg(path));
-    openSource(plan.year, path, run.src.key());
+    OpenSourceFile(plan.year, path, run.src.key());
     plan.kind = ChallanPlan::Copy;
     return plan;
 }

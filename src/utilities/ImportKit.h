@@ -16,11 +16,6 @@
 
 namespace utilities::detail {
 
-// Opens a file of the source folder for reading (db::openForReading); a file
-// that is no file of this program, or has another password, is refused
-// saying what the clerk can do.
-void openSource(db::Connection& cn, const QString& path, const db::Key& key);
-
 // Leading and trailing blanks removed, letter case folded: the merge key.
 QString nameKey(const QVariant& name);
 // A stored value written as text: Null becomes empty text.

@@ -214,8 +214,10 @@ void frmImport::CmdSelComp_Click() {
                    QStringLiteral("Validation Message"));
         return;
     }
-    const company::PickedYear pick =
-        company::PickSecondCompany(folder, QStringLiteral("Select Company & Financial Year"), this);
+    // The company list is opened as the import opens every source file, and
+    // refused in its words.
+    const company::PickedYear pick = company::PickSecondCompany(
+        folder, QStringLiteral("Select Company & Financial Year"), this, utilities::OpenSourceFile);
     if (pick.newId <= 0 || pick.oldId <= 0) return;
     useSource(folder, pick.newId, pick.oldId);
 }
@@ -225,8 +227,10 @@ bool frmImport::useSource(const QString& folder, int newId, int oldId) {
     try {
         src.open(folder, newId, oldId, Globals::dbKey());
     } catch (const db::DbError& e) {
-        LibFun01::ShowIfDataError(e, db::Undone::Open, QStringLiteral("Validation Message"),
-                                  QStringLiteral("The files of the chosen company cannot be opened:"));
+        // A busy file in the box every window gives it.
+        if (!LibFun01::ShowIfBusy(e))
+            LibFun01::ShowIfDataError(e, db::Undone::Open, QStringLiteral("Validation Message"),
+                                      QStringLiteral("The files of the chosen company cannot be opened:"));
         return false;
     }
     m_src = std::move(src);

@@ -39,6 +39,7 @@
 #include <QTreeWidget>
 
 #include <memory>
+#include <optional>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -1555,53 +1556,120 @@ private Q_SLOTS:
         QCOMPARE(footprint(), before);
     }
 
-    // A source file the import cannot read: the box names it and says what
-    // the clerk can do about it.
+    // A source file the import cannot read, met as a clerk meets it: the
+    // folder chosen in the import window, Select Company, the year picked in
+    // the picker when it comes up, then Ok. One box names the file and says
+    // what to do, the picker's and the import's alike; a file another
+    // program holds is said in the box every window gives a busy file.
+    // Nothing is written.
     void refusalsSayWhatToDo_data() {
         QTest::addColumn<QString>("file");
-        QTest::addColumn<bool>("otherKey"); // made with another password, else removed
-        QTest::addColumn<QString>("said");
-        QTest::addColumn<QString>("todo");
+        QTest::addColumn<QString>("how");      // "removed", "other key" or "held"
+        QTest::addColumn<bool>("pickerOpens"); // the picker comes up and the year is picked
+        QTest::addColumn<QStringList>("said"); // parts of the box's text
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("icon");
         const QString otherKey = QStringLiteral(
             "is not a database of this program or its key is wrong. Choose the folder of a company made by "
             "this program with the same database password, or ask whoever looks after that folder to put "
             "the company's own files back.");
+        const QString critical = QStringLiteral("Validation Message");
+        const QStringList busy{QStringLiteral("stayed busy"), QStringLiteral("try again")};
+        const QString busyTitle = QStringLiteral("Information message");
         QTest::newRow("year file missing")
-            << QStringLiteral("Y2_2026.mdb") << false << QStringLiteral("The source year's file")
-            << QStringLiteral("is missing. Put it back in that folder, or import the masters alone "
-                              "(Transactions not ticked).");
+            << QStringLiteral("Y2_2026.mdb") << QStringLiteral("removed") << true
+            << QStringList{QStringLiteral("The source year's file "), QStringLiteral("Y2_2026.mdb"),
+                           QStringLiteral("is missing. Put it back in that folder, or import the masters "
+                                          "alone (Transactions not ticked).")}
+            << QStringLiteral("Import Product") << ui::mb::Critical;
         QTest::newRow("year file of another password")
-            << QStringLiteral("Y2_2026.mdb") << true << QStringLiteral("The file") << otherKey;
+            << QStringLiteral("Y2_2026.mdb") << QStringLiteral("other key") << true
+            << QStringList{QStringLiteral("The file "), QStringLiteral("Y2_2026.mdb"), otherKey}
+            << QStringLiteral("Import Product") << ui::mb::Critical;
+        QTest::newRow("masters file missing")
+            << QStringLiteral("M2.sdb") << QStringLiteral("removed") << true
+            << QStringList{QStringLiteral("The files of the chosen company cannot be opened:"),
+                           QStringLiteral("The company's masters file "), QStringLiteral("M2.sdb"),
+                           QStringLiteral(" is missing. Ask whoever looks after that folder to put the "
+                                          "company's own files back, or choose another company.")}
+            << critical << ui::mb::Critical;
         QTest::newRow("masters file of another password")
-            << QStringLiteral("M2.sdb") << true << QStringLiteral("The file") << otherKey;
+            << QStringLiteral("M2.sdb") << QStringLiteral("other key") << true
+            << QStringList{QStringLiteral("The file "), QStringLiteral("M2.sdb"), otherKey} << critical
+            << ui::mb::Critical;
+        QTest::newRow("company list missing")
+            << QStringLiteral("VLSYSDB.MDB") << QStringLiteral("removed") << false
+            << QStringList{QStringLiteral("Database files not found in the Selected path.")} << critical
+            << ui::mb::Critical;
         QTest::newRow("company list of another password")
-            << QStringLiteral("VLSYSDB.MDB") << true << QStringLiteral("The file") << otherKey;
+            << QStringLiteral("VLSYSDB.MDB") << QStringLiteral("other key") << false
+            << QStringList{QStringLiteral("The companies of this folder cannot be read:"),
+                           QStringLiteral("The file "), QStringLiteral("VLSYSDB.MDB"), otherKey}
+            << QStringLiteral("Critical message") << ui::mb::Critical;
+        QTest::newRow("company list held") << QStringLiteral("VLSYSDB.MDB") << QStringLiteral("held") << false
+                                           << busy << busyTitle << ui::mb::Information;
+        QTest::newRow("masters file held") << QStringLiteral("M2.sdb") << QStringLiteral("held") << true
+                                           << busy << busyTitle << ui::mb::Information;
+        QTest::newRow("year file held")
+            << QStringLiteral("Y2_2026.mdb") << QStringLiteral("held") << true
+            << QStringList{QStringLiteral("stayed busy"), QStringLiteral("Do it again")} << busyTitle
+            << ui::mb::Information;
     }
     void refusalsSayWhatToDo() {
         QFETCH(QString, file);
-        QFETCH(bool, otherKey);
-        QFETCH(QString, said);
-        QFETCH(QString, todo);
+        QFETCH(QString, how);
+        QFETCH(bool, pickerOpens);
+        QFETCH(QStringList, said);
+        QFETCH(QString, title);
+        QFETCH(int, icon);
         const QString path = Paths::inFolder(m_src, file);
-        QVERIFY(QFile::remove(path));
-        if (otherKey) {
+        std::optional<testsupport::HeldFile> held;
+        const int wait = db::busyTimeoutMs();
+        const auto restore = qScopeGuard([wait] { db::setBusyTimeoutMs(wait); });
+        if (how == QLatin1String("held")) {
+            db::setBusyTimeoutMs(300);
+            held.emplace(path, Globals::dbKey());
+        } else {
+            QVERIFY(QFile::remove(path));
+        }
+        if (how == QLatin1String("other key")) {
             db::Connection cn;
             cn.create(path, db::Key::fromPassword(QStringLiteral("another password")));
             cn.execute(QStringLiteral("CREATE TABLE t (x)"));
         }
         const QList<int> before = footprint();
         frmImport w;
+        w.show();
+        w.selectFolder(m_src);
         testsupport::Prompts p;
         p.answerAll(ui::mb::OK);
-        if (w.useSource(m_src, kSrcCompany, kSrcYear)) {
+        bool picked = false;
+        if (pickerOpens)
+            testsupport::onNextModal([&picked](QWidget* picker) {
+                auto* tree = picker->findChild<QTreeWidget*>(QStringLiteral("TvwNewOld"));
+                QTreeWidgetItem* year = tree ? company::findNode(tree, company::yearKey(kSrcYear)) : nullptr;
+                if (year) {
+                    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                                      tree->visualItemRect(year).center());
+                    QTest::mouseClick(picker->findChild<QPushButton*>(QStringLiteral("cmdOk")),
+                                      Qt::LeftButton);
+                }
+                picked = !picker->isVisible();
+                if (!picked) picker->close();
+            });
+        QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("CmdSelComp")), Qt::LeftButton);
+        QCOMPARE(picked, pickerOpens);
+        if (w.source().isOpen()) {
             w.findChild<QCheckBox*>(QStringLiteral("chTrans"))->click();
             QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("CmdOk")), Qt::LeftButton);
         }
         QCOMPARE(p.count(), 1);
-        const QString text = p.lastText();
-        QVERIFY2(text.contains(said + QLatin1Char(' ')) && text.contains(file) && text.contains(todo),
-                 qPrintable(text));
-        QCOMPARE(p.shown().first().flags & 0xF0, ui::mb::Critical);
+        const ui::Prompt& box = p.shown().first();
+        for (const QString& part : said)
+            QVERIFY2(box.text.contains(part), qPrintable(box.text));
+        QCOMPARE(box.title, title);
+        QCOMPARE(box.flags & 0x70, icon);
+        held.reset();
         QCOMPARE(footprint(), before);
     }
 
@@ -1695,6 +1763,47 @@ private Q_SLOTS:
         QVERIFY(!cnYear.inTransaction());
         QCOMPARE(yearRows(), before);
         QVERIFY(out.counts.contains(QStringLiteral("Products Merged : 3")));
+    }
+
+    // A source year too large for one statement to read within the step
+    // limit of another program's files (lowered here, with the year made
+    // larger than its passes) is still copied whole: it is read in passes of
+    // whole challans, each within the limit. Read in one pass, the same year
+    // goes past the limit and nothing of it is written.
+    void largeSourceYearIsCopiedInPasses_data() {
+        QTest::addColumn<int>("passRows");
+        QTest::addColumn<bool>("copied");
+        QTest::newRow("in passes of 42 rows") << 42 << true;
+        QTest::newRow("in one pass") << 1000000 << false;
+    }
+    void largeSourceYearIsCopiedInPasses() {
+        QFETCH(int, passRows);
+        QFETCH(bool, copied);
+        // 100 challans of 20 lines each, after the fixture's.
+        addSource(QStringLiteral("Y2_2026.mdb"),
+                  {bulkRows("SP (SPId, DocPref, DocNo, NewId, OldId, DocId, DocDate, Act1Id)", 1000, 100) +
+                       QStringLiteral("SELECT n, 'BIG/', n, 2, 3, 164, '2026-06-01', 31 FROM r"),
+                   bulkRows("SPDet (SPDetId, SPId, SrNo, PrdId, Qty, UnitId, Rate, PackId)", 10000, 2000) +
+                       QStringLiteral("SELECT n, 1000 + (n - 10000) / 20, 1 + (n - 10000) % 20, 1, 1, 1, 5, "
+                                      "1 FROM r")});
+        const qint64 limit = db::outsideReadSteps();
+        const auto restore = qScopeGuard([limit] { db::setOutsideReadSteps(limit); });
+        db::setOutsideReadSteps(50'000);
+        m_passRows = passRows;
+        const int lines = count(cnYear, QStringLiteral("SELECT count(*) FROM SPDet"));
+        const ImportOutcome out = run(true, true);
+        if (copied) {
+            QVERIFY2(out.ok, qPrintable(out.error));
+            QVERIFY2(out.counts.contains(QStringLiteral("DC164 Merged : 101")),
+                     qPrintable(out.counts.join(QLatin1Char('|'))));
+            QCOMPARE(count(cnYear, QStringLiteral("SELECT count(*) FROM SPDet")), lines + 2003);
+        } else {
+            QVERIFY(!out.ok);
+            QVERIFY2(out.error.contains(QStringLiteral("Reading %1 was stopped")
+                                            .arg(Paths::inFolder(m_src, QStringLiteral("Y2_2026.mdb")))),
+                     qPrintable(out.error));
+            QCOMPARE(count(cnYear, QStringLiteral("SELECT count(*) FROM SPDet")), lines);
+        }
     }
 
     // Each move of a bar repaints the window: the rows bar of every merge
