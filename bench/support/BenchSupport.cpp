@@ -3,7 +3,7 @@
 #include "MkData.h"
 #include "core/Globals.h"
 #include "core/Paths.h"
-#include "core/mdlDate.h"
+#include "core/TestSwitches.h"
 #include "docservices/YearFiles.h"
 
 #include <QApplication>
@@ -137,6 +137,14 @@ double msOfTransaction(db::Connection& cn, const std::function<void()>& work) {
     return t.nsecsElapsed() / 1e6;
 }
 
+namespace {
+// The sample's day, so that a benchmark saves into its year whatever the clock says.
+class FixedToday final : public core::TestSwitches {
+public:
+    QDate today(const QDate&) const override { return QDate(2026, 5, 4); }
+};
+} // namespace
+
 void openCompany(const QString& folder) {
     using namespace Globals;
     Paths::setProgramFolder(folder);
@@ -178,7 +186,8 @@ void openCompany(const QString& folder) {
         strCompPhone = c.value(6).toString();
         strCompEccNo = c.value(7).toString();
     }
-    mdlDate::setTodayForTests(QDate(2026, 5, 4));
+    static const FixedToday fixedToday;
+    core::installTestSwitches(&fixedToday);
 }
 
 void closeCompany() {

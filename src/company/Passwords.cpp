@@ -1,5 +1,7 @@
 #include "company/Passwords.h"
 
+#include "company/TestSwitches.h"
+
 #include <sodium.h>
 
 #include <stdexcept>
@@ -7,8 +9,6 @@
 namespace company::Passwords {
 
 namespace {
-bool g_minimal = false;
-
 void ensureSodium() {
     static const bool ready = sodium_init() >= 0;
     if (!ready) throw std::runtime_error("libsodium could not be initialised");
@@ -19,16 +19,13 @@ QString hash(const QString& plain) {
     ensureSodium();
     const QByteArray pw = plain.toUtf8();
     char out[crypto_pwhash_STRBYTES];
-    const unsigned long long ops =
-        g_minimal ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
-    const size_t mem = g_minimal ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
+    const TestSwitches* switches = testSwitches();
+    const bool minimal = switches && switches->minimalPasswordWork();
+    const unsigned long long ops = minimal ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
+    const size_t mem = minimal ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
     if (crypto_pwhash_str(out, pw.constData(), static_cast<unsigned long long>(pw.size()), ops, mem) != 0)
         throw std::runtime_error("out of memory while hashing a password");
     return QString::fromLatin1(out);
-}
-
-void useMinimalWorkFactor(bool on) {
-    g_minimal = on;
 }
 
 bool isHash(const QString& text) {

@@ -12,10 +12,6 @@ QString hash(const QString& plain);
 // no password is set: only an empty `typed` matches it.
 bool verify(const QString& stored, const QString& typed);
 
-// Tests make many hashes: the cheapest work factor keeps them quick. Hashes
-// made either way verify alike.
-void useMinimalWorkFactor(bool on);
-
 // True when `text` has the form of a stored hash.
 bool isHash(const QString& text);
 

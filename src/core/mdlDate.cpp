@@ -1,21 +1,13 @@
 #include "core/mdlDate.h"
 
+#include "core/TestSwitches.h"
+
 namespace mdlDate {
 
-namespace {
-QDate g_fixedToday;
-} // namespace
-
 QDate today() {
-    return g_fixedToday.isValid() ? g_fixedToday : QDate::currentDate();
-}
-
-void setTodayForTests(const QDate& day) {
-    g_fixedToday = day;
-}
-
-void clearTodayForTests() {
-    g_fixedToday = QDate();
+    const QDate clock = QDate::currentDate();
+    const core::TestSwitches* switches = core::testSwitches();
+    return switches ? switches->today(clock) : clock;
 }
 
 QString dayKey(const QDate& date) {

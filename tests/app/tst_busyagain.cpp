@@ -3,6 +3,7 @@
 // asked, and the same keys, or going into a list the read left empty, try
 // again and go through once the file is free.
 
+#include "CompanySwitches.h"
 #include "HeldFile.h"
 #include "Keys.h"
 #include "Prompts.h"
@@ -152,7 +153,7 @@ class TestBusyAgain : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         app::prepare();
-        company::Passwords::useMinimalWorkFactor(true);
+        testsupport::companySwitches().useMinimalPasswordWork(true);
         db::setBusyTimeoutMs(kWaitMs);
     }
     void cleanupTestCase() { WindowRegistry::clear(); }

@@ -3,6 +3,7 @@
 // whole read or after it, never between the rows and their mark, so the
 // window's next Save over it is refused and the other clerk's change stays.
 
+#include "CoreSwitches.h"
 #include "Prompts.h"
 #include "Session.h"
 #include "StoredBills.h"
@@ -12,7 +13,6 @@
 #include "core/Globals.h"
 #include "core/MDIPur.h"
 #include "core/WindowRegistry.h"
-#include "core/mdlDate.h"
 #include "docservices/DocWindow.h"
 #include "docservices/StoreChecks.h"
 #include "platform/db/Db.h"
@@ -251,7 +251,7 @@ private Q_SLOTS:
                 texts << shown.text;
             return texts.join(QLatin1Char('|'));
         };
-        mdlDate::setTodayForTests(todayIn(k.oldId).addDays(1));
+        testsupport::coreSwitches().fixToday(todayIn(k.oldId).addDays(1));
         Globals::intUserId = 2;
         w->cmdEdit_Click();
         QVERIFY2(w->mode() == docservices::DocMode::Edit, qPrintable(said()));

@@ -2,6 +2,7 @@
 // window: selection, login, rights, log-out, users, passwords, company
 // information, the first company and the second company picker.
 
+#include "CompanySwitches.h"
 #include "Fixture.h"
 #include "Keys.h"
 #include "Modal.h"
@@ -242,7 +243,7 @@ class TestCompanyGui : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        company::Passwords::useMinimalWorkFactor(true);
+        testsupport::companySwitches().useMinimalPasswordWork(true);
         WindowRegistry::clear();
         company::registerWindows();
         for (const char* n :

@@ -1,6 +1,7 @@
 // Company selection, users and rights without windows: passwords, the fixed
 // rows, users' uniqueness, login checks, rights rows and the rights tree.
 
+#include "CompanySwitches.h"
 #include "SchemaFiles.h"
 #include "company/CompInfo.h"
 #include "company/FirstCompany.h"
@@ -8,6 +9,7 @@
 #include "company/Passwords.h"
 #include "company/Rights.h"
 #include "company/Selection.h"
+#include "company/TestSwitches.h"
 #include "company/Users.h"
 #include "core/MDIPur.h"
 #include "platform/datafiles/DataFiles.h"
@@ -91,7 +93,7 @@ class TestCompanyLogic : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { Passwords::useMinimalWorkFactor(true); }
+    void initTestCase() { testsupport::companySwitches().useMinimalPasswordWork(true); }
     void init() { freshFiles(); }
 
     void passwordsAreSaltedHashes() {
@@ -109,9 +111,9 @@ private Q_SLOTS:
         // marks of the build before are still read where a file lacks the
         // column that now holds the form.
         QVERIFY(!datafiles::passwordMarkedAsTyped(a));
-        Passwords::useMinimalWorkFactor(false);
+        testsupport::companySwitches().useMinimalPasswordWork(false);
         const QString full = Passwords::hash(QStringLiteral("Secret1"));
-        Passwords::useMinimalWorkFactor(true);
+        testsupport::companySwitches().useMinimalPasswordWork(true);
         QVERIFY(!datafiles::passwordMarkedAsTyped(full));
         QVERIFY(Passwords::verify(full, QStringLiteral("Secret1")));
         QVERIFY(!datafiles::passwordMarkedAsTyped(datafiles::hashPassword(QStringLiteral("Secret1"))));
@@ -125,6 +127,29 @@ private Q_SLOTS:
                            "vnfnJ/eLnKJ7QJStmVpcR2SrOaWEcTyI5jgkoSkVFCw")));
         QVERIFY(!datafiles::passwordMarkedAsTyped(QStringLiteral("m=65537,")));
         QVERIFY(!datafiles::passwordMarkedAsTyped(QString()));
+    }
+
+    // The program installs no switches: its hashes take libsodium's
+    // interactive work, as under switches that answer as the program does.
+    void passwordWorkIsTheProgramsUnlessSwitched() {
+        const auto form = [](unsigned long long ops, size_t mem) {
+            return QStringLiteral("$argon2id$v=19$m=%1,t=%2,p=1$").arg(mem / 1024).arg(ops);
+        };
+        const QString interactive =
+            form(crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE);
+        const QString least = form(crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN);
+        const company::TestSwitches programs;
+        const company::TestSwitches* const installed[] = {nullptr, &programs};
+        for (const company::TestSwitches* switches : installed) {
+            company::installTestSwitches(switches);
+            const QString stored = Passwords::hash(QStringLiteral("Secret1"));
+            company::installTestSwitches(&testsupport::companySwitches());
+            QVERIFY2(stored.startsWith(interactive), qPrintable(stored));
+            QVERIFY(Passwords::verify(stored, QStringLiteral("Secret1")));
+        }
+        const QString quick = Passwords::hash(QStringLiteral("Secret1"));
+        QVERIFY2(quick.startsWith(least), qPrintable(quick));
+        QVERIFY(Passwords::verify(quick, QStringLiteral("Secret1")));
     }
 
     void emptyStoredPasswordMeansNone() {

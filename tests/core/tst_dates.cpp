@@ -1,8 +1,10 @@
 // Financial-year date rules: fitting, checking and default dates.
 
+#include "CoreSwitches.h"
 #include "core/Globals.h"
 #include "core/LibFun01.h"
 #include "core/QAUtil01.h"
+#include "core/TestSwitches.h"
 #include "core/mdlDate.h"
 
 #include "Prompts.h"
@@ -21,9 +23,9 @@ private Q_SLOTS:
         Globals::dtYearFrDt = kFirst;
         Globals::dtYearToDt = kLast;
         Globals::dtLastDocDate = QDate();
-        mdlDate::setTodayForTests(QDate(2023, 9, 15));
+        testsupport::coreSwitches().fixToday(QDate(2023, 9, 15));
     }
-    void cleanup() { mdlDate::clearTodayForTests(); }
+    void cleanup() { testsupport::coreSwitches().releaseToday(); }
 
     void fitDateInYear_data() {
         QTest::addColumn<QDate>("date");
@@ -97,17 +99,30 @@ private Q_SLOTS:
         QFETCH(QDate, today);
         QFETCH(QDate, result);
         Globals::dtLastDocDate = lastDoc;
-        mdlDate::setTodayForTests(today);
+        testsupport::coreSwitches().fixToday(today);
         QCOMPARE(LibFun01::GetDefDocDate(), result);
     }
 
     void todayCanBeFixedAndReleased() {
-        mdlDate::setTodayForTests(QDate(2001, 2, 3));
+        const auto answersTheClock = [] {
+            const QDate before = QDate::currentDate(); // the day may turn meanwhile
+            const QDate today = mdlDate::today();
+            return today >= before && today <= QDate::currentDate();
+        };
+        testsupport::coreSwitches().fixToday(QDate(2001, 2, 3));
         QCOMPARE(mdlDate::today(), QDate(2001, 2, 3));
-        mdlDate::clearTodayForTests();
-        const QDate before = QDate::currentDate(); // the day may turn meanwhile
-        const QDate today = mdlDate::today();
-        QVERIFY2(today >= before && today <= QDate::currentDate(), qPrintable(today.toString()));
+        testsupport::coreSwitches().releaseToday();
+        QVERIFY(answersTheClock());
+        // The program installs no switches, or ones that answer as it does.
+        testsupport::coreSwitches().fixToday(QDate(2001, 2, 3));
+        const core::TestSwitches programs;
+        const core::TestSwitches* const installed[] = {nullptr, &programs};
+        for (const core::TestSwitches* switches : installed) {
+            core::installTestSwitches(switches);
+            const bool clock = answersTheClock();
+            core::installTestSwitches(&testsupport::coreSwitches());
+            QVERIFY(clock);
+        }
         QCOMPARE(mdlDate::dayKey(QDate(2024, 3, 9)), QStringLiteral("20240309"));
     }
 

@@ -2,11 +2,11 @@
 // customisation, master lookups and writers, and the rate history.
 
 #include "CoreFixture.h"
+#include "CoreSwitches.h"
 
 #include "core/Globals.h"
 #include "core/Paths.h"
 #include "core/QAUtil01Forms.h"
-#include "core/mdlDate.h"
 
 #include "Prompts.h"
 
@@ -79,7 +79,7 @@ class TestQAUtil : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { corefix::useSampleYear(); }
-    void cleanup() { mdlDate::clearTodayForTests(); }
+    void cleanup() { testsupport::coreSwitches().releaseToday(); }
 
     void selCombo_data() {
         QTest::addColumn<bool>("editable");
@@ -190,7 +190,7 @@ private Q_SLOTS:
         QFETCH(QDate, today);
         QFETCH(QDate, expected);
         Globals::dtLastDocDate = lastDoc;
-        mdlDate::setTodayForTests(today);
+        testsupport::coreSwitches().fixToday(today);
         QWidget window;
         auto* top = new QDateEdit(QDate(2000, 1, 1), &window);
         auto* frame = new QFrame(&window);
@@ -432,7 +432,7 @@ private Q_SLOTS:
     }
 
     void addUnit() {
-        mdlDate::setTodayForTests(QDate(2023, 9, 15));
+        testsupport::coreSwitches().fixToday(QDate(2023, 9, 15));
         TempDb db(QStringLiteral("CREATE TABLE UnitMst (UnitId INTEGER, UnitName TEXT, UnitSName TEXT, "
                                  "Unit2Id INTEGER, UnitConv REAL, "
                                  "  MOut TEXT, WID INTEGER, EDT TEXT, MDT TEXT, LocIdD INTEGER, LocIdS "

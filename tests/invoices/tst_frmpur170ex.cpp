@@ -2,6 +2,7 @@
 // made from a pending order of the sample company, saved and read back,
 // then edited and deleted behind the edit/delete password.
 
+#include "CompanySwitches.h"
 #include "Keys.h"
 #include "Links.h"
 #include "Prompts.h"
@@ -458,7 +459,7 @@ void TestFrmPur170EX::companySettings() {
 
 void TestFrmPur170EX::editAndDeleteBehindThePassword() {
     testsupport::Prompts prompts;
-    company::Passwords::useMinimalWorkFactor(true);
+    testsupport::companySwitches().useMinimalPasswordWork(true);
     Globals::cnSysDb2.execute(QStringLiteral("UPDATE NewMst SET NewRes2 = ? WHERE NewId = ?"),
                               {company::Passwords::hash(QStringLiteral("secret")), Globals::intNewId});
     QString typed;
@@ -552,7 +553,7 @@ void TestFrmPur170EX::editAndDeleteBehindThePassword() {
 }
 
 qint32 TestFrmPur170EX::shownBehindPassword() {
-    company::Passwords::useMinimalWorkFactor(true);
+    testsupport::companySwitches().useMinimalPasswordWork(true);
     Globals::cnSysDb2.execute(QStringLiteral("UPDATE NewMst SET NewRes2 = ? WHERE NewId = ?"),
                               {company::Passwords::hash(QStringLiteral("secret")), Globals::intNewId});
     VLChkRgt::setEdtDelPassPrompt([] { return QStringLiteral("secret"); });

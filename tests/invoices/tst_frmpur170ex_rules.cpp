@@ -3,6 +3,7 @@
 // "Duty Rate", the footer boxes, the deductions, and the window's lists and
 // lifecycle, on the sample company.
 
+#include "CompanySwitches.h"
 #include "Figures.h"
 #include "Keys.h"
 #include "Links.h"
@@ -262,7 +263,7 @@ void TestFrmPur170EXRules::gridKeyRules() {
     Prompts prompts;
     int asked = 0;
     if (state == LineState::Linked) {
-        company::Passwords::useMinimalWorkFactor(true);
+        testsupport::companySwitches().useMinimalPasswordWork(true);
         Globals::cnSysDb2.execute(QStringLiteral("UPDATE NewMst SET NewRes2 = ? WHERE NewId = ?"),
                                   {company::Passwords::hash(QStringLiteral("secret")), Globals::intNewId});
         const QString typed = message.isEmpty() ? QStringLiteral("secret") : QStringLiteral("guess");

@@ -4,6 +4,7 @@
 // the number box, lines and charge rates taken from a pending order, and
 // the checks before save.
 
+#include "CompanySwitches.h"
 #include "Keys.h"
 #include "Links.h"
 #include "Prompts.h"
@@ -623,7 +624,7 @@ void TestFrmPur170KMV::cstClearsAndLocksSurchargeAndTurnoverTax() {
 
 void TestFrmPur170KMV::editAndDeleteTheStoredInvoice() {
     testsupport::Prompts prompts;
-    company::Passwords::useMinimalWorkFactor(true);
+    testsupport::companySwitches().useMinimalPasswordWork(true);
     QVERIFY(open(kChargesCompany, kChargesYear));
     Globals::cnSysDb2.execute(QStringLiteral("UPDATE NewMst SET NewRes2 = ? WHERE NewId = ?"),
                               {company::Passwords::hash(QStringLiteral("secret")), Globals::intNewId});

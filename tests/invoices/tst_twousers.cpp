@@ -4,13 +4,13 @@
 // invoices under the number each was offered. One more pair of users works
 // through two connections of this process, one step after the other.
 
+#include "CoreSwitches.h"
 #include "Figures.h"
 #include "Session.h"
 
 #include "bills/InvoiceStore.h"
 #include "core/Globals.h"
 #include "core/Paths.h"
-#include "core/mdlDate.h"
 #include "docservices/LnkMdl.h"
 #include "docservices/YearFiles.h"
 #include "invoices/BillPass.h"
@@ -113,7 +113,7 @@ int runUser(const QStringList& args) {
         intNewId = 1;
         intOldId = 2;
         intUserId = 1;
-        mdlDate::setTodayForTests(QDate(2026, 5, 6));
+        testsupport::coreSwitches().fixToday(QDate(2026, 5, 6));
         out << "ready" << Qt::endl;
         char go[16] = {};
         if (!std::fgets(go, sizeof go, stdin)) return 3;

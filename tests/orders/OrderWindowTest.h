@@ -2,13 +2,13 @@
 // Shared set-up of the order window tests: the sample company opened on a
 // fixed day, keys typed as a user types them, and the window under test.
 
+#include "CoreSwitches.h"
 #include "Fixture.h"
 #include "Keys.h"
 #include "Session.h"
 
 #include "company/VLChkRgt.h"
 #include "core/Globals.h"
-#include "core/mdlDate.h"
 #include "docservices/YearFiles.h"
 
 #include <QApplication>
@@ -54,7 +54,7 @@ inline void partyThenToTheLines(const QString& code) {
 template <typename W> class WindowSession {
 protected:
     void start() {
-        mdlDate::setTodayForTests(QDate(2026, 5, 4));
+        testsupport::coreSwitches().fixToday(QDate(2026, 5, 4));
         m_folder = std::make_unique<testsupport::ProgramFolder>();
         m_folder->openCompany(1, 2);
         Globals::intUserId = 1;
@@ -68,7 +68,7 @@ protected:
         VLChkRgt::setEdtDelPassPrompt({});
         docservices::YearFiles::reset();
         m_folder.reset();
-        mdlDate::clearTodayForTests();
+        testsupport::coreSwitches().releaseToday();
     }
 
     bool open() {

@@ -2,11 +2,11 @@
 // and the store (numbering, save and read back with the link offer, the
 // quantities later documents took, delete) on the sample company.
 
+#include "CoreSwitches.h"
 #include "Fixture.h"
 #include "Links.h"
 
 #include "core/Globals.h"
-#include "core/mdlDate.h"
 #include "docservices/LnkMdl.h"
 #include "docservices/PendingLines.h"
 #include "docservices/YearFiles.h"
@@ -280,7 +280,7 @@ void TestSch::init() {
     m_folder = std::make_unique<testsupport::ProgramFolder>();
     m_folder->openCompany(1, 2);
     Globals::intUserId = 1;
-    mdlDate::setTodayForTests(QDate(2026, 5, 4));
+    testsupport::coreSwitches().fixToday(QDate(2026, 5, 4));
     makeOpen(kOrder);
 }
 
@@ -288,7 +288,7 @@ void TestSch::cleanup() {
     if (!m_folder) return;
     docservices::YearFiles::reset();
     m_folder.reset();
-    mdlDate::clearTodayForTests();
+    testsupport::coreSwitches().releaseToday();
 }
 
 void TestSch::numbering() {

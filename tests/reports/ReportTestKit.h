@@ -5,9 +5,9 @@
 // Set REPORTS_PDF_DIR to a folder to keep a copy of each PDF read (and,
 // when asked, a PNG of its pages) for looking at.
 
+#include "CoreSwitches.h"
 #include "Fixture.h"
 #include "core/Globals.h"
-#include "core/mdlDate.h"
 #include "docservices/YearFiles.h"
 #include "platform/report/Data.h"
 
@@ -50,7 +50,7 @@ struct Folder {
 // after it with the print hand-over values.
 struct PrintSession {
     explicit PrintSession(const QDate& today) {
-        mdlDate::setTodayForTests(today);
+        testsupport::coreSwitches().fixToday(today);
         folder = std::make_unique<Folder>();
         Globals::intUserId = 1;
     }
@@ -60,7 +60,7 @@ struct PrintSession {
         Globals::strAmtWords.clear();
         folder.reset();
         docservices::YearFiles::reset();
-        mdlDate::clearTodayForTests();
+        testsupport::coreSwitches().releaseToday();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     PrintSession(const PrintSession&) = delete;

@@ -2,6 +2,7 @@
 // report takes them, and runs on the sample year with purchase bills written
 // for the test, read back from the PDF with pdftotext.
 
+#include "CoreSwitches.h"
 #include "Fixture.h"
 #include "Prompts.h"
 #include "ReportTestKit.h"
@@ -10,7 +11,6 @@
 
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
-#include "core/mdlDate.h"
 #include "platform/ui/DatePicker.h"
 #include "reports/Register.h"
 #include "reports/RptBillPass.h"
@@ -53,7 +53,7 @@ private:
 };
 
 void TestBillPassRegister::init() {
-    mdlDate::setTodayForTests(QDate(2026, 6, 15));
+    testsupport::coreSwitches().fixToday(QDate(2026, 6, 15));
     m_folder = std::make_unique<testsupport::ProgramFolder>();
     m_folder->openCompany(1, 2);
     copyDefinitions(*m_folder);
@@ -65,7 +65,7 @@ void TestBillPassRegister::init() {
 
 void TestBillPassRegister::cleanup() {
     m_folder.reset();
-    mdlDate::clearTodayForTests();
+    testsupport::coreSwitches().releaseToday();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

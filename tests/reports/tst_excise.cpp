@@ -5,6 +5,7 @@
 // an invoice saved through the invoice store; the reports are read back from
 // their PDFs.
 
+#include "CoreSwitches.h"
 #include "Fixture.h"
 #include "HeldFile.h"
 #include "Keys.h"
@@ -14,7 +15,6 @@
 #include "bills/InvoiceStore.h"
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
-#include "core/mdlDate.h"
 #include "docservices/mdlLinkQry.h"
 #include "platform/db/ClerkText.h"
 #include "platform/ui/DatePicker.h"
@@ -206,7 +206,7 @@ private:
 };
 
 void TestExcise::init() {
-    mdlDate::setTodayForTests(QDate(2025, 12, 15));
+    testsupport::coreSwitches().fixToday(QDate(2025, 12, 15));
     m_folder = std::make_unique<testsupport::ProgramFolder>();
     m_folder->openCompany(1, 1);
     copyDefinitions(*m_folder);
@@ -232,7 +232,7 @@ void TestExcise::init() {
 
 void TestExcise::cleanup() {
     m_folder.reset();
-    mdlDate::clearTodayForTests();
+    testsupport::coreSwitches().releaseToday();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

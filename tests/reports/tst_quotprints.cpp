@@ -4,6 +4,7 @@
 // print below each quotation, and the windows keep to the company's
 // quotations. The text modes have no quotation layout and print nothing.
 
+#include "CoreSwitches.h"
 #include "Fixture.h"
 #include "Prompts.h"
 #include "ReportTestKit.h"
@@ -12,7 +13,6 @@
 #include "core/Globals.h"
 #include "core/MDIPur.h"
 #include "core/WindowRegistry.h"
-#include "core/mdlDate.h"
 #include "docservices/YearFiles.h"
 #include "platform/report/Renderer.h"
 #include "platform/ui/DatePicker.h"
@@ -163,7 +163,7 @@ class TestQuotPrints : public QObject {
 private Q_SLOTS:
     void init() {
         WindowRegistry::clear();
-        mdlDate::setTodayForTests(QDate(2026, 2, 10));
+        testsupport::coreSwitches().fixToday(QDate(2026, 2, 10));
         m_folder = std::make_unique<YearFolder>();
         Globals::intUserId = 1;
     }
@@ -173,7 +173,7 @@ private Q_SLOTS:
         Globals::lngPrnTrnId = 0;
         m_folder.reset();
         docservices::YearFiles::reset();
-        mdlDate::clearTodayForTests();
+        testsupport::coreSwitches().releaseToday();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 

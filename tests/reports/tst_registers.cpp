@@ -6,6 +6,7 @@
 //
 // Set REPORTS_PDF_DIR to a folder to keep a copy of each PDF made here.
 
+#include "CoreSwitches.h"
 #include "Fixture.h"
 #include "Planted.h"
 #include "Prompts.h"
@@ -15,7 +16,6 @@
 #include "core/Globals.h"
 #include "core/MDIPur.h"
 #include "core/WindowRegistry.h"
-#include "core/mdlDate.h"
 #include "platform/report/Data.h"
 #include "platform/report/Definition.h"
 #include "platform/report/Renderer.h"
@@ -323,11 +323,11 @@ class TestRegisters : public QObject {
 private Q_SLOTS:
     void init() {
         WindowRegistry::clear();
-        mdlDate::setTodayForTests(QDate(2026, 6, 15));
+        testsupport::coreSwitches().fixToday(QDate(2026, 6, 15));
     }
     void cleanup() {
         report::Engine::clearPrintHandler();
-        mdlDate::clearTodayForTests();
+        testsupport::coreSwitches().releaseToday();
         Globals::intDocId = 0;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -7,6 +7,7 @@
 // Set REPORTS_PDF_DIR to a folder to keep a copy of each PDF made here, to
 // look at the printed pages.
 
+#include "CoreSwitches.h"
 #include "Fixture.h"
 #include "Prompts.h"
 #include "ReportTestKit.h"
@@ -14,7 +15,6 @@
 #include "core/Globals.h"
 #include "core/MDIPur.h"
 #include "core/WindowRegistry.h"
-#include "core/mdlDate.h"
 #include "docservices/mdlTextPrint.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/Renderer.h"
@@ -101,11 +101,11 @@ class TestReportsPrint : public QObject {
 private Q_SLOTS:
     void init() {
         WindowRegistry::clear();
-        mdlDate::setTodayForTests(QDate(2026, 6, 15));
+        testsupport::coreSwitches().fixToday(QDate(2026, 6, 15));
     }
     void cleanup() {
         report::Engine::clearPrintHandler();
-        mdlDate::clearTodayForTests();
+        testsupport::coreSwitches().releaseToday();
         Globals::intDocId = 0;
         Globals::lngPrnTrnId = 0;
         Globals::strAmtWords.clear();

@@ -6,6 +6,7 @@
 //
 // Set REPORTS_PDF_DIR to a folder to keep a copy of each PDF made here.
 
+#include "CoreSwitches.h"
 #include "Fixture.h"
 #include "Prompts.h"
 #include "ReportTestKit.h"
@@ -15,7 +16,6 @@
 #include "core/Globals.h"
 #include "core/MDIPur.h"
 #include "core/WindowRegistry.h"
-#include "core/mdlDate.h"
 #include "docservices/mdlLinkQry.h"
 #include "invoices/BillPass.h"
 #include "invoices/ChargesInvoice.h"
@@ -314,11 +314,11 @@ class TestWip : public QObject {
 private Q_SLOTS:
     void init() {
         WindowRegistry::clear();
-        mdlDate::setTodayForTests(QDate(2026, 2, 10));
+        testsupport::coreSwitches().fixToday(QDate(2026, 2, 10));
     }
     void cleanup() {
         report::Engine::clearPrintHandler();
-        mdlDate::clearTodayForTests();
+        testsupport::coreSwitches().releaseToday();
         Globals::intDocId = 0;
         Globals::lngPrnTrnId = 0;
         Globals::strAmtWords.clear();
@@ -1351,7 +1351,7 @@ private Q_SLOTS:
         ProgramFolder folder;
         folder.openCompany(6, 6);
         copyDefinitions(folder);
-        mdlDate::setTodayForTests(QDate(2026, 7, 1));
+        testsupport::coreSwitches().fixToday(QDate(2026, 7, 1));
         const qint32 spId =
             Globals::cnYear.scalar(QStringLiteral("SELECT SPId FROM SP WHERE DocId = 170 AND DocNo = 1"))
                 .toInt();

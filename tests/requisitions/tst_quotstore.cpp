@@ -3,10 +3,10 @@
 // delete, the restriction to the company, year and kind, and failures that
 // must leave nothing behind.
 
+#include "CoreSwitches.h"
 #include "Fixture.h"
 
 #include "core/Globals.h"
-#include "core/mdlDate.h"
 #include "docservices/YearFiles.h"
 #include "orders/OrderLookups.h"
 #include "platform/ui/MsgBox.h"
@@ -78,14 +78,14 @@ class TestQuotStore : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init() {
-        mdlDate::setTodayForTests(QDate(2026, 6, 15));
+        testsupport::coreSwitches().fixToday(QDate(2026, 6, 15));
         m_folder = std::make_unique<testsupport::ProgramFolder>();
         m_folder->openCompany(1, 2);
     }
     void cleanup() {
         m_folder.reset();
         docservices::YearFiles::reset();
-        mdlDate::clearTodayForTests();
+        testsupport::coreSwitches().releaseToday();
     }
 
     void saveWritesTheRows() {

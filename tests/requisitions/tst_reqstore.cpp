@@ -3,10 +3,10 @@
 // edit and delete follow the link rule), numbering, the restriction to the
 // company, year and kind, and failures that leave nothing behind.
 
+#include "CoreSwitches.h"
 #include "Fixture.h"
 
 #include "core/Globals.h"
-#include "core/mdlDate.h"
 #include "docservices/LnkMdl.h"
 #include "docservices/YearFiles.h"
 #include "requisitions/RequisitionChain.h"
@@ -82,14 +82,14 @@ class TestReqStore : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init() {
-        mdlDate::setTodayForTests(kToday);
+        testsupport::coreSwitches().fixToday(kToday);
         m_folder = std::make_unique<testsupport::ProgramFolder>();
         m_folder->openCompany(1, 2);
     }
     void cleanup() {
         m_folder.reset();
         docservices::YearFiles::reset();
-        mdlDate::clearTodayForTests();
+        testsupport::coreSwitches().releaseToday();
     }
 
     void saveReadBackWithOffer() {

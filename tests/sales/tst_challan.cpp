@@ -2,10 +2,10 @@
 // rows, the checks before a save, the save with its stock and link rows read
 // back, the delete and its refusals.
 
+#include "CoreSwitches.h"
 #include "Fixture.h"
 
 #include "core/Globals.h"
-#include "core/mdlDate.h"
 #include "docservices/LinkTarget.h"
 #include "docservices/LnkMdl.h"
 #include "docservices/PendingLines.h"
@@ -126,7 +126,7 @@ class TestChallan : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init() {
-        mdlDate::setTodayForTests(QDate(2026, 5, 4));
+        testsupport::coreSwitches().fixToday(QDate(2026, 5, 4));
         m_folder = std::make_unique<testsupport::ProgramFolder>();
         m_folder->openCompany(1, 2);
         Globals::intUserId = 1;
@@ -134,7 +134,7 @@ private Q_SLOTS:
     void cleanup() {
         m_folder.reset();
         docservices::YearFiles::reset();
-        mdlDate::clearTodayForTests();
+        testsupport::coreSwitches().releaseToday();
     }
 
     // ---- the grid

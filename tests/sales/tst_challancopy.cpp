@@ -3,12 +3,12 @@
 // units matched by name, stopped at a product the first company lacks, and
 // a year file name that leaves the program folder refused.
 
+#include "CoreSwitches.h"
 #include "Fixture.h"
 #include "MidSave.h"
 
 #include "core/Globals.h"
 #include "core/Paths.h"
-#include "core/mdlDate.h"
 #include "docservices/YearFiles.h"
 #include "sales/ChallanCopy.h"
 #include "sales/ChallanStore.h"
@@ -35,7 +35,7 @@ class TestChallanCopy : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init() {
-        mdlDate::setTodayForTests(QDate(2026, 5, 4));
+        testsupport::coreSwitches().fixToday(QDate(2026, 5, 4));
         m_folder = std::make_unique<testsupport::ProgramFolder>();
         m_folder->openCompany(1, 2);
         Globals::intUserId = 1;
@@ -69,7 +69,7 @@ private Q_SLOTS:
     void cleanup() {
         m_folder.reset();
         docservices::YearFiles::reset();
-        mdlDate::clearTodayForTests();
+        testsupport::coreSwitches().releaseToday();
     }
 
     // The other company's year file was left in the middle of a save (its

@@ -3,6 +3,8 @@
 // and read back; a delivery challan loaded as the bill's one line, and the
 // same challan refused to a second bill.
 
+#include "CompanySwitches.h"
+#include "CoreSwitches.h"
 #include "Fixture.h"
 #include "Keys.h"
 #include "LabelFit.h"
@@ -18,7 +20,6 @@
 #include "core/Globals.h"
 #include "core/LineFigures.h"
 #include "core/WindowRegistry.h"
-#include "core/mdlDate.h"
 #include "docservices/LnkMdl.h"
 #include "docservices/ReportList.h"
 #include "docservices/YearFiles.h"
@@ -203,7 +204,7 @@ private:
 };
 
 void TestFrmSales165::init() {
-    mdlDate::setTodayForTests(QDate(2026, 5, 6));
+    testsupport::coreSwitches().fixToday(QDate(2026, 5, 6));
     m_folder = std::make_unique<testsupport::ProgramFolder>();
     m_folder->openCompany(1, 2);
     Globals::intUserId = 1;
@@ -216,7 +217,7 @@ void TestFrmSales165::cleanup() {
     delete m_w.data();
     docservices::YearFiles::reset();
     m_folder.reset();
-    mdlDate::clearTodayForTests();
+    testsupport::coreSwitches().releaseToday();
 }
 
 bool TestFrmSales165::open() {
@@ -375,7 +376,7 @@ void TestFrmSales165::billTypedAndSaved() {
 
     // Edited behind the password: a line changed, the footer worked again
     // from its rates, the voucher reposted in place.
-    company::Passwords::useMinimalWorkFactor(true);
+    testsupport::companySwitches().useMinimalPasswordWork(true);
     Globals::cnSysDb2.execute(QStringLiteral("UPDATE NewMst SET NewRes2 = ? WHERE NewId = ?"),
                               {company::Passwords::hash(QStringLiteral("secret")), Globals::intNewId});
     VLChkRgt::setEdtDelPassPrompt([] { return QStringLiteral("secret"); });
@@ -535,7 +536,7 @@ void TestFrmSales165::billFromChallanLinkThenDeleted() {
         return LnkMdl::PendingForOffer(1, 2, offer).value(prdId).pending();
     };
     testsupport::Prompts prompts;
-    company::Passwords::useMinimalWorkFactor(true);
+    testsupport::companySwitches().useMinimalPasswordWork(true);
     Globals::cnSysDb2.execute(QStringLiteral("UPDATE NewMst SET NewRes2 = ? WHERE NewId = ?"),
                               {company::Passwords::hash(QStringLiteral("secret")), Globals::intNewId});
     VLChkRgt::setEdtDelPassPrompt([] { return QStringLiteral("secret"); });

@@ -3,12 +3,12 @@
 // made from a challan and from a sales order, and the refusals that keep one
 // challan from being billed twice.
 
+#include "CoreSwitches.h"
 #include "Fixture.h"
 #include "Links.h"
 
 #include "bills/InvoiceStore.h"
 #include "core/Globals.h"
-#include "core/mdlDate.h"
 #include "docservices/LnkMdl.h"
 #include "docservices/PendingLines.h"
 #include "docservices/StoreChecks.h"
@@ -245,13 +245,13 @@ void TestSalesBillStore::init() {
     m_folder = std::make_unique<testsupport::ProgramFolder>();
     m_folder->openCompany(1, 2);
     Globals::intUserId = 1;
-    mdlDate::setTodayForTests(QDate(2026, 5, 6));
+    testsupport::coreSwitches().fixToday(QDate(2026, 5, 6));
 }
 
 void TestSalesBillStore::cleanup() {
     docservices::YearFiles::reset();
     m_folder.reset();
-    mdlDate::clearTodayForTests();
+    testsupport::coreSwitches().releaseToday();
 }
 
 void TestSalesBillStore::salesBillPostsStockVoucherAndLinks() {

@@ -1,12 +1,12 @@
 // Sales orders in the year file: save and read back with their offers, orders
 // made from the lines of earlier documents, and the delete refusals.
 
+#include "CoreSwitches.h"
 #include "Fixture.h"
 #include "Prompts.h"
 #include "tst_sofixture.h"
 
 #include "core/Globals.h"
-#include "core/mdlDate.h"
 #include "docservices/LnkMdl.h"
 #include "docservices/YearFiles.h"
 #include "orders/OrderLookups.h"
@@ -64,7 +64,7 @@ private:
 };
 
 void TestSoStore::init() {
-    mdlDate::setTodayForTests(QDate(2026, 5, 4));
+    testsupport::coreSwitches().fixToday(QDate(2026, 5, 4));
     m_folder = std::make_unique<testsupport::ProgramFolder>();
     m_folder->openCompany(1, 2);
     Globals::intUserId = 1;
@@ -75,7 +75,7 @@ void TestSoStore::cleanup() {
     m_masters.reset();
     docservices::YearFiles::reset();
     m_folder.reset();
-    mdlDate::clearTodayForTests();
+    testsupport::coreSwitches().releaseToday();
 }
 
 SaveRequest TestSoStore::request(const QString& pref, qint64 no, bool open, bool two) {

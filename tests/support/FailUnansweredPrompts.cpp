@@ -1,4 +1,6 @@
 // Linked into every test program as an object file, so that it always runs.
+#include "CompanySwitches.h"
+#include "CoreSwitches.h"
 #include "DbSwitches.h"
 #include "Prompts.h"
 
@@ -27,3 +29,11 @@ static void installDbSwitches() {
     db::installTestSwitches(&testsupport::dbSwitches());
 }
 Q_COREAPP_STARTUP_FUNCTION(installDbSwitches)
+
+// The core's and the company subsystem's switches, every answer the
+// program's own until a test changes one.
+static void installProgramSwitches() {
+    core::installTestSwitches(&testsupport::coreSwitches());
+    company::installTestSwitches(&testsupport::companySwitches());
+}
+Q_COREAPP_STARTUP_FUNCTION(installProgramSwitches)

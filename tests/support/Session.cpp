@@ -2,14 +2,14 @@
 
 #include "Session.h"
 
+#include "CoreSwitches.h"
 #include "core/Globals.h"
-#include "core/mdlDate.h"
 #include "docservices/YearFiles.h"
 
 namespace testsupport {
 
 SampleSession::SampleSession(const QDate& today, int newId, int oldId) {
-    mdlDate::setTodayForTests(today);
+    coreSwitches().fixToday(today);
     m_folder = std::make_unique<ProgramFolder>();
     m_folder->openCompany(newId, oldId);
     Globals::intUserId = 1;
@@ -18,7 +18,7 @@ SampleSession::SampleSession(const QDate& today, int newId, int oldId) {
 SampleSession::~SampleSession() {
     docservices::YearFiles::reset();
     m_folder.reset();
-    mdlDate::clearTodayForTests();
+    coreSwitches().releaseToday();
 }
 
 QVariant one(const QString& sql, const QVariantList& params) {

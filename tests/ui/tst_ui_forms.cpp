@@ -1,8 +1,8 @@
+#include "CoreSwitches.h"
 #include "Prompts.h"
 #include "UiTestForm.h"
 
 #include "core/LibFun01Forms.h"
-#include "core/mdlDate.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Focus.h"
@@ -138,8 +138,8 @@ class TestUiForms : public QObject {
     }
 
 private Q_SLOTS:
-    void init() { mdlDate::setTodayForTests(Today); }
-    void cleanup() { mdlDate::clearTodayForTests(); }
+    void init() { testsupport::coreSwitches().fixToday(Today); }
+    void cleanup() { testsupport::coreSwitches().releaseToday(); }
 
     void clearCtrlsEmptiesInputsAndCutsGrids() {
         EntryWindow w;

@@ -1,0 +1,10 @@
+#include "CompanySwitches.h"
+
+namespace testsupport {
+
+CompanySwitches& companySwitches() {
+    static auto* switches = new CompanySwitches;
+    return *switches;
+}
+
+} // namespace testsupport
