@@ -330,7 +330,10 @@ void TestPoStore::eduTaxFollowsTheFirstLinesProduct() {
 
     const SaveResult s = o.save();
     QVERIFY2(s.ok, qPrintable(s.message));
-    QCOMPARE(one(QStringLiteral("SELECT ETRate FROM SPOrd WHERE SPOrdId = ?"), {s.spOrdId}).toDouble(), 3.0);
+    QCOMPARE(one(QStringLiteral("SELECT printf('%.2f|%.2f', ETRate, ETVal) FROM SPOrd WHERE SPOrdId = ?"),
+                 {s.spOrdId})
+                 .toString(),
+             open ? QStringLiteral("3.00|0.00") : QStringLiteral("3.00|0.48"));
 }
 
 // A line taken out of the order, by Delete, by its code emptied or by its
