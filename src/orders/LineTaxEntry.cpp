@@ -167,8 +167,7 @@ void LineTaxEntry::fillFromProduct(int row, const ProductInfo& p) {
 void LineTaxEntry::eduTaxFromFirstLine() {
     calcTotals();
     // The header's education tax follows the first line's product; none without a line.
-    const qint32 first = rows.first().prdId;
-    eduTax.rate = first > 0 ? R2(m_lookups->prdTax(first, docDate, totals.net, 7)) : Currency();
+    eduTax.rate = firstLineTax(totals.net, 7);
     eduTax.mode = -1;
     calcTotals();
 }
