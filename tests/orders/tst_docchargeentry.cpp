@@ -340,8 +340,9 @@ void TestDocChargeEntry::rowCheckAndDelete() {
 // A line taken out, by Delete, by its code emptied or by its name emptied:
 // the duty, education-cess and document sales-tax rates are those of the
 // product now on line 1, as after a product is entered (a rate typed in the
-// header goes with them), and none once no line is left. When a rate cannot
-// be read the line stays, and every figure with it.
+// footer goes with them), and none once no line is left. With no document
+// tax chosen, the sales-tax rate is not the product's and stays. When a rate
+// cannot be read the line stays, and every figure with it.
 //   line 1 A1 x 2: 200.00, sales tax 4 % 8.00, total 208.00 (duty 16, cess 2, LST 4)
 //   line 2 B2 x 5: 200.00, sales tax 12.5 % 25.00, total 225.00 (duty 8, cess 3, LST 12.5)
 void TestDocChargeEntry::ratesFollowTheFirstLineLeftAfterADelete_data() {
@@ -349,30 +350,41 @@ void TestDocChargeEntry::ratesFollowTheFirstLineLeftAfterADelete_data() {
     QTest::addColumn<int>("deleted"); // the line taken out
     QTest::addColumn<QString>("how"); // delete, code, name
     QTest::addColumn<bool>("fails");
-    QTest::addColumn<QString>("typedCess"); // typed into the header before, if any
-    QTest::addColumn<QString>("rates");     // duty|cess|sales tax, the duty on every line left
+    QTest::addColumn<bool>("docTax");  // "VAT" chosen, or no document tax
+    QTest::addColumn<int>("typedBox"); // a rate typed into the footer before, -1 none
+    QTest::addColumn<QString>("typedRate");
+    QTest::addColumn<QString>("rates"); // duty|cess|sales tax, the duty on every line left
     QTest::addColumn<QString>("values");
     // 225.00: duty 8 % 18.00, cess 3 % 0.54, SubTotal II 243.54, tax 12.5 % 30.44
     const char* secondLeft = "8.00|3.00|12.50";
     const char* secondValues = "18.00|0.54|30.44";
-    QTest::newRow("line 1 deleted") << 2 << 0 << "delete" << false << "" << secondLeft << secondValues;
-    QTest::newRow("line 1's code emptied") << 2 << 0 << "code" << false << "" << secondLeft << secondValues;
-    QTest::newRow("line 1's name emptied") << 2 << 0 << "name" << false << "" << secondLeft << secondValues;
+    QTest::newRow("line 1 deleted") << 2 << 0 << "delete" << false << true << -1 << "" << secondLeft
+                                    << secondValues;
+    QTest::newRow("line 1's code emptied")
+        << 2 << 0 << "code" << false << true << -1 << "" << secondLeft << secondValues;
+    QTest::newRow("line 1's name emptied")
+        << 2 << 0 << "name" << false << true << -1 << "" << secondLeft << secondValues;
+    // No document tax: the sales-tax rate stays as typed, 6 % of 243.54 14.61.
+    QTest::newRow("line 1 deleted, no document tax")
+        << 2 << 0 << "delete" << false << false << int(STaxRate) << "6"
+        << "8.00|3.00|6.00"
+        << "18.00|0.54|14.61";
     // 208.00: duty 16 % 33.28, cess 2 % 0.67, SubTotal II 241.95, tax 4 % 9.68
-    QTest::newRow("line 2 deleted, a cess rate typed before") << 2 << 1 << "delete" << false << "5"
-                                                              << "16.00|2.00|4.00"
-                                                              << "33.28|0.67|9.68";
-    QTest::newRow("the only line deleted") << 1 << 0 << "delete" << false << ""
-                                           << "0.00|0.00|0.00"
-                                           << "0.00|0.00|0.00";
-    QTest::newRow("the only line's code emptied") << 1 << 0 << "code" << false << ""
-                                                  << "0.00|0.00|0.00"
-                                                  << "0.00|0.00|0.00";
+    QTest::newRow("line 2 deleted, a cess rate typed before")
+        << 2 << 1 << "delete" << false << true << int(ETRate) << "5"
+        << "16.00|2.00|4.00"
+        << "33.28|0.67|9.68";
+    for (const char* how : {"delete", "code"})
+        QTest::newRow(
+            qPrintable(QStringLiteral("the only line taken out by %1").arg(QString::fromLatin1(how))))
+            << 1 << 0 << how << false << true << -1 << ""
+            << "0.00|0.00|0.00"
+            << "0.00|0.00|0.00";
     // Both lines stay: 433.00, duty 16 % 69.28, cess 2 % 1.39, SubTotal II 503.67, tax 4 % 20.15
     for (const char* how : {"delete", "code", "name"})
         QTest::newRow(qPrintable(
             QStringLiteral("line 1 taken out by %1, its rates unread").arg(QString::fromLatin1(how))))
-            << 2 << 0 << how << true << ""
+            << 2 << 0 << how << true << true << -1 << ""
             << "16.00|2.00|4.00"
             << "69.28|1.39|20.15";
 }
@@ -382,17 +394,20 @@ void TestDocChargeEntry::ratesFollowTheFirstLineLeftAfterADelete() {
     QFETCH(int, deleted);
     QFETCH(QString, how);
     QFETCH(bool, fails);
-    QFETCH(QString, typedCess);
+    QFETCH(bool, docTax);
+    QFETCH(int, typedBox);
+    QFETCH(QString, typedRate);
     QFETCH(QString, rates);
     QFETCH(QString, values);
     Fixture f;
+    if (!docTax) QVERIFY(f.entry.docTaxChanged(DocTax::None).accepted);
     f.add("A1", "2");
     if (lines > 1) f.add("B2", "5");
     QCOMPARE(Fmt(f.entry.footer.dutyRate), QStringLiteral("16.00"));
-    if (!typedCess.isEmpty()) {
-        f.entry.boxKey(ETRate);
-        f.entry.boxChanged(ETRate, Num(typedCess), true);
-        QCOMPARE(f.entry.footer.box[ETRate], Num(typedCess));
+    if (typedBox >= 0) {
+        f.entry.boxKey(typedBox);
+        f.entry.boxChanged(typedBox, Num(typedRate), true);
+        QCOMPARE(f.entry.footer.box[typedBox], Num(typedRate));
     }
     f.entry.chain.editFld = DiscVal; // the last box typed in
     const QString before = state(f.entry);

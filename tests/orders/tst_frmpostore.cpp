@@ -345,7 +345,8 @@ void TestPoStore::eduTaxFollowsTheFirstLinesProduct() {
 void TestPoStore::eduTaxFollowsTheFirstLineLeftAfterADelete_data() {
     QTest::addColumn<int>("lines");
     QTest::addColumn<int>("deleted"); // the line taken out
-    QTest::addColumn<int>("how");     // 0 Delete, 1 code emptied, 2 name emptied, 3 Delete, read fails
+    // 0 Delete, 1 code emptied, 2 name emptied, read fails on 3 Delete, 4 the name list left empty
+    QTest::addColumn<int>("how");
     QTest::addColumn<QString>("rate");
     QTest::addColumn<QString>("value");
     QTest::newRow("line 1 deleted") << 2 << 0 << 0 << "5.00"
@@ -362,6 +363,8 @@ void TestPoStore::eduTaxFollowsTheFirstLineLeftAfterADelete_data() {
                                                   << "0.00";
     QTest::newRow("line 1 deleted, its rate unread") << 2 << 0 << 3 << "3.00"
                                                      << "1.08";
+    QTest::newRow("line 1's name list left empty, its rate unread") << 2 << 0 << 4 << "3.00"
+                                                                    << "1.08";
 }
 
 void TestPoStore::eduTaxFollowsTheFirstLineLeftAfterADelete() {
@@ -392,10 +395,14 @@ void TestPoStore::eduTaxFollowsTheFirstLineLeftAfterADelete() {
         QVERIFY(o.entry.commitProductName(deleted, QString(), false).accepted);
     } else {
         o.masters.taxFails = true;
-        QVERIFY_THROWS_EXCEPTION(db::ReadFailed, o.entry.deleteRow(deleted));
+        if (how == 3)
+            QVERIFY_THROWS_EXCEPTION(db::ReadFailed, o.entry.deleteRow(deleted));
+        else
+            QVERIFY_THROWS_EXCEPTION(db::ReadFailed, o.entry.clearProduct(deleted));
+        QVERIFY(o.entry.rows[deleted].hasProduct());
         QCOMPARE(o.entry.rows[deleted].prdCode, QString::fromLatin1(typed[deleted].code));
     }
-    QCOMPARE(o.entry.entryRow(), how == 3 ? lines : lines - 1);
+    QCOMPARE(o.entry.entryRow(), how >= 3 ? lines : lines - 1);
     QCOMPARE(Fmt(o.entry.eduTax.rate), rate);
     QCOMPARE(Fmt(o.entry.eduTax.value), value);
     const OrderDoc doc = o.entry.document(o.header);
