@@ -132,7 +132,8 @@ void BillWindow::wireDocument() {
     setDocButtons({CmdNew, CmdEdit, CmdDelete, CmdSearch, CmdPrint, CmdSave, CmdsavePrint, CmdCancel,
                    CmdClose, cmdUp, cmdDown});
     setNumberBox(TxtDocPrefix, TxtDocNo);
-    growWith(Fg, docservices::GrowWidth | docservices::GrowHeight);
+    // What lies below the grid moves down as the grid grows.
+    growBelow(Fg, [](QWidget*) { return 0u; });
 }
 
 bool BillWindow::editable() const {

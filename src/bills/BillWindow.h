@@ -87,7 +87,8 @@ protected:
     void fillGridLists();
     // The keyboard set-up every bill window starts its wiring with.
     void wireKeys();
-    // The document buttons, the number box and the growing grid.
+    // The document buttons, the number box, and the grid growing with the
+    // window, what lies below it moving down; the controls laid out by then.
     void wireDocument();
 
     // ---- figures as the boxes and cells show them

@@ -128,10 +128,6 @@ void InvoiceWindow::wireShared() {
     connectAction(CmdNew, [this] { CmdNew_Click(); });
     connect(CmdLink, &QPushButton::clicked, this, &InvoiceWindow::CmdLink_Click);
     wireDocument();
-    // What lies below the grid moves down as the grid grows.
-    const int gridBottom = Fg->geometry().bottom();
-    for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (w != Fg && w->geometry().top() > gridBottom) growWith(w, docservices::MoveDown);
 }
 
 void InvoiceWindow::newDocument() {

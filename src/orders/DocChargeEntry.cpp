@@ -58,10 +58,6 @@ void DocChargeEntry::ensureEntryRow() {
     }
 }
 
-qint32 DocChargeEntry::firstProduct() const {
-    return rows.isEmpty() ? 0 : rows.first().prdId;
-}
-
 int DocChargeEntry::columnKind(int col) {
     switch (col) {
     case ColCode:
@@ -114,7 +110,7 @@ void DocChargeEntry::fillFromProduct(int row, const ProductInfo& p) {
     l.unitName = p.unitName;
 
     // The order's duty rate follows the product of the first line.
-    setDutyRate(R2(m_lookups->prdTax(firstProduct(), docDate, baseBefore, 1)));
+    setDutyRate(firstLineTax(baseBefore, 1));
     OrderLine& line = rows[row];
     line.edRate = footer.dutyRate;
 
@@ -137,18 +133,22 @@ void DocChargeEntry::fillFromProduct(int row, const ProductInfo& p) {
         line.total = R2(line.amount - line.discVal + line.staxVal);
     }
     calcTotals();
+    cessAndTaxFromFirstLine();
+    ensureEntryRow();
+}
 
-    footer.box[ETRate] = R2(m_lookups->prdTax(firstProduct(), docDate, footer.gross, 7));
+void DocChargeEntry::cessAndTaxFromFirstLine() {
+    footer.box[ETRate] = firstLineTax(footer.gross, 7);
     chain.lastVal[ETRate] = footer.box[ETRate];
     calcTotals();
+    if (docTaxFromFirstLine()) calcTotals();
+}
 
-    if (docTax != DocTax::None) {
-        footer.box[STaxRate] =
-            R2(m_lookups->prdTax(firstProduct(), docDate, footer.subTot2, TaxIdOf(docTax)));
-        chain.lastVal[STaxRate] = footer.box[STaxRate];
-        calcTotals();
-    }
-    ensureEntryRow();
+bool DocChargeEntry::docTaxFromFirstLine() {
+    if (docTax == DocTax::None) return false;
+    footer.box[STaxRate] = firstLineTax(footer.subTot2, TaxIdOf(docTax));
+    chain.lastVal[STaxRate] = footer.box[STaxRate];
+    return true;
 }
 
 CellResult DocChargeEntry::commitTaxType(int row, const QString& type) {
@@ -172,11 +172,18 @@ CellResult DocChargeEntry::rowCheck(int row) const {
 
 void DocChargeEntry::deleteRow(int row) {
     if (row < 0 || row >= rows.size()) return;
-    rows.removeAt(row);
-    if (rows.isEmpty()) rows.append(OrderLine{});
-    renumber();
-    chain.editFld = -1;
-    calcTotals();
+    // The rates' lookups may fail: the line then stays.
+    KeepOnThrow(*this, [&] {
+        rows.removeAt(row);
+        if (rows.isEmpty()) rows.append(OrderLine{});
+        renumber();
+        chain.editFld = -1;
+        calcTotals();
+        // The rates follow the line now first, as after a product is entered.
+        const OrderLine& first = rows.first();
+        setDutyRate(firstLineTax(first.amount - first.discVal, 1));
+        cessAndTaxFromFirstLine();
+    });
 }
 
 bool DocChargeEntry::ChkDupProduct(qint32 prdId, int row, QString* message) const {
@@ -205,7 +212,7 @@ bool DocChargeEntry::takePicked(const QList<PickedLine>& picked) {
         rows.append(l);
         renumber();
 
-        setDutyRate(R2(m_lookups->prdTax(firstProduct(), docDate, l.amount, 1)));
+        setDutyRate(firstLineTax(l.amount, 1));
         OrderLine& line = rows.last();
         line.edRate = footer.dutyRate;
         line.edVal = PercentOf(line.amount, line.edRate);
@@ -268,11 +275,7 @@ CellResult DocChargeEntry::docTaxChanged(DocTax tax) {
     return WholeOrNothing(*this, [&] {
         docTax = tax;
         chain.editFld = -1;
-        if (tax != DocTax::None) {
-            footer.box[STaxRate] =
-                R2(m_lookups->prdTax(firstProduct(), docDate, footer.subTot2, TaxIdOf(tax)));
-            chain.lastVal[STaxRate] = footer.box[STaxRate];
-        }
+        docTaxFromFirstLine();
         calcTotals();
         return CellResult::accept();
     });

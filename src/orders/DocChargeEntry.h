@@ -46,7 +46,9 @@ public:
     CellResult commitTaxType(int row, const QString& type) override;
     // The row check: a product line needs "Open" or a quantity above zero.
     CellResult rowCheck(int row) const override;
-    // Removes a row (the rows below move up) and works the footer out again.
+    // Removes a row (the rows below move up); the duty, cess and document
+    // sales-tax rates follow the line now first, and the footer is worked out
+    // again. A failed read of the rates leaves the row and every figure.
     void deleteRow(int row) override;
     // Another row than `row` holds the product.
     bool ChkDupProduct(qint32 prdId, int row, QString* message = nullptr) const;
@@ -92,7 +94,12 @@ private:
     void setDutyRate(const Currency& rate);
     void applyDutyToLines();
     void ensureEntryRow();
-    qint32 firstProduct() const;
+    // The education-cess and document sales-tax rates of the first line's
+    // product (none without a line), with the totals worked out on them.
+    void cessAndTaxFromFirstLine();
+    // The document sales-tax rate of the first line's product; false when no
+    // document tax is chosen (the rate is then left as it is).
+    bool docTaxFromFirstLine();
 
     Rounder m_round;
     Chain m_chain;

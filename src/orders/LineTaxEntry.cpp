@@ -161,9 +161,13 @@ void LineTaxEntry::fillFromProduct(int row, const ProductInfo& p) {
         linetax::RuleA(l);
     }
     ensureEntryRow();
+    eduTaxFromFirstLine();
+}
+
+void LineTaxEntry::eduTaxFromFirstLine() {
     calcTotals();
-    // The header's education tax follows the first line's product.
-    eduTax.rate = R2(m_lookups->prdTax(rows.first().prdId, docDate, totals.net, 7));
+    // The header's education tax follows the first line's product; none without a line.
+    eduTax.rate = firstLineTax(totals.net, 7);
     eduTax.mode = -1;
     calcTotals();
 }
@@ -187,10 +191,13 @@ CellResult LineTaxEntry::rowCheck(int row) const {
 
 void LineTaxEntry::deleteRow(int row) {
     if (row < 0 || row >= rows.size()) return;
-    rows.removeAt(row);
-    if (rows.isEmpty()) rows.append(OrderLine{});
-    renumber();
-    calcTotals();
+    // The rate's lookup may fail: the line then stays.
+    KeepOnThrow(*this, [&] {
+        rows.removeAt(row);
+        if (rows.isEmpty()) rows.append(OrderLine{});
+        renumber();
+        eduTaxFromFirstLine();
+    });
 }
 
 OrderLine LineFromPicked(const PickedLine& p, EntryLookups& lookups) {

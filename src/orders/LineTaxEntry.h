@@ -69,6 +69,8 @@ protected:
 
 private:
     void ensureEntryRow();
+    // The totals, with the education-tax rate of the product on line 1.
+    void eduTaxFromFirstLine();
 
     ProductPath m_path = ProductPath::Code; // of the product being filled
 };

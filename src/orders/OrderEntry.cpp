@@ -137,15 +137,21 @@ void OrderEntry::renumber() {
 
 void OrderEntry::clearProduct(int row) {
     if (row < 0 || row >= rows.size()) return;
-    OrderLine& l = rows[row];
-    l.prdId = 0;
-    l.prdCode.clear();
-    l.prdName.clear();
+    // The line goes whole; a delete that fails leaves it with its product.
     if (row != entryRow()) {
         deleteRow(row);
         return;
     }
+    OrderLine& l = rows[row];
+    l.prdId = 0;
+    l.prdCode.clear();
+    l.prdName.clear();
     recalc();
+}
+
+Currency OrderEntry::firstLineTax(const Currency& base, int taxId) const {
+    const qint32 first = rows.isEmpty() ? 0 : rows.first().prdId;
+    return first > 0 ? R2(m_lookups->prdTax(first, docDate, base, taxId)) : Currency();
 }
 
 GridGate OrderEntry::lineGate(int row, int col, const LineColumns& c, int kind, QString* message,

@@ -390,6 +390,9 @@ protected:
     virtual void fillFromProduct(int row, const ProductInfo& p) = 0;
     // Runs `change` on the entry whole or not at all (WholeOrNothing).
     virtual CellResult whole(const std::function<CellResult()>& change) = 0;
+    // A tax rate (`taxId`, two decimals) of the product on the first line,
+    // looked up on `base`; none while no line holds a product.
+    Currency firstLineTax(const Currency& base, int taxId) const;
 
     EntryLookups* m_lookups;
 };

@@ -932,7 +932,7 @@ void OrderWindow::rowAboutToBeDeleted(ui::FlexGrid& grid, int row) {
 void OrderWindow::rowDeleted(ui::FlexGrid& grid, int) {
     if (&grid != fg) return;
     renderGrid();
-    linesChanged(false);
+    linesChanged(true);
 }
 
 ui::GridCell OrderWindow::nextCell(ui::FlexGrid& grid, int row, int col, ui::GridCell proposed,

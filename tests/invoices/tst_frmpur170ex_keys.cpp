@@ -4,6 +4,7 @@
 // chooser and the picker, saved with Alt+S, and the stored rows read back.
 
 #include "Figures.h"
+#include "GridRoom.h"
 #include "Keys.h"
 #include "Modal.h"
 #include "Prompts.h"
@@ -679,6 +680,9 @@ void TestFrmPur170EXKeys::figuresReadWholeAtOpeningAndGrown() {
     cut = cutFigures(m_w);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char(' '))));
     QVERIFY(fg->ColWidth(ColDiscVal) >= discWidth);
+    // The totals and boxes under the grid moved down as it grew.
+    QCOMPARE(testsupport::controlsOverGrid(fg).join(QStringLiteral("; ")), QString());
+    QCOMPARE(testsupport::controlsOutside(m_w).join(QStringLiteral("; ")), QString());
     const QString file = QDir::temp().filePath(QStringLiteral("frmPur170EX-big.png"));
     QVERIFY(m_w->grab().save(file));
     qInfo("screenshot: %s", qPrintable(file));

@@ -1,6 +1,7 @@
 // Entry rules of the order with document-level charges, on stub masters.
 
 #include "orders/DocChargeEntry.h"
+#include "platform/db/ReadFailed.h"
 
 #include <QHash>
 #include <QTest>
@@ -23,6 +24,7 @@ public:
     QList<NamedId> units{{1, QStringLiteral("KG")}, {2, QStringLiteral("NOS")}};
     QList<NamedId> terms{{7, QStringLiteral("Delivery")}, {8, QStringLiteral("Payment")}};
     int taxCalls = 0;
+    bool taxFails = false; // a tax read fails as a damaged read does, its box shown
 
     std::optional<ProductInfo> find(std::function<bool(const ProductInfo&)> pred) {
         for (const ProductInfo& p : products)
@@ -43,6 +45,7 @@ public:
     }
     Currency prdTax(qint32 prdId, const QDate&, const Currency&, int taxId) override {
         ++taxCalls;
+        if (taxFails) throw db::ReadFailed{};
         return taxes.value({prdId, taxId});
     }
     Currency prdRate(const QDate&, qint32 prdId, qint32) override { return rates.value(prdId); }
@@ -127,6 +130,8 @@ private Q_SLOTS:
     void gridKeyGate_data();
     void gridKeyGate();
     void rowCheckAndDelete();
+    void ratesFollowTheFirstLineLeftAfterADelete_data();
+    void ratesFollowTheFirstLineLeftAfterADelete();
     void linesFromLinks();
     void noPickedLineEmptiesTheGrid();
     void dutyRateAppliesToEveryLine();
@@ -330,6 +335,110 @@ void TestDocChargeEntry::rowCheckAndDelete() {
     QCOMPARE(f.entry.rows[1].srNo, 2);
     QCOMPARE(Fmt(f.entry.footer.gross), QStringLiteral("256.50"));
     QCOMPARE(f.entry.chain.editFld, -1);
+}
+
+// A line taken out, by Delete, by its code emptied or by its name emptied:
+// the duty, education-cess and document sales-tax rates are those of the
+// product now on line 1, as after a product is entered (a rate typed in the
+// footer goes with them), and none once no line is left. With no document
+// tax chosen, the sales-tax rate is not the product's and stays. When a rate
+// cannot be read the line stays, and every figure with it.
+//   line 1 A1 x 2: 200.00, sales tax 4 % 8.00, total 208.00 (duty 16, cess 2, LST 4)
+//   line 2 B2 x 5: 200.00, sales tax 12.5 % 25.00, total 225.00 (duty 8, cess 3, LST 12.5)
+void TestDocChargeEntry::ratesFollowTheFirstLineLeftAfterADelete_data() {
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("deleted"); // the line taken out
+    QTest::addColumn<QString>("how"); // delete, code, name
+    QTest::addColumn<bool>("fails");
+    QTest::addColumn<bool>("docTax");  // "VAT" chosen, or no document tax
+    QTest::addColumn<int>("typedBox"); // a rate typed into the footer before, -1 none
+    QTest::addColumn<QString>("typedRate");
+    QTest::addColumn<QString>("rates"); // duty|cess|sales tax, the duty on every line left
+    QTest::addColumn<QString>("values");
+    // 225.00: duty 8 % 18.00, cess 3 % 0.54, SubTotal II 243.54, tax 12.5 % 30.44
+    const char* secondLeft = "8.00|3.00|12.50";
+    const char* secondValues = "18.00|0.54|30.44";
+    QTest::newRow("line 1 deleted") << 2 << 0 << "delete" << false << true << -1 << "" << secondLeft
+                                    << secondValues;
+    QTest::newRow("line 1's code emptied")
+        << 2 << 0 << "code" << false << true << -1 << "" << secondLeft << secondValues;
+    QTest::newRow("line 1's name emptied")
+        << 2 << 0 << "name" << false << true << -1 << "" << secondLeft << secondValues;
+    // No document tax: the sales-tax rate stays as typed, 6 % of 243.54 14.61.
+    QTest::newRow("line 1 deleted, no document tax")
+        << 2 << 0 << "delete" << false << false << int(STaxRate) << "6"
+        << "8.00|3.00|6.00"
+        << "18.00|0.54|14.61";
+    // 208.00: duty 16 % 33.28, cess 2 % 0.67, SubTotal II 241.95, tax 4 % 9.68
+    QTest::newRow("line 2 deleted, a cess rate typed before")
+        << 2 << 1 << "delete" << false << true << int(ETRate) << "5"
+        << "16.00|2.00|4.00"
+        << "33.28|0.67|9.68";
+    for (const char* how : {"delete", "code"})
+        QTest::newRow(
+            qPrintable(QStringLiteral("the only line taken out by %1").arg(QString::fromLatin1(how))))
+            << 1 << 0 << how << false << true << -1 << ""
+            << "0.00|0.00|0.00"
+            << "0.00|0.00|0.00";
+    // Both lines stay: 433.00, duty 16 % 69.28, cess 2 % 1.39, SubTotal II 503.67, tax 4 % 20.15
+    for (const char* how : {"delete", "code", "name"})
+        QTest::newRow(qPrintable(
+            QStringLiteral("line 1 taken out by %1, its rates unread").arg(QString::fromLatin1(how))))
+            << 2 << 0 << how << true << true << -1 << ""
+            << "16.00|2.00|4.00"
+            << "69.28|1.39|20.15";
+}
+
+void TestDocChargeEntry::ratesFollowTheFirstLineLeftAfterADelete() {
+    QFETCH(int, lines);
+    QFETCH(int, deleted);
+    QFETCH(QString, how);
+    QFETCH(bool, fails);
+    QFETCH(bool, docTax);
+    QFETCH(int, typedBox);
+    QFETCH(QString, typedRate);
+    QFETCH(QString, rates);
+    QFETCH(QString, values);
+    Fixture f;
+    if (!docTax) QVERIFY(f.entry.docTaxChanged(DocTax::None).accepted);
+    f.add("A1", "2");
+    if (lines > 1) f.add("B2", "5");
+    QCOMPARE(Fmt(f.entry.footer.dutyRate), QStringLiteral("16.00"));
+    if (typedBox >= 0) {
+        f.entry.boxKey(typedBox);
+        f.entry.boxChanged(typedBox, Num(typedRate), true);
+        QCOMPARE(f.entry.footer.box[typedBox], Num(typedRate));
+    }
+    f.entry.chain.editFld = DiscVal; // the last box typed in
+    const QString before = state(f.entry);
+
+    f.masters.taxFails = fails;
+    auto takeOut = [&] {
+        if (how == QLatin1String("delete"))
+            f.entry.deleteRow(deleted);
+        else if (how == QLatin1String("code"))
+            QVERIFY(f.entry.commitText(deleted, ColCode, QString()).accepted);
+        else
+            f.entry.clearProduct(deleted);
+    };
+    if (fails) {
+        QVERIFY_THROWS_EXCEPTION(db::ReadFailed, takeOut());
+        QCOMPARE(state(f.entry), before);
+    } else {
+        takeOut();
+        QCOMPARE(f.entry.filledRows(), lines - 1);
+        QCOMPARE(f.entry.chain.editFld, -1);
+    }
+    const Footer& ft = f.entry.footer;
+    QStringList shown{Fmt(ft.dutyRate), Fmt(ft.box[ETRate]), Fmt(ft.box[STaxRate])};
+    QCOMPARE(shown.join(QLatin1Char('|')), rates);
+    for (const OrderLine& l : f.entry.lines())
+        QCOMPARE(Fmt(l.edRate), shown[0]);
+    QCOMPARE(QStringList({Fmt(ft.dutyVal), Fmt(ft.box[ETVal]), Fmt(ft.box[STaxVal])}).join(QLatin1Char('|')),
+             values);
+    // What a box was last written with is the rate it shows.
+    QCOMPARE(Fmt(f.entry.chain.lastVal[ETRate]), shown[1]);
+    QCOMPARE(Fmt(f.entry.chain.lastVal[STaxRate]), shown[2]);
 }
 
 void TestDocChargeEntry::linesFromLinks() {

@@ -203,10 +203,12 @@ void TestFrmPO::enterOnTheEmptyNameLeavesTheLines() {
     QVERIFY2(prompts.unexpected().isEmpty(), qPrintable(prompts.unexpected().join(QLatin1Char('|'))));
 }
 
-// Two lines typed, one deleted with the Delete key: the footer and the net
-// stored with the order are those of the line left.
-//   BR-6205: 10 x 100.00, sales tax 4 % 40.00, total 1040.00
-//   BR-6308:  2 x 250.00, sales tax 5 % 25.00, total  525.00
+// Two lines typed, one deleted with the Delete key: the footer, the net and
+// the education tax stored with the order are those of the line left; the
+// education tax is the cess of the product now on line 1 (BR-6205 3 %,
+// BR-6308 5 %) on the excise left.
+//   BR-6205: 10 x 100.00, excise 10 % 100.00, sales tax 4 % 44.00, total 1144.00
+//   BR-6308:  2 x 250.00, excise 10 %  50.00, sales tax 5 % 27.50, total  577.50
 void TestFrmPO::deletedLineLeavesTheFooterAndNet_data() {
     QTest::addColumn<int>("deleted"); // grid row
     QTest::addColumn<QString>("left");
@@ -214,16 +216,22 @@ void TestFrmPO::deletedLineLeavesTheFooterAndNet_data() {
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("stax");
     QTest::addColumn<QString>("net");
+    QTest::addColumn<QString>("etRate");
+    QTest::addColumn<QString>("etVal");
     QTest::newRow("first line deleted") << 1 << "BR-6308"
                                         << "2"
                                         << "500.00"
-                                        << "25.00"
-                                        << "525.00";
+                                        << "27.50"
+                                        << "577.50"
+                                        << "5.00"
+                                        << "2.50";
     QTest::newRow("second line deleted") << 2 << "BR-6205"
                                          << "10"
                                          << "1000.00"
-                                         << "40.00"
-                                         << "1040.00";
+                                         << "44.00"
+                                         << "1144.00"
+                                         << "3.00"
+                                         << "3.00";
 }
 
 void TestFrmPO::deletedLineLeavesTheFooterAndNet() {
@@ -233,6 +241,11 @@ void TestFrmPO::deletedLineLeavesTheFooterAndNet() {
     QFETCH(QString, amount);
     QFETCH(QString, stax);
     QFETCH(QString, net);
+    QFETCH(QString, etRate);
+    QFETCH(QString, etVal);
+    Globals::cnMaster.execute(
+        QStringLiteral("INSERT INTO PrdTax (NewId, PrdId, TaxId, PrdTaxDate, PrdTaxRate, PrdTaxVal) "
+                       "VALUES (1, 9, 7, '2026-04-01', 3, 0), (1, 10, 7, '2026-04-01', 5, 0)"));
     testsupport::Prompts prompts;
     newOrderToTheLines(prompts);
     child<QComboBox>("CboType")->setCurrentIndex(0); // BO, which the save asks for
@@ -246,15 +259,18 @@ void TestFrmPO::deletedLineLeavesTheFooterAndNet() {
         QVERIFY2(!fg->isEditing(), text);
     };
     const struct {
-        const char *code, *qty, *rate, *stax;
-    } lines[] = {{"BR-6205", "10", "100", "4"}, {"BR-6308", "2", "250", "5"}};
+        const char *code, *qty, *rate, *excise, *stax;
+    } lines[] = {{"BR-6205", "10", "100", "10", "4"}, {"BR-6308", "2", "250", "10", "5"}};
     for (int i = 0; i < 2; ++i) {
         cell(i + 1, linetax::ColCode, lines[i].code);
         cell(i + 1, linetax::ColQty, lines[i].qty);
         cell(i + 1, linetax::ColRate, lines[i].rate);
+        cell(i + 1, linetax::ColEDRate, lines[i].excise);
         cell(i + 1, linetax::ColSTaxRate, lines[i].stax);
     }
-    QCOMPARE(child<QLabel>("LblNetAmt")->text(), QStringLiteral("1565.00"));
+    QCOMPARE(child<QLabel>("LblNetAmt")->text(), QStringLiteral("1721.50"));
+    QCOMPARE(child<QLineEdit>("TxtETRate")->text(), QStringLiteral("3.00"));
+    QCOMPARE(child<QLineEdit>("TxtETVal")->text(), QStringLiteral("4.50"));
 
     fg->setFocus();
     fg->moveTo(deleted, linetax::ColCode);
@@ -270,6 +286,8 @@ void TestFrmPO::deletedLineLeavesTheFooterAndNet() {
     QCOMPARE(child<QLabel>("lblTotStax")->text(), stax);
     QCOMPARE(child<QLabel>("LblNetAmt")->text(), net);
     QCOMPARE(child<QLabel>("LblNetAmt1")->text(), net);
+    QCOMPARE(child<QLineEdit>("TxtETRate")->text(), etRate);
+    QCOMPARE(child<QLineEdit>("TxtETVal")->text(), etVal);
 
     // The extra fields, one value a row.
     auto* fgExtra = child<ui::FlexGrid>("fgExtra");
@@ -292,6 +310,10 @@ void TestFrmPO::deletedLineLeavesTheFooterAndNet() {
             .toString(),
         QStringLiteral("%1.0@%2.0")
             .arg(qty, left == QLatin1String("BR-6205") ? QStringLiteral("100") : QStringLiteral("250")));
+    QCOMPARE(
+        one(QStringLiteral("SELECT printf('%.2f|%.2f', ETRate, ETVal) FROM SPOrd WHERE SPOrdId = ?"), {id})
+            .toString(),
+        etRate + QLatin1Char('|') + etVal);
     // The offer carries the net of the line left.
     QCOMPARE(
         one(QStringLiteral("SELECT DocAmt FROM LnkNew1 WHERE TrnId = ? AND DocType = '2'"), {id}).toDouble(),

@@ -57,6 +57,8 @@ private Q_SLOTS:
     void cancelInEditSaysWhatItDrops_data();
     void cancelInEditSaysWhatItDrops();
     void editChargesAndLinesThenSave();
+    void deletedLineHandsTheRatesToTheLineLeft_data();
+    void deletedLineHandsTheRatesToTheLineLeft();
     void editOfATakenOrderKeepsEachTakeOnItsLine();
     void valueBoxesTakeNoKeysWithoutABase();
     void printHandsTheOrderToItsPrintWindow();
@@ -77,6 +79,9 @@ private Q_SLOTS:
 
 private:
     void startNewOrder(testsupport::Prompts& prompts);
+    // From a new order's date: the type "BO", the vendor GBH01 and the extra
+    // fields, all a save asks for.
+    void headerForASave();
     // Product BR-6205 in the first line with its quantity and rate typed.
     ui::FlexGrid* typeFirstLine(const QString& qty, const QString& rate);
 };
@@ -97,6 +102,22 @@ void TestFrmPOKMV::startNewOrder(testsupport::Prompts& prompts) {
     enter();
     QVERIFY(prompts.allConsumed());
     QVERIFY(m_w->bAddNew());
+}
+
+void TestFrmPOKMV::headerForASave() {
+    enter();                   // order date as it is
+    type(QStringLiteral("B")); // type: chosen in the dropped list
+    enter();
+    partyThenToTheLines(QStringLiteral("gbh01"));
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    QCOMPARE(focusName(), QStringLiteral("fgExtra"));
+    child<ui::FlexGrid>("fgExtra")->moveTo(1, 2);
+    for (const char* value : {"IND/26/099", "GB-150", "21", "0"}) {
+        type(QString::fromLatin1(value));
+        enter();
+    }
 }
 
 // Part of a product name typed on the name cell narrows the list to the
@@ -442,20 +463,7 @@ void TestFrmPOKMV::roundingReadOfAHeldFile() {
     QFETCH(bool, givenBack);
     testsupport::Prompts prompts;
     startNewOrder(prompts);
-    enter();                   // order date as it is
-    type(QStringLiteral("B")); // type: chosen in the dropped list
-    enter();
-    partyThenToTheLines(QStringLiteral("gbh01"));
-    // The extra fields first, which a save asks for.
-    press(Qt::Key_Tab);
-    press(Qt::Key_Tab);
-    press(Qt::Key_Tab);
-    QCOMPARE(focusName(), QStringLiteral("fgExtra"));
-    child<ui::FlexGrid>("fgExtra")->moveTo(1, 2);
-    for (const char* value : {"IND/26/099", "GB-150", "21", "0"}) {
-        type(QString::fromLatin1(value));
-        enter();
-    }
+    headerForASave();
     auto* fg = child<ui::FlexGrid>("fg");
     fg->setFocus();
     fg->moveTo(1, ColCode);
@@ -1055,6 +1063,123 @@ void TestFrmPOKMV::editChargesAndLinesThenSave() {
         Globals::cnYear.scalar(QStringLiteral("SELECT PackChrgRate FROM SPOrd WHERE SPOrdId = 3")).toDouble(),
         2.0);
     QCOMPARE(m_w->lngTrnId, 0); // idle again
+}
+
+// A line deleted with the Delete key: the header's duty rate, education
+// cess and sales tax are those of the product now on line 1, as after a
+// product is entered, and the order is stored with them; the only line
+// deleted leaves them as a new order shows them. While another program holds
+// the masters, where the rates are read, the busy box says so and the line
+// stays, stored with the rest once the file is free.
+//   BR-6205 10 x 100: excise 12.5 %, cess 2 %, sales tax 12.5 % 125.00
+//   BR-6308  2 x 250: excise 10 %, cess 3 %, sales tax 5 % 25.00 (from 1 May 2026)
+void TestFrmPOKMV::deletedLineHandsTheRatesToTheLineLeft_data() {
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("deleted"); // grid row
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<QString>("rates"); // duty|cess|sales tax
+    QTest::addColumn<QString>("values");
+    // 525.00: duty 52.50, cess 1.58, SubTotal II 579.08, sales tax 28.95
+    QTest::newRow("line 1 deleted") << 2 << 1 << false << 1 << "10.00|3.00|5.00"
+                                    << "52.50|1.58|28.95";
+    // 1125.00: duty 140.63, cess 2.81, SubTotal II 1268.44, sales tax 158.56
+    QTest::newRow("line 2 deleted") << 2 << 2 << false << 1 << "12.50|2.00|12.50"
+                                    << "140.63|2.81|158.56";
+    QTest::newRow("the only line deleted") << 1 << 1 << false << 0 << "0.00|0.00|0.00"
+                                           << "0.00|0.00|0.00";
+    // 1650.00: duty 206.25, cess 4.13, SubTotal II 1860.38, sales tax 232.55
+    QTest::newRow("line 1 deleted while the masters are held") << 2 << 1 << true << 2 << "12.50|2.00|12.50"
+                                                               << "206.25|4.13|232.55";
+}
+
+void TestFrmPOKMV::deletedLineHandsTheRatesToTheLineLeft() {
+    QFETCH(int, lines);
+    QFETCH(int, deleted);
+    QFETCH(bool, held);
+    QFETCH(int, left);
+    QFETCH(QString, rates);
+    QFETCH(QString, values);
+    Globals::cnMaster.execute(
+        QStringLiteral("INSERT INTO PrdTax (NewId, PrdId, TaxId, PrdTaxDate, PrdTaxRate, PrdTaxVal) VALUES "
+                       "(1, 10, 1, '2026-05-01', 10, 0), (1, 10, 7, '2026-05-01', 3, 0), "
+                       "(1, 10, 2, '2026-05-01', 5, 0)"));
+    testsupport::Prompts prompts;
+    startNewOrder(prompts);
+    headerForASave();
+    auto* fg = child<ui::FlexGrid>("fg");
+    fg->setFocus();
+    const struct {
+        const char *code, *qty, *rate;
+    } typed[] = {{"BR-6205", "10", "100"}, {"BR-6308", "2", "250"}};
+    for (int i = 0; i < lines; ++i) {
+        fg->moveTo(i + 1, ColCode);
+        settle();
+        type(QString::fromLatin1(typed[i].code));
+        enter();
+        while (fg->Col() != int(ColQty))
+            enter();
+        type(QString::fromLatin1(typed[i].qty));
+        enter();
+        type(QString::fromLatin1(typed[i].rate));
+        enter();
+    }
+    auto shownRates = [&] {
+        return QStringList{child<QLineEdit>("txtDutyRate")->text(), child<QLineEdit>("TxtETRate")->text(),
+                           child<QLineEdit>("TxtSTaxRate")->text()}
+            .join(QLatin1Char('|'));
+    };
+    QCOMPARE(shownRates(), QStringLiteral("12.50|2.00|12.50"));
+
+    fg->moveTo(deleted, ColCode);
+    settle();
+    std::optional<testsupport::HeldFile> masters;
+    if (held) {
+        waitFor(Globals::cnMaster, 300);
+        masters.emplace(Globals::cnMaster.path(), Globals::dbKey());
+    }
+    prompts.expect(QStringLiteral("Are you sure to delete the product?"), ui::mb::Yes);
+    if (held) prompts.expect(QStringLiteral("The company's files stayed busy for 0."));
+    press(Qt::Key_Delete);
+    QVERIFY(prompts.allConsumed());
+    masters.reset();
+    QCOMPARE(fg->Rows(), left + 2);
+    // The line now first: the one below a deleted line 1, none when no line is left.
+    const int first = deleted == 1 && !held ? 1 : 0;
+    QCOMPARE(fg->TextMatrix(1, ColCode), left ? QString::fromLatin1(typed[first].code) : QString());
+    QCOMPARE(shownRates(), rates);
+    QCOMPARE(QStringList({child<QLabel>("LblTotED")->text(), child<QLineEdit>("TxtETVal")->text(),
+                          child<QLineEdit>("TxtSTaxVal")->text()})
+                 .join(QLatin1Char('|')),
+             values);
+    if (left == 0) return; // nothing to save
+    const QString duty = rates.section(QLatin1Char('|'), 0, 0);
+    QStringList lineDuty;
+    for (int row = 1; row <= left; ++row)
+        lineDuty << fg->TextMatrix(row, ColEDRate);
+    QCOMPARE(lineDuty, QStringList(left, duty));
+
+    m_w->cmdSave_Click();
+    settle();
+    QVERIFY(m_w->bSaved());
+    QVERIFY2(prompts.unexpected().isEmpty(), qPrintable(prompts.unexpected().join(QLatin1Char('|'))));
+    const qint32 id =
+        count(QStringLiteral("SELECT SPOrdId FROM SPOrd WHERE DocPref = 'PO/' AND DocNo = 3 AND DocId = 2"));
+    QVERIFY(id > 0);
+    QCOMPARE(
+        Globals::cnYear
+            .scalar(QStringLiteral("SELECT printf('%.2f|%.2f|%.2f', ExcRate, ETRate, STaxRate) || ' ' || "
+                                   "printf('%.2f|%.2f|%.2f', ExcVal, ETVal, STaxVal) FROM SPOrd "
+                                   "WHERE SPOrdId = ?"),
+                    {id})
+            .toString(),
+        rates + QLatin1Char(' ') + values);
+    QCOMPARE(Globals::cnYear
+                 .scalar(QStringLiteral("SELECT group_concat(printf('%.2f', EDRate), '|') FROM "
+                                        "(SELECT EDRate FROM SPOrdDet WHERE SPOrdId = ? ORDER BY SrNo)"),
+                         {id})
+                 .toString(),
+             lineDuty.join(QLatin1Char('|')));
 }
 
 // PO/2 may be edited after an invoice took all of its line 3 (20 roller

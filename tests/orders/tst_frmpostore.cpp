@@ -12,6 +12,7 @@
 #include "orders/LineTaxEntry.h"
 #include "orders/OrderLookups.h"
 #include "orders/OrderStore.h"
+#include "platform/db/ReadFailed.h"
 
 #include <QTest>
 
@@ -26,8 +27,19 @@ const OrderContext kCtx{1, 2, 1, 0};
 const LnkMdl::OfferKey kRequisition{
     1, 1, 2, QStringLiteral("2"), 5, QStringLiteral("BR/"), 1, QDate(2026, 4, 6), 31};
 
+// The sample's masters, whose tax lookups can be made to fail as a damaged
+// read does (its box already shown).
+struct Masters : DbOrderLookups {
+    Masters() : DbOrderLookups(cnMaster, 1) {}
+    bool taxFails = false;
+    Currency prdTax(qint32 prdId, const QDate& date, const Currency& base, int taxId) override {
+        if (taxFails) throw db::ReadFailed{};
+        return DbOrderLookups::prdTax(prdId, date, base, taxId);
+    }
+};
+
 struct Order {
-    DbOrderLookups masters{cnMaster, 1};
+    Masters masters;
     LineTaxEntry entry{masters};
     OrderHeader header;
 
@@ -92,6 +104,8 @@ private Q_SLOTS:
     void productFillByPath();
     void eduTaxFollowsTheFirstLinesProduct_data();
     void eduTaxFollowsTheFirstLinesProduct();
+    void eduTaxFollowsTheFirstLineLeftAfterADelete_data();
+    void eduTaxFollowsTheFirstLineLeftAfterADelete();
 
 private:
     std::unique_ptr<testsupport::SampleSession> m_session;
@@ -270,18 +284,23 @@ void TestPoStore::productFillByPath() {
 // The order's education-tax rate is the education cess of the product on
 // line 1, however a line is named: never the empty entry row's (none), nor
 // the product just named on a later line. BR-6205 carries 3 %, BR-6308 5 %.
+// Its value is taken at once: a name left with Tab looks BR-6205's excise up
+// (12.5 % of the purchase rate 145.00, 18.13), and 3 % of it is 0.54; the
+// other ways keep the new line's excise percent, none.
 void TestPoStore::eduTaxFollowsTheFirstLinesProduct_data() {
     QTest::addColumn<int>("how"); // 0 code, 1 name with Enter, 2 name left with Tab
     QTest::addColumn<bool>("open");
-    QTest::newRow("code") << 0 << false;
-    QTest::newRow("name, Enter") << 1 << false;
-    QTest::newRow("name, Tab") << 2 << false;
-    QTest::newRow("name, Tab, open quantity") << 2 << true;
+    QTest::addColumn<QString>("value"); // after the first line
+    QTest::newRow("code") << 0 << false << "0.00";
+    QTest::newRow("name, Enter") << 1 << false << "0.00";
+    QTest::newRow("name, Tab") << 2 << false << "0.54";
+    QTest::newRow("name, Tab, open quantity") << 2 << true << "0.00";
 }
 
 void TestPoStore::eduTaxFollowsTheFirstLinesProduct() {
     QFETCH(int, how);
     QFETCH(bool, open);
+    QFETCH(QString, value);
     cnMaster.execute(
         QStringLiteral("INSERT INTO PrdTax (NewId, PrdId, TaxId, PrdTaxDate, PrdTaxRate, PrdTaxVal) "
                        "VALUES (1, 9, 7, '2026-04-01', 3, 0), (1, 10, 7, '2026-04-01', 5, 0)"));
@@ -296,6 +315,7 @@ void TestPoStore::eduTaxFollowsTheFirstLinesProduct() {
     };
     name("BR-6205", "BALL BEARING 6205 ZZ");
     QCOMPARE(Fmt(o.entry.eduTax.rate), QStringLiteral("3.00"));
+    QCOMPARE(Fmt(o.entry.eduTax.value), value);
     const int second = o.entry.entryRow();
     name("BR-6308", "BALL BEARING 6308 2RS");
     QCOMPARE(o.entry.entryRow(), second + 1);
@@ -310,7 +330,84 @@ void TestPoStore::eduTaxFollowsTheFirstLinesProduct() {
 
     const SaveResult s = o.save();
     QVERIFY2(s.ok, qPrintable(s.message));
-    QCOMPARE(one(QStringLiteral("SELECT ETRate FROM SPOrd WHERE SPOrdId = ?"), {s.spOrdId}).toDouble(), 3.0);
+    QCOMPARE(one(QStringLiteral("SELECT printf('%.2f|%.2f', ETRate, ETVal) FROM SPOrd WHERE SPOrdId = ?"),
+                 {s.spOrdId})
+                 .toString(),
+             open ? QStringLiteral("3.00|0.00") : QStringLiteral("3.00|0.48"));
+}
+
+// A line taken out of the order, by Delete, by its code emptied or by its
+// name emptied: the order's education tax is the one of the line now first,
+// as after a line is named, and none once no line is left. When the rate
+// cannot be read the line stays, and the grid with it.
+//   line 1 BR-6205 (cess 3 %): 100.00, excise 16 % 16.00
+//   line 2 BR-6308 (cess 5 %): 200.00, excise 10 % 20.00
+void TestPoStore::eduTaxFollowsTheFirstLineLeftAfterADelete_data() {
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("deleted"); // the line taken out
+    // 0 Delete, 1 code emptied, 2 name emptied, read fails on 3 Delete, 4 the name list left empty
+    QTest::addColumn<int>("how");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("line 1 deleted") << 2 << 0 << 0 << "5.00"
+                                    << "1.00";
+    QTest::newRow("line 1's code emptied") << 2 << 0 << 1 << "5.00"
+                                           << "1.00";
+    QTest::newRow("line 1's name emptied") << 2 << 0 << 2 << "5.00"
+                                           << "1.00";
+    QTest::newRow("line 2 deleted") << 2 << 1 << 0 << "3.00"
+                                    << "0.48";
+    QTest::newRow("the only line deleted") << 1 << 0 << 0 << "0.00"
+                                           << "0.00";
+    QTest::newRow("the only line's code emptied") << 1 << 0 << 1 << "0.00"
+                                                  << "0.00";
+    QTest::newRow("line 1 deleted, its rate unread") << 2 << 0 << 3 << "3.00"
+                                                     << "1.08";
+    QTest::newRow("line 1's name list left empty, its rate unread") << 2 << 0 << 4 << "3.00"
+                                                                    << "1.08";
+}
+
+void TestPoStore::eduTaxFollowsTheFirstLineLeftAfterADelete() {
+    QFETCH(int, lines);
+    QFETCH(int, deleted);
+    QFETCH(int, how);
+    QFETCH(QString, rate);
+    QFETCH(QString, value);
+    cnMaster.execute(
+        QStringLiteral("INSERT INTO PrdTax (NewId, PrdId, TaxId, PrdTaxDate, PrdTaxRate, PrdTaxVal) "
+                       "VALUES (1, 9, 7, '2026-04-01', 3, 0), (1, 10, 7, '2026-04-01', 5, 0)"));
+    Order o;
+    const struct {
+        const char *code, *rate, *excise;
+    } typed[] = {{"BR-6205", "100", "16"}, {"BR-6308", "200", "10"}};
+    for (int i = 0; i < lines; ++i) {
+        const int row = o.add(QString::fromLatin1(typed[i].code));
+        o.set(row, linetax::ColRate, QString::fromLatin1(typed[i].rate));
+        o.set(row, linetax::ColEDRate, QString::fromLatin1(typed[i].excise));
+    }
+    QCOMPARE(Fmt(o.entry.eduTax.rate), QStringLiteral("3.00"));
+
+    if (how == 0) {
+        o.entry.deleteRow(deleted);
+    } else if (how == 1) {
+        o.set(deleted, linetax::ColCode, QString());
+    } else if (how == 2) {
+        QVERIFY(o.entry.commitProductName(deleted, QString(), false).accepted);
+    } else {
+        o.masters.taxFails = true;
+        if (how == 3)
+            QVERIFY_THROWS_EXCEPTION(db::ReadFailed, o.entry.deleteRow(deleted));
+        else
+            QVERIFY_THROWS_EXCEPTION(db::ReadFailed, o.entry.clearProduct(deleted));
+        QVERIFY(o.entry.rows[deleted].hasProduct());
+        QCOMPARE(o.entry.rows[deleted].prdCode, QString::fromLatin1(typed[deleted].code));
+    }
+    QCOMPARE(o.entry.entryRow(), how >= 3 ? lines : lines - 1);
+    QCOMPARE(Fmt(o.entry.eduTax.rate), rate);
+    QCOMPARE(Fmt(o.entry.eduTax.value), value);
+    const OrderDoc doc = o.entry.document(o.header);
+    QCOMPARE(Fmt(doc.footer.box[ETRate]), rate);
+    QCOMPARE(Fmt(doc.footer.box[ETVal]), value);
 }
 
 void TestPoStore::typedPercentIsStoredAsItsCellShowsIt_data() {

@@ -6,6 +6,7 @@
 #include "CompanySwitches.h"
 #include "CoreSwitches.h"
 #include "Fixture.h"
+#include "GridRoom.h"
 #include "Keys.h"
 #include "LabelFit.h"
 #include "Modal.h"
@@ -19,6 +20,7 @@
 #include "company/VLChkRgt.h"
 #include "core/Globals.h"
 #include "core/LineFigures.h"
+#include "core/MDIPur.h"
 #include "core/WindowRegistry.h"
 #include "docservices/LnkMdl.h"
 #include "docservices/ReportList.h"
@@ -41,6 +43,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -143,6 +147,8 @@ private Q_SLOTS:
     void accountGroupsPerBox_data();
     void accountGroupsPerBox();
     void labelsReadable();
+    void maximizedBillKeepsItsFooterOffTheGrid_data();
+    void maximizedBillKeepsItsFooterOffTheGrid();
     void packAndUnitTyped_data();
     void packAndUnitTyped();
     void newExciseGoodsSelected();
@@ -739,6 +745,46 @@ void TestFrmSales165::labelsReadable() {
         QVERIFY2(l.right() < b.left() && b.left() - l.right() < 30, caption);
         QVERIFY2(l.center().y() > b.top() && l.center().y() < b.bottom(), caption);
     }
+}
+
+// The bill maximized, or made as large by hand, in the main window on an
+// ordinary screen: the grid takes the room, and the footer, the boxes and the
+// buttons under it move down with it, none drawn over the lines nor past the
+// window's edge.
+void TestFrmSales165::maximizedBillKeepsItsFooterOffTheGrid_data() {
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<bool>("maximized");
+    QTest::newRow("maximized at 1024x768") << QSize(1024, 768) << true;
+    QTest::newRow("maximized at 1366x768") << QSize(1366, 768) << true;
+    QTest::newRow("made large at 1366x768") << QSize(1366, 768) << false;
+}
+
+void TestFrmSales165::maximizedBillKeepsItsFooterOffTheGrid() {
+    QFETCH(QSize, screen);
+    QFETCH(bool, maximized);
+    sales::registerWindows();
+    MDIPur frame;
+    frame.resize(screen);
+    frame.show();
+    QApplication::setActiveWindow(&frame);
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    m_w = qobject_cast<frmSales165*>(frame.openWindow(QStringLiteral("frmSales165")));
+    QVERIFY(m_w);
+    settle();
+    auto* fg = child<ui::FlexGrid>("Fg");
+    const QSize opening = fg->size();
+    auto* sub = qobject_cast<QMdiSubWindow*>(m_w->parentWidget());
+    QVERIFY(sub);
+    if (maximized)
+        sub->showMaximized();
+    else
+        sub->setGeometry(QRect(QPoint(0, 0), frame.mdiArea()->viewport()->size()));
+    settle();
+    QVERIFY(fg->width() > opening.width());
+    QVERIFY(fg->height() > opening.height());
+    QCOMPARE(testsupport::controlsOverGrid(fg).join(QStringLiteral("; ")), QString());
+    QCOMPARE(testsupport::controlsOutside(m_w).join(QStringLiteral("; ")), QString());
+    QCOMPARE(testsupport::crampedLabels(m_w).join(QStringLiteral("; ")), QString());
 }
 
 // Typing in the packing and unit cells narrows their lists to the names that
