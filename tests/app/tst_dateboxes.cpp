@@ -1045,10 +1045,10 @@ void TestDateBoxes::refusedPartTypedAgainIsStored_data() {
 }
 
 // Every date box of every window, by a clerk's keys in order: the month
-// clicked and 13 typed, or a whole date typed from the day with the day 32
-// (3 2 0 7 ... meaning 23-07), Enter: one message quotes the box as it shows
-// the figure, the box keeps the figure with the part at fault (the month 13,
-// the day 32) selected, its date and the focus. Alt+S (Enter where the
+// clicked and 13 typed, or a whole date typed from the day with the day 32,
+// Enter: one message quotes the box as it shows the figure, the box keeps the
+// figure with the part at fault (the month 13, the day 32) selected, its date
+// and the focus. Alt+S (Enter where the
 // window does not save) on the figure still refused refuses it again. The
 // part typed again changes that part only; Alt+S then saves, and the
 // document shown again holds the date the box showed (a window that does
