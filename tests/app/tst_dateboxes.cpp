@@ -265,6 +265,7 @@ struct BoxRow {
     QString steps;
     QString box;
     bool saves = false;
+    bool hasDay = false;
 };
 
 // Every date box of every window, each window opened and set up once to find them.
@@ -295,7 +296,7 @@ QList<BoxRow> everyDateBox() {
         if (boxes.isEmpty()) rows.append({window, steps, QString(), false});
         for (const ui::DatePicker* d : boxes)
             rows.append({window, saved != saving.cend() ? saved->steps : steps, d->objectName(),
-                         saved != saving.cend()});
+                         saved != saving.cend(), d->format().startsWith(QLatin1String("dd"))});
         delete w.data();
     }
     WindowRegistry::clear();
@@ -1033,23 +1034,31 @@ void TestDateBoxes::refusedPartTypedAgainIsStored_data() {
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("box");
     QTest::addColumn<bool>("saves");
-    for (const BoxRow& r : everyDateBox())
-        QTest::addRow("%s, %s", qPrintable(r.window), qPrintable(r.box))
-            << r.window << r.steps << r.box << r.saves;
+    QTest::addColumn<bool>("day"); // a day no month has typed whole, else month 13 typed in the month
+    for (const BoxRow& r : everyDateBox()) {
+        QTest::addRow("%s, %s, month 13", qPrintable(r.window), qPrintable(r.box))
+            << r.window << r.steps << r.box << r.saves << false;
+        if (r.hasDay)
+            QTest::addRow("%s, %s, day 32", qPrintable(r.window), qPrintable(r.box))
+                << r.window << r.steps << r.box << r.saves << true;
+    }
 }
 
 // Every date box of every window, by a clerk's keys in order: the month
-// clicked and 13 typed, Enter: one message quotes the box as it shows the
-// figure, the box keeps the figure with the month selected, its date and the
-// focus. Alt+S (Enter where the window does not save) on the figure still
-// refused refuses it again. The month typed again changes that part only;
-// Alt+S then saves, and the document shown again holds the date the box
-// showed (a window that does not save takes it by Enter).
+// clicked and 13 typed, or a whole date typed from the day with the day 32,
+// Enter: one message quotes the box as it shows the figure, the box keeps the
+// figure with the part at fault (the month 13, the day 32) selected, its date
+// and the focus. Alt+S (Enter where the
+// window does not save) on the figure still refused refuses it again. The
+// part typed again changes that part only; Alt+S then saves, and the
+// document shown again holds the date the box showed (a window that does
+// not save takes it by Enter).
 void TestDateBoxes::refusedPartTypedAgainIsStored() {
     QFETCH(QString, window);
     QFETCH(QString, steps);
     QFETCH(QString, box);
     QFETCH(bool, saves);
+    QFETCH(bool, day);
     QVERIFY2(!box.isEmpty(), qPrintable(window + QStringLiteral(": no date box found")));
     Prompts prompts;
     prompts.answerAll(ui::mb::Yes);
@@ -1076,24 +1085,31 @@ void TestDateBoxes::refusedPartTypedAgainIsStored() {
             again = t;
             break;
         }
-    const QString refused = withPart(held, format, month, QStringLiteral("13"));
+    const int atFault = day ? 0 : month;
+    const QString wrong = day ? QStringLiteral("32") : QStringLiteral("13");
+    const QString refused = withPart(day ? again : held, format, atFault, wrong);
+    const QString why = day ? QStringLiteral("no month has 32 days") : QStringLiteral("there is no month 13");
     const auto refusedAsTyped = [&](const char* after) {
         const QString where = QStringLiteral("%1, %2: ").arg(box, QLatin1String(after));
         QVERIFY2(prompts.count() == 1 &&
-                     prompts.lastText() ==
-                         QStringLiteral("\"%1\" is not a date: there is no month 13.").arg(refused),
+                     prompts.lastText() == QStringLiteral("\"%1\" is not a date: %2.").arg(refused, why),
                  qPrintable(where + prompts.lastText()));
         QVERIFY2(inDateBox(d), qPrintable(where + QStringLiteral("focus in ") + focusName()));
         QVERIFY2(shownText(d) == refused, qPrintable(where + QStringLiteral("shows ") + shownText(d)));
-        QVERIFY2(selectedText(d) == QLatin1String("13"),
-                 qPrintable(where + QStringLiteral("selects ") + selectedText(d)));
+        QVERIFY2(selectedText(d) == wrong, qPrintable(where + QStringLiteral("selects ") + selectedText(d)));
         QVERIFY2(d->date() == held, qPrintable(where + d->date().toString(Qt::ISODate)));
         if (saves) QVERIFY2(!doc->bSaved(), qPrintable(where + QStringLiteral("saved")));
     };
 
-    putCaret(d, QStringLiteral("click"), month);
-    prompts.clear();
-    type(QStringLiteral("13"));
+    if (day) {
+        // The day's two digits, then the month's and the year's in turn.
+        prompts.clear();
+        type(wrong + QStringLiteral("%1%2").arg(again.month(), 2, 10, QLatin1Char('0')).arg(again.year()));
+    } else {
+        putCaret(d, QStringLiteral("click"), month);
+        prompts.clear();
+        type(wrong);
+    }
     press(Qt::Key_Return);
     settle();
     closePopup();
@@ -1112,9 +1128,10 @@ void TestDateBoxes::refusedPartTypedAgainIsStored() {
     refusedAsTyped(saves ? "Alt+S" : "Enter again");
     if (QTest::currentTestFailed()) return;
 
-    // The month typed again replaces the refused one alone.
+    // The part typed again replaces the refused one alone.
     prompts.clear();
-    type(figureFor(d, month, again.month()));
+    type(day ? QStringLiteral("%1").arg(again.day(), 2, 10, QLatin1Char('0'))
+             : figureFor(d, month, again.month()));
     QVERIFY2(shownText(d) == QLocale::c().toString(again, format), qPrintable(shownText(d)));
     QVERIFY2(inDateBox(d), qPrintable(focusName()));
     const auto holds = [&](const QDate& date) {

@@ -55,6 +55,40 @@ bool readsWhole(const QLabel* label, const QString& text, QString* why) {
     return label->isVisible() && need.width() <= box.width() && need.height() <= box.height();
 }
 
+// The lines of `text` wrapped between words at `width` pixels.
+int linesAt(const QFontMetrics& fm, const QString& text, int width) {
+    const auto height = [&fm, width](const QString& t) {
+        return fm.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap | Qt::AlignLeft, t).height();
+    };
+    return height(text) / height(QStringLiteral("X"));
+}
+
+// The panel takes no line more than `text` needs at its width.
+bool noSpareLine(const QLabel* label, const QString& text, QString* why) {
+    const QRect box = label->contentsRect();
+    const int lines = linesAt(label->fontMetrics(), text, box.width());
+    *why = QStringLiteral("%1: %2 lines at %3 px in %4 px of height")
+               .arg(label->objectName())
+               .arg(lines)
+               .arg(box.width())
+               .arg(box.height());
+    return box.height() < (lines + 1) * label->fontMetrics().height();
+}
+
+// The longest note, repeated, cut after the first character with which,
+// wrapped at `width`, it takes `lines` + 1 lines and at 8 px more only
+// `lines`: its last word runs just past the edge. Empty when none does.
+QString notePastTheEdge(const QFontMetrics& fm, int width, int lines) {
+    const QString words = QString::fromLatin1(kNote).repeated(4);
+    for (qsizetype n = 1; n <= words.size(); ++n) {
+        if (words.at(n - 1) == QLatin1Char(' ')) continue;
+        const QString note = words.left(n);
+        if (linesAt(fm, note, width) == lines + 1 && linesAt(fm, note, width + 8) == lines) return note;
+        if (linesAt(fm, note, width) > lines + 1) break;
+    }
+    return {};
+}
+
 // `w` lies inside `outer`'s own rectangle.
 bool inside(const QWidget* w, const QWidget* outer) {
     return outer->rect().contains(QRect(w->mapTo(outer, QPoint(0, 0)), w->size()));
@@ -69,6 +103,8 @@ private Q_SLOTS:
     void cleanup();
     void longestNoteReadsWhole_data();
     void longestNoteReadsWhole();
+    void noteJustPastTheEdgeReadsWhole_data();
+    void noteJustPastTheEdgeReadsWhole();
     void panelFollowsTheWindowWidth();
 
 private:
@@ -168,8 +204,40 @@ void TestStatusNotes::longestNoteReadsWhole() {
     }
 }
 
+void TestStatusNotes::noteJustPastTheEdgeReadsWhole_data() {
+    QTest::addColumn<int>("screenWidth");
+    QTest::addColumn<int>("lines"); // the lines the note fills before its last word
+    for (const int screen : {1024, 1366})
+        for (const int lines : {1, 2})
+            QTest::addRow("%d px, a word past line %d", screen, lines) << screen << lines;
+}
+
+// A note whose last word runs a few pixels past the panel's edge takes the
+// line that word goes to: the panel reads it whole.
+void TestStatusNotes::noteJustPastTheEdgeReadsWhole() {
+    QFETCH(int, screenWidth);
+    QFETCH(int, lines);
+    MDIPur& frame = *m_frame;
+    frame.resize(screenWidth, 768);
+    QVERIFY(showActive(&frame));
+    auto* panel = frame.findChild<QLabel*>(QStringLiteral("StatusMessage"));
+    QVERIFY(panel);
+    const int width = panel->contentsRect().width();
+    const QString note = notePastTheEdge(panel->fontMetrics(), width, lines);
+    QVERIFY2(!note.isEmpty(), qPrintable(QStringLiteral("no note runs just past %1 px").arg(width)));
+    ui::statusNote(&frame, note);
+    settle();
+    QCOMPARE(panel->text(), note);
+    QCOMPARE(panel->contentsRect().width(), width);
+    QString why;
+    QVERIFY2(readsWhole(panel, note, &why), qPrintable(why));
+    QVERIFY2(noSpareLine(panel, note, &why), qPrintable(why));
+    QVERIFY(inside(panel, &frame));
+}
+
 // The note wraps to the panel's width as the window is made narrower and
-// wider, and the status bar takes back its one line when the note is gone.
+// wider, whole and with no line to spare, and the status bar takes back its
+// one line when the note is gone.
 void TestStatusNotes::panelFollowsTheWindowWidth() {
     MDIPur& frame = *m_frame;
     frame.resize(1366, 768);
@@ -178,12 +246,17 @@ void TestStatusNotes::panelFollowsTheWindowWidth() {
     QVERIFY(panel);
     const int oneLine = frame.statusBar()->height();
     const QString note = QString::fromLatin1(kNote);
+    // The note comes while the window is narrow.
+    frame.resize(800, 768);
+    settle();
     ui::statusNote(&frame, note);
     QString why;
-    for (const int width : {1366, 1024, 800, 1600, 1024}) {
+    for (const int width : {800, 1366, 1024, 1600, 1024, 800, 1366}) {
         frame.resize(width, 768);
         settle();
-        QVERIFY2(readsWhole(panel, note, &why), qPrintable(QString::number(width) + QLatin1Char(' ') + why));
+        const QString at = QString::number(width) + QLatin1Char(' ');
+        QVERIFY2(readsWhole(panel, note, &why), qPrintable(at + why));
+        QVERIFY2(noSpareLine(panel, note, &why), qPrintable(at + why));
         QVERIFY(inside(panel, &frame));
     }
     QVERIFY(frame.statusBar()->height() > oneLine);

@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -960,25 +961,31 @@ private Q_SLOTS:
     }
 
     void deleteKeyRemovesRowAfterYes_data() {
+        QTest::addColumn<int>("row");
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("kept"); // the window keeps the row after the Yes
         QTest::addColumn<QStringList>("codes");
-        const QStringList all{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QString()};
-        QTest::newRow("yes") << int(ui::mb::Yes) << false
-                             << QStringList{QStringLiteral("B"), QStringLiteral("C"), QString()};
-        QTest::newRow("no") << int(ui::mb::No) << false << all;
-        QTest::newRow("yes, a row the window keeps") << int(ui::mb::Yes) << true << all;
+        const QString a = QStringLiteral("A"), b = QStringLiteral("B"), c = QStringLiteral("C");
+        const QStringList all{a, b, c, QString()};
+        QTest::newRow("yes") << 1 << int(ui::mb::Yes) << false << QStringList{b, c, QString()};
+        QTest::newRow("no") << 1 << int(ui::mb::No) << false << all;
+        QTest::newRow("yes, a row the window keeps") << 1 << int(ui::mb::Yes) << true << all;
+        // The lines below the one deleted are numbered on from the lines above it.
+        QTest::newRow("yes, the middle line")
+            << 2 << int(ui::mb::Yes) << false << QStringList{a, c, QString()};
+        QTest::newRow("yes, the last line") << 3 << int(ui::mb::Yes) << false << QStringList{a, b, QString()};
     }
 
     void deleteKeyRemovesRowAfterYes() {
+        QFETCH(int, row);
         QFETCH(int, answer);
         QFETCH(bool, kept);
         QFETCH(QStringList, codes);
         fillCodes({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QString()});
-        if (kept) w->keptRows << 1;
+        if (kept) w->keptRows << row;
         testsupport::Prompts prompts;
         prompts.expect(QStringLiteral("Are you sure to delete the product?"), answer);
-        fg->moveTo(1, kCode);
+        fg->moveTo(row, kCode);
         QTest::keyClick(fg, Qt::Key_Delete);
 
         QVERIFY(prompts.allConsumed());
@@ -990,8 +997,9 @@ private Q_SLOTS:
             QCOMPARE(fg->TextMatrix(i + 1, kSr), QString::number(i + 1));
         }
         const bool removed = answer == ui::mb::Yes && !kept;
-        QCOMPARE(w->deleted, removed ? QList<int>{1} : QList<int>{});
-        QCOMPARE(fg->Row(), 1);
+        QCOMPARE(w->deleted, removed ? QList<int>{row} : QList<int>{});
+        // The cursor goes to the line above the one deleted; the first stays first.
+        QCOMPARE(fg->Row(), removed ? std::max(1, row - 1) : row);
         QCOMPARE(QApplication::focusWidget(), fg);
     }
 

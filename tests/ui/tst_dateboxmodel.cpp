@@ -255,7 +255,7 @@ void TestDateBoxModel::keysTakeADateOrAreRefused_data() {
     row("thirteenth month", dmy, june15, "12-13-2026", "12-13-2026", QDate(), "there is no month 13");
     row("thirteenth month by number in a box of names", named, june15, "12-13-2026", "12-13-2026", QDate(),
         "there is no month 13");
-    row("day 32", dmy, june15, "32-01-2026", "32-01-2026", QDate(), "January has 31 days");
+    row("day 32", dmy, june15, "32-01-2026", "32-01-2026", QDate(), "no month has 32 days");
     row("day 0", dmy, june15, "00-01-2026", "00-01-2026", QDate(), "there is no day 0");
     row("month 0", dmy, june15, "15-0-2026", "15-0-2026", QDate(), "there is no month 0");
     row("month 00", dmy, june15, "15-00-2026", "15-00-2026", QDate(), "there is no month 0");
@@ -375,7 +375,34 @@ void TestDateBoxModel::refusedFigureStaysAtThePartAtFault_data() {
     row("letters of two months, the month again", named, june15, "", "12-Ma-2026", "12-Ma-2026",
         "\"Ma\" is no month's name", "Ma", "Mar", "12-Mar-2026", QDate(2026, 3, 12));
 
-    // A day beyond the month: the part of the two typed last.
+    // A day no month has is the day's fault, whichever part was typed last.
+    row("32-03 typed as 3203, the day again", dmy, june15, "", "3203", "32-03-2026", "no month has 32 days",
+        "32", "23", "23-03-2026", QDate(2026, 3, 23));
+    row("32-03, the month typed first", dmy, june15, "", "click:1 03 click:0 32", "32-03-2026",
+        "no month has 32 days", "32", "23", "23-03-2026", QDate(2026, 3, 23));
+    row("00-03 typed whole", dmy, june15, "", "0003", "00-03-2026", "there is no day 0", "00", "3",
+        "3-03-2026", QDate(2026, 3, 3));
+    row("00-03, the month typed first", dmy, june15, "", "click:1 03 click:0 00", "00-03-2026",
+        "there is no day 0", "00", "30", "30-03-2026", QDate(2026, 3, 30));
+    row("day 32 under month 13", dmy, june15, "", "32-13-2026", "32-13-2026", "no month has 32 days", "32",
+        "12", "12-13-2026", QDate());
+
+    // A day beyond the month: the part of the two typed last; the year only
+    // where another year makes the date.
+    row("31-04 typed whole, the month typed last", dmy, june15, "", "3104", "31-04-2026", "April has 30 days",
+        "04", "05", "31-05-2026", QDate(2026, 5, 31));
+    row("31-04, the day typed last", dmy, june15, "", "click:1 04 click:0 31", "31-04-2026",
+        "April has 30 days", "31", "30", "30-04-2026", QDate(2026, 4, 30));
+    row("31-02-2027 typed whole, the month and not the year", dmy, june15, "", "31022027", "31-02-2027",
+        "February 2027 has 28 days", "02", "03", "31-03-2027", QDate(2027, 3, 31));
+    row("31-02-2027, the year typed last", dmy, june15, "", "click:1 02 click:0 31 click:2 2027",
+        "31-02-2027", "February 2027 has 28 days", "31", "28", "28-02-2027", QDate(2027, 2, 28));
+    row("30-02-2028, a leap year typed last", dmy, june15, "", "click:0 30 click:1 02 click:2 2028",
+        "30-02-2028", "February 2028 has 29 days", "02", "03", "30-03-2028", QDate(2028, 3, 30));
+    row("29-02-2027 typed whole, the year typed last", dmy, june15, "", "29022027", "29-02-2027",
+        "February 2027 has 28 days", "2027", "2028", "29-02-2028", QDate(2028, 2, 29));
+    row("29-02-2027, the day typed last", dmy, june15, "", "click:2 2027 click:1 02 click:0 29", "29-02-2027",
+        "February 2027 has 28 days", "29", "28", "28-02-2027", QDate(2027, 2, 28));
     row("the 31st, month 09, the month again", dmy, dec18, "", "31082026 click:1 09", "31-09-2026",
         "September has 30 days", "09", "08", "31-08-2026", QDate(2026, 8, 31));
     row("held 31st, month 06, the month again", dmy, may31, "", "click:1 06", "31-06-2026",
@@ -618,6 +645,15 @@ void TestDateBoxModel::randomKeysShowWhatTheyTake() {
                     r.message.contains(QLatin1String("no month's name")))
                     QVERIFY2(r.message.contains(QLatin1String(kind)) ||
                                  (qstrcmp(kind, "month") == 0 && r.message.contains(selected)),
+                             qPrintable(where + r.message + QStringLiteral(" selects ") + selected));
+                // A day no month has is the day's fault; the year is at fault
+                // for a month's length only where another year makes the date.
+                if (r.message.contains(QLatin1String("no month has")))
+                    QVERIFY2(qstrcmp(kind, "day") == 0,
+                             qPrintable(where + r.message + QStringLiteral(" selects ") + selected));
+                if (qstrcmp(kind, "year") == 0 && r.message.contains(QLatin1String(" days")))
+                    QVERIFY2(partOf(m.text(), format, 0) == QLatin1String("29") &&
+                                 r.message.contains(QLatin1String(": February ")),
                              qPrintable(where + r.message + QStringLiteral(" selects ") + selected));
                 break;
             }

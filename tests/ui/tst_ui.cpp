@@ -1998,7 +1998,7 @@ private Q_SLOTS:
         QTest::newRow("thirteenth month") << "12-13-2026"
                                           << "there is no month 13" << QString();
         QTest::newRow("day 32") << "32-01-2026"
-                                << "January has 31 days" << QString();
+                                << "no month has 32 days" << QString();
         QTest::newRow("day 0") << "00-01-2026"
                                << "there is no day 0" << QString();
         QTest::newRow("month 0") << "15-0-2026"

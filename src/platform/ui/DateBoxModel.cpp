@@ -316,9 +316,8 @@ QDate DateBoxModel::figureDate(const Run& run, QString* why, int* fault) const {
         const Kind kind = m_parts.at(i).kind;
         (kind == Kind::Day ? dayPart : kind == Kind::Month ? monthPart : yearPart) = i;
         if (figure.isEmpty()) continue;
-        // A day beyond any month's is said as the month at hand makes it.
-        if (const QString f = partFault(i, figure); !f.isEmpty() && !(kind == Kind::Day && allDigits(figure)))
-            return no(f, i);
+        // A part that names nothing by itself is at fault, whatever was typed last.
+        if (const QString f = partFault(i, figure); !f.isEmpty()) return no(f, i);
         const int value = figure.toInt();
         switch (kind) {
         case Kind::Day:
@@ -349,7 +348,9 @@ QDate DateBoxModel::figureDate(const Run& run, QString* why, int* fault) const {
     if (d < 1) return no(QStringLiteral("there is no day %1").arg(d), dayPart);
     if (d > first.daysInMonth()) {
         const QString name = QLocale::c().monthName(m, QLocale::LongFormat);
-        const int part = m == 2 ? lastTyped({dayPart, monthPart, yearPart}) : lastTyped({dayPart, monthPart});
+        // Another year mends only a 29th of February.
+        const int part =
+            m == 2 && d == 29 ? lastTyped({dayPart, monthPart, yearPart}) : lastTyped({dayPart, monthPart});
         return no(m == 2 ? QStringLiteral("February %1 has %2 days").arg(y).arg(first.daysInMonth())
                          : QStringLiteral("%1 has %2 days").arg(name).arg(first.daysInMonth()),
                   part >= 0 ? part : dayPart);

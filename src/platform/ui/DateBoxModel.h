@@ -32,7 +32,10 @@
 //   changes nothing: what the box shows is always what Enter takes.
 // - A figure refused when it is finished stays as it stands, quoted in the
 //   refusal; the part at fault is selected, afresh, so that the keys then
-//   typed replace that part only.
+//   typed replace that part only. A part that names nothing by itself (a day
+//   0 or above 31, a month 0 or above 12) is at fault; of a day and a month
+//   that make no date together, the one typed last, and the year with them
+//   only where another year makes the date (the 29th of February).
 
 #include <QDate>
 #include <QList>
