@@ -3,6 +3,7 @@
 // asked, and the same keys, or going into a list the read left empty, try
 // again and go through once the file is free.
 
+#include "DbSwitches.h"
 #include "HeldFile.h"
 #include "Keys.h"
 #include "Prompts.h"
@@ -153,7 +154,7 @@ private Q_SLOTS:
     void initTestCase() {
         app::prepare();
         company::Passwords::useMinimalWorkFactor(true);
-        db::setBusyTimeoutMs(kWaitMs);
+        testsupport::dbSwitches().setBusyTimeoutMs(kWaitMs);
     }
     void cleanupTestCase() { WindowRegistry::clear(); }
     void init() {

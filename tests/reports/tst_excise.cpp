@@ -5,6 +5,7 @@
 // an invoice saved through the invoice store; the reports are read back from
 // their PDFs.
 
+#include "DbSwitches.h"
 #include "Fixture.h"
 #include "HeldFile.h"
 #include "Keys.h"
@@ -1235,8 +1236,8 @@ void TestExcise::heldMastersStopTheRunAtOneBox() {
     QVERIFY(rows > 0);
 
     const int wait = db::busyTimeoutMs();
-    const auto restore = qScopeGuard([wait] { db::setBusyTimeoutMs(wait); });
-    db::setBusyTimeoutMs(300);
+    const auto restore = qScopeGuard([wait] { testsupport::dbSwitches().setBusyTimeoutMs(wait); });
+    testsupport::dbSwitches().setBusyTimeoutMs(300);
     {
         testsupport::HeldFile held(Globals::cnMaster.path(), Globals::dbKey());
         testsupport::Prompts prompts;

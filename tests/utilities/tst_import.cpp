@@ -2,6 +2,7 @@
 // from a second program folder built by mkdata (company 2, years 3 and 4)
 // into the sample company 1, year 2 (2026-27).
 
+#include "DbSwitches.h"
 #include "Fixture.h"
 #include "HeldFile.h"
 #include "Keys.h"
@@ -1544,8 +1545,8 @@ private Q_SLOTS:
                                      "WHERE n < 6000) SELECT n, 'C', 'Country ' || n FROM r"));
         }
         const qint64 limit = db::outsideReadSteps();
-        const auto restore = qScopeGuard([limit] { db::setOutsideReadSteps(limit); });
-        db::setOutsideReadSteps(20'000);
+        const auto restore = qScopeGuard([limit] { testsupport::dbSwitches().setOutsideReadSteps(limit); });
+        testsupport::dbSwitches().setOutsideReadSteps(20'000);
         const QList<int> before = footprint();
         const ImportOutcome out = run(true, false);
         QVERIFY(!out.ok);
@@ -1613,8 +1614,8 @@ private Q_SLOTS:
         QVERIFY(w.useSource(m_src, kSrcCompany, kSrcYear));
         const QList<int> before = footprint();
         const int wait = db::busyTimeoutMs();
-        const auto restore = qScopeGuard([wait] { db::setBusyTimeoutMs(wait); });
-        db::setBusyTimeoutMs(300);
+        const auto restore = qScopeGuard([wait] { testsupport::dbSwitches().setBusyTimeoutMs(wait); });
+        testsupport::dbSwitches().setBusyTimeoutMs(300);
         testsupport::HeldFile held(cnMaster.path(), Globals::dbKey());
         testsupport::Prompts p;
         p.answerAll(ui::mb::OK);
