@@ -1552,19 +1552,20 @@ private Q_SLOTS:
     }
 
     // The connection opened again after a damaged page keeps the step limit
-    // it had.
+    // it had: a read that takes far more steps is stopped (without the limit
+    // it would end within a second).
     void stepLimitHoldsAfterTheReopenForDamage() {
         const QString p = damagedFile("damagedlimit.db");
         QVERIFY(!p.isEmpty());
         Connection cn;
         cn.open(p, Key::fromPassword(QStringLiteral("pw")));
-        cn.limitSteps(2'000'000);
+        cn.limitSteps(200'000);
         QVERIFY_THROWS_EXCEPTION(DbError, cn.scalar(QStringLiteral("SELECT max(Pad) FROM Big")));
         QVERIFY(cn.isDamaged());
         QString refusal;
         try {
-            cn.scalar(QStringLiteral("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
-                                     "SELECT count(*) FROM r"));
+            cn.scalar(QStringLiteral("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r "
+                                     "WHERE n < 500000) SELECT count(*) FROM r"));
         } catch (const DbError& e) {
             refusal = e.description();
         }
