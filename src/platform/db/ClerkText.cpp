@@ -67,6 +67,12 @@ QString sentence(const QString& cause, Undone what, const QString& advice) {
     return cause + QStringLiteral(", so ") + undoneText(what) + QStringLiteral(".\n") + advice;
 }
 
+// The data layer's error of a damaged page met by a read or by a change.
+bool isDamagedPage(const DbError& d) {
+    return d.description() == DamagedText(d.source(), Undone::Read) ||
+           d.description() == DamagedText(d.source(), Undone::Save);
+}
+
 // "The file <file>" or, when the error names none, "A file of the company".
 QString fileOrCompany(const QString& file) {
     return file.isEmpty() ? QStringLiteral("A file of the company") : QStringLiteral("The file %1").arg(file);
@@ -110,13 +116,14 @@ QString causeText(const DbError& d, ErrorKind kind, Undone what) {
                    " Nothing was written; the stored value must be corrected before this can be saved.");
     case ErrorKind::Damaged:
         // Said of what was being done only: reads of its sound parts and
-        // saves that need no damaged part go on. A change that met it kept
-        // nothing, whatever the data layer was doing when it met it.
+        // saves that need no damaged part go on. A change that met a damaged
+        // page kept nothing, whatever call of it met the page.
         if (file.isEmpty())
             return sentence(
                 QStringLiteral("A part of a file of the company is damaged and could not be read"), what,
                 QStringLiteral("Ask whoever looks after this computer to restore it from a backup."));
-        return namesFile && !write ? d.description() : DamagedText(file, what);
+        if (isDamagedPage(d)) return DamagedText(file, what);
+        return namesFile ? d.description() : DamagedText(file, what);
     case ErrorKind::NotOurs:
         if (namesFile) return d.description();
         return sentence(fileOrCompany(file) +
