@@ -4,6 +4,7 @@
 #include "core/Paths.h"
 #include "platform/datafiles/DataFiles.h"
 #include "platform/db/ClerkText.h"
+#include "platform/db/ErrorKind.h"
 #include "platform/db/NotAFile.h"
 #include "platform/ui/MsgBox.h"
 
@@ -23,8 +24,6 @@ namespace Startup {
 
 namespace {
 QString g_password;
-
-constexpr int kNotADatabase = 26; // SQLITE_NOTADB: a wrong key, or no database
 
 // A critical box that ends start-up, kept until the GUI thread shows it.
 struct Box {
@@ -118,9 +117,10 @@ std::optional<Box> openIn(const QString& folder, db::Connection& cn, const QStri
     try {
         cn.open(path, db::Key::fromPassword(password));
     } catch (const db::DbError& e) {
-        if (e.number() == kNotADatabase && opensNoOtherFile(folder, QFileInfo(path).fileName(), password))
+        if (db::kindOf(e) == db::ErrorKind::NotOurs &&
+            opensNoOtherFile(folder, QFileInfo(path).fileName(), password))
             return wrongPasswordBox(folder);
-        if (e.number() == kNotADatabase || e.number() == db::kDamagedFile)
+        if (db::kindOf(e) == db::ErrorKind::NotOurs || db::kindOf(e) == db::ErrorKind::Damaged)
             return damagedBox(fileName, path, detailOf(e));
         return fileBox(fileName, detailOf(e));
     }
@@ -226,7 +226,8 @@ std::optional<Box> companyListProblem(const QString& folder, const QString& list
             return companyListBox(folder, listName, QStringLiteral("names no company, in the program folder"),
                                   files);
     } catch (const db::DbError& e) {
-        if (e.number() == kNotADatabase && opensNoOtherFile(folder, QFileInfo(path).fileName(), password))
+        if (db::kindOf(e) == db::ErrorKind::NotOurs &&
+            opensNoOtherFile(folder, QFileInfo(path).fileName(), password))
             return std::nullopt;
         return damagedBox(listName, path, detailOf(e), files);
     }
@@ -270,7 +271,8 @@ std::optional<Box> templateProblem(const QString& folder, const QString& frFile,
             // be copied into the new file and blamed on it later.
             if (why.isEmpty()) why = integrityProblem(cn);
         } catch (const db::DbError& e) {
-            if (e.number() == kNotADatabase && opensNoOtherFile(folder, QFileInfo(from).fileName(), password))
+            if (db::kindOf(e) == db::ErrorKind::NotOurs &&
+                opensNoOtherFile(folder, QFileInfo(from).fileName(), password))
                 return wrongPasswordBox(folder);
             why = detailOf(e);
         }

@@ -5,14 +5,13 @@
 #include "platform/datafiles/DataFiles.h"
 #include "platform/db/BusyError.h"
 #include "platform/db/ClerkText.h"
+#include "platform/db/ErrorKind.h"
 #include "platform/db/OpenForReading.h"
 #include "platform/db/Values.h"
 #include "utilities/ImportKit.h"
 
 #include <QDateTime>
 #include <QFileInfo>
-
-#include <sqlcipher/sqlite3.h>
 
 namespace utilities {
 
@@ -51,8 +50,8 @@ void OpenSourceFile(db::Connection& cn, const QString& path, const db::Key& key)
     try {
         db::openForReading(cn, path, key);
     } catch (const db::DbError& e) {
-        // SQLite's answer for a file it cannot read as a database of this key.
-        if (e.number() != SQLITE_NOTADB) throw;
+        // A file SQLite cannot read as a database of this key.
+        if (db::kindOf(e) != db::ErrorKind::NotOurs) throw;
         throw db::DbError(e.number(),
                           db::ClerkText(e, db::Undone::Open) +
                               QStringLiteral(" Choose the folder of a company made by this program with the "

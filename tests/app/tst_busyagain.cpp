@@ -4,6 +4,7 @@
 // again and go through once the file is free.
 
 #include "CompanySwitches.h"
+#include "DbSwitches.h"
 #include "HeldFile.h"
 #include "Keys.h"
 #include "Prompts.h"
@@ -154,7 +155,7 @@ private Q_SLOTS:
     void initTestCase() {
         app::prepare();
         testsupport::companySwitches().useMinimalPasswordWork(true);
-        db::setBusyTimeoutMs(kWaitMs);
+        testsupport::dbSwitches().setBusyTimeoutMs(kWaitMs);
     }
     void cleanupTestCase() { WindowRegistry::clear(); }
     void init() {

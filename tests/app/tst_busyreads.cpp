@@ -3,6 +3,7 @@
 // the files are busy and for how long (never the database's own text), what
 // was typed stays, and the same key works once the file is free.
 
+#include "DbSwitches.h"
 #include "HeldFile.h"
 #include "Keys.h"
 #include "Modal.h"
@@ -128,7 +129,7 @@ class TestBusyReads : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         app::prepare();
-        db::setBusyTimeoutMs(kWaitMs);
+        testsupport::dbSwitches().setBusyTimeoutMs(kWaitMs);
     }
     void cleanupTestCase() { WindowRegistry::clear(); }
     void init() {
@@ -309,12 +310,12 @@ private Q_SLOTS:
         testsupport::HeldFile held(folder.file(QStringLiteral("Y1_2026.mdb")), Globals::dbKey());
         if (givenBack) {
             // The year file is opened by the choice, with this wait.
-            db::setBusyTimeoutMs(20000);
+            testsupport::dbSwitches().setBusyTimeoutMs(20000);
             held.releaseAfter(300);
             Prompts p;
             QTest::mouseClick(ok, Qt::LeftButton);
             testsupport::settle();
-            db::setBusyTimeoutMs(kWaitMs);
+            testsupport::dbSwitches().setBusyTimeoutMs(kWaitMs);
             QCOMPARE(p.count(), 0);
             QCOMPARE(Globals::intNewId, 1);
             QCOMPARE(Globals::intOldId, 2);

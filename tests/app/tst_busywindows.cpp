@@ -3,6 +3,7 @@
 // clerk reads says the files were busy and for how long, in the same words
 // as the entry windows, and never the database's own message or a number.
 
+#include "DbSwitches.h"
 #include "Keys.h"
 #include "Prompts.h"
 #include "Session.h"
@@ -164,7 +165,7 @@ class TestBusyWindows : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         app::prepare();
-        db::setBusyTimeoutMs(kWaitMs);
+        testsupport::dbSwitches().setBusyTimeoutMs(kWaitMs);
     }
     void cleanupTestCase() { WindowRegistry::clear(); }
     void init() {

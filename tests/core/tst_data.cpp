@@ -2,6 +2,7 @@
 // company setting, unit conversion and the latest-line lookups.
 
 #include "CoreFixture.h"
+#include "DbSwitches.h"
 
 #include "core/Globals.h"
 #include "core/LibFun01.h"
@@ -200,10 +201,10 @@ private Q_SLOTS:
         QFETCH(int, reader);
         QFETCH(bool, givenBack);
         const int waitBefore = db::busyTimeoutMs();
-        db::setBusyTimeoutMs(givenBack ? 20000 : 300);
+        testsupport::dbSwitches().setBusyTimeoutMs(givenBack ? 20000 : 300);
         TempDb db(QStringLiteral("CREATE TABLE NewMst (NewId INTEGER, NewName TEXT, NewRes1 TEXT);"
                                  "INSERT INTO NewMst VALUES (3, 'Demo', '00062');"));
-        db::setBusyTimeoutMs(waitBefore);
+        testsupport::dbSwitches().setBusyTimeoutMs(waitBefore);
         const std::function<QVariant()> reads[] = {
             [&] {
                 return LibFun01::GetFieldVal(

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSet>
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -1389,12 +1391,11 @@ private Q_SLOTS:
         QVERIFY(cn.scalar(QStringLiteral("SELECT fold(NULL)")).isNull());
     }
 
-    // A damaged page is reported naming the file, and stops only what needs
-    // it: in the same session, reads of other tables (of the file and of one
-    // attached to it) and saves go through; the transaction that met it
-    // keeps nothing.
-    void damagedPageStopsOnlyWhatNeedsIt() {
-        const QString p = file("damaged.db");
+    // A file with a sound table Small and a table Big, one page of whose
+    // rows is overwritten; and beside.db, sound, whose table Other holds 7.
+    QString damagedFile(const char* name) {
+        const QString p = file(name);
+        QFile::remove(p);
         const Key key = Key::fromPassword(QStringLiteral("pw"));
         {
             Connection cn;
@@ -1410,15 +1411,22 @@ private Q_SLOTS:
         {
             // Overwrite one page in the middle of the table's pages.
             QFile f(p);
-            QVERIFY(f.open(QIODevice::ReadWrite));
-            QVERIFY(f.size() > 10 * 4096);
-            QVERIFY(f.seek(8 * 4096 + 100));
+            if (!f.open(QIODevice::ReadWrite) || f.size() <= 10 * 4096 || !f.seek(8 * 4096 + 100)) return {};
             f.write(QByteArray(1000, '\x5a'));
         }
-        {
-            Connection other =
-                scratch("beside.db", "CREATE TABLE Other (N INTEGER); INSERT INTO Other VALUES (7);");
-        }
+        if (!QFile::exists(file("beside.db")))
+            scratch("beside.db", "CREATE TABLE Other (N INTEGER); INSERT INTO Other VALUES (7);");
+        return p;
+    }
+
+    // A damaged page is reported naming the file, and stops only what needs
+    // it: in the same session, reads of other tables (of the file and of one
+    // attached to it) and saves go through; the transaction that met it
+    // keeps nothing.
+    void damagedPageStopsOnlyWhatNeedsIt() {
+        const QString p = damagedFile("damaged.db");
+        QVERIFY(!p.isEmpty());
+        const Key key = Key::fromPassword(QStringLiteral("pw"));
         Connection cn;
         cn.open(p, key);
         cn.attach(file("beside.db"), QStringLiteral("b"), key);
@@ -1465,6 +1473,104 @@ private Q_SLOTS:
         Connection again;
         again.open(p, key);
         QCOMPARE(again.scalar(QStringLiteral("SELECT count(*) FROM Small")).toInt(), 2);
+    }
+
+    // Inside a save that met a damaged page every later call on the
+    // connection is said as that damage, naming the file (the cipher library
+    // answers them with an error of its own choosing), and a save's words say
+    // that nothing was saved, whichever call met the page; the rollback keeps
+    // nothing of it.
+    void damageInASaveIsSaidOfEveryLaterCall_data() {
+        QTest::addColumn<QString>("meets"); // the call that meets the damaged page
+        QTest::addColumn<QString>("then");  // a later call in the same save, or none
+        QTest::addColumn<int>("undone");
+        QTest::addColumn<QString>("ends");
+        const int read = int(db::Undone::Read), save = int(db::Undone::Save);
+        const QString unread = QStringLiteral("a part of it could not be read; restore it from a backup.");
+        const QString unsaved =
+            QStringLiteral("a part of it could not be read, so nothing was saved; restore it from a backup.");
+        const auto row = [](const char* name, const char* meets, const char* then, int undone,
+                            const QString& ends) {
+            QTest::newRow(name) << QString::fromLatin1(meets) << QString::fromLatin1(then) << undone << ends;
+        };
+        row("a read meets it, said of the save", "read", "", save, unsaved);
+        row("a write meets it", "write", "", save, unsaved);
+        row("then a read of a sound table", "read", "read", read, unread);
+        row("then a write", "read", "write", save, unsaved);
+        row("then a prepared statement", "read", "statement", save, unsaved);
+        row("then the commit", "read", "commit", save, unsaved);
+    }
+    void damageInASaveIsSaidOfEveryLaterCall() {
+        QFETCH(QString, meets);
+        QFETCH(QString, then);
+        QFETCH(int, undone);
+        QFETCH(QString, ends);
+        const QString p = damagedFile("damagedsave.db");
+        QVERIFY(!p.isEmpty());
+        const Key key = Key::fromPassword(QStringLiteral("pw"));
+        Connection cn;
+        cn.open(p, key);
+        cn.attach(file("beside.db"), QStringLiteral("b"), key);
+        const QHash<QString, std::function<void()>> calls{
+            {QStringLiteral("read"), [&cn] { cn.scalar(QStringLiteral("SELECT count(*) FROM Small")); }},
+            {QStringLiteral("write"), [&cn] { cn.execute(QStringLiteral("INSERT INTO Small VALUES (2)")); }},
+            {QStringLiteral("statement"),
+             [&cn] { db::Statement(cn, QStringLiteral("INSERT INTO Small VALUES (3)")).run(); }},
+        };
+        const std::function<void()> readBig = [&cn] {
+            cn.scalar(QStringLiteral("SELECT max(Pad) FROM Big"));
+        };
+        const std::function<void()> updateBig = [&cn] {
+            cn.execute(QStringLiteral("UPDATE Big SET Pad = 'y' WHERE Id >= 0"));
+        };
+        std::optional<DbError> failed;
+        const auto failure = [&failed](const std::function<void()>& call) {
+            try {
+                call();
+            } catch (const DbError& e) {
+                failed = e;
+            }
+            return failed.has_value();
+        };
+        {
+            db::Transaction t(cn);
+            cn.execute(QStringLiteral("INSERT INTO Small VALUES (1)"));
+            QVERIFY(failure(meets == QLatin1String("write") ? updateBig : readBig));
+            if (!then.isEmpty()) {
+                failed.reset();
+                const std::function<void()> commit = [&t] { t.commit(); };
+                QVERIFY(failure(then == QLatin1String("commit") ? commit : calls.value(then)));
+            }
+        }
+        const QString said = db::ClerkText(*failed, db::Undone(undone));
+        QCOMPARE(failed->number(), db::kDamagedFile);
+        QVERIFY2(said.startsWith(QStringLiteral("The database file ") + p), qPrintable(said));
+        QVERIFY2(said.endsWith(ends), qPrintable(said));
+        QVERIFY(!db::IsProgramFault(*failed));
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM Small")).toInt(), 0);
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT N FROM b.Other")).toInt(), 7);
+    }
+
+    // The connection opened again after a damaged page keeps the step limit
+    // it had: a read that takes far more steps is stopped (without the limit
+    // it would end within a second).
+    void stepLimitHoldsAfterTheReopenForDamage() {
+        const QString p = damagedFile("damagedlimit.db");
+        QVERIFY(!p.isEmpty());
+        Connection cn;
+        cn.open(p, Key::fromPassword(QStringLiteral("pw")));
+        cn.limitSteps(200'000);
+        QVERIFY_THROWS_EXCEPTION(DbError, cn.scalar(QStringLiteral("SELECT max(Pad) FROM Big")));
+        QVERIFY(cn.isDamaged());
+        QString refusal;
+        try {
+            cn.scalar(QStringLiteral("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r "
+                                     "WHERE n < 500000) SELECT count(*) FROM r"));
+        } catch (const DbError& e) {
+            refusal = e.description();
+        }
+        QVERIFY(!cn.isDamaged());
+        QVERIFY2(refusal.contains(QStringLiteral("Reading %1 was stopped").arg(p)), qPrintable(refusal));
     }
 
     void wrongKeyOfAnAttachedFileIsNoDamage() {

@@ -4,6 +4,7 @@
 // a scan of the program's sources for messages built from a database
 // error's own text, number or what().
 
+#include "DbSwitches.h"
 #include "platform/db/BusyError.h"
 #include "platform/db/ClerkText.h"
 #include "platform/db/Db.h"
@@ -180,7 +181,7 @@ class TestErrorWords : public QObject {
                 Connection cn;
                 cn.openReadOnly(*file, key());
                 cn.execute(QStringLiteral("INSERT INTO T VALUES (1000, 'x')"));
-            } else if (kind == QLatin1String("damaged")) {
+            } else if (kind.startsWith(QLatin1String("damaged"))) {
                 *file = made("damaged.db");
                 QFile f(*file);
                 if (!f.open(QIODevice::ReadWrite)) return {};
@@ -189,7 +190,17 @@ class TestErrorWords : public QObject {
                 f.close();
                 Connection cn;
                 cn.open(*file, key());
-                cn.query(QStringLiteral("SELECT sum(length(Name)) FROM T"));
+                const auto readAll = [&cn] { cn.query(QStringLiteral("SELECT sum(length(Name)) FROM T")); };
+                if (kind == QLatin1String("damaged")) readAll();
+                // A save that meets the damaged page; a read in it after that.
+                db::Transaction t(cn);
+                cn.execute(QStringLiteral("INSERT INTO T VALUES (1000, 'new')"));
+                if (kind == QLatin1String("damaged in a save")) readAll();
+                try {
+                    readAll();
+                } catch (const DbError&) {
+                }
+                cn.query(QStringLiteral("SELECT Name FROM T WHERE Id = 1"));
             } else if (kind == QLatin1String("foreign")) {
                 *file = m_dir.filePath(QStringLiteral("foreign.db"));
                 QFile f(*file);
@@ -254,7 +265,7 @@ class TestErrorWords : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
-        db::setBusyTimeoutMs(300);
+        testsupport::dbSwitches().setBusyTimeoutMs(300);
     }
 
     // Each failure in the clerk's words: the cause, what did not happen and
@@ -284,12 +295,26 @@ private Q_SLOTS:
         QTest::newRow("read-only report") << "read-only" << report << "The program's files cannot be written"
                                           << "write to its folder and files." << false;
         // A damaged page: what could not be done, never that nothing more can
-        // be saved (reads of sound pages and saves go on), the file named.
-        for (const auto& [name, undone] : {std::pair{"damaged, read", read}, std::pair{"damaged, save", save},
-                                           std::pair{"damaged, step of an import", int(Undone::Step)}})
-            QTest::newRow(name) << "damaged" << undone << "The database file "
-                                << " is damaged: a part of it could not be read; restore it from a backup."
-                                << true;
+        // be saved (reads of sound pages and saves go on), the file named; in
+        // a save that met it, that nothing was saved, and of every later read
+        // in it the damage again.
+        const QString unread =
+            QStringLiteral(" is damaged: a part of it could not be read; restore it from a backup.");
+        const QString unsaved = QStringLiteral(
+            " is damaged: a part of it could not be read, so nothing was saved; restore it from a "
+            "backup.");
+        QTest::newRow("damaged, read") << "damaged" << read << "The database file " << unread << true;
+        QTest::newRow("damaged, step of an import")
+            << "damaged" << int(Undone::Step) << "The database file " << unread << true;
+        QTest::newRow("damaged, save") << "damaged" << save << "The database file " << unsaved << true;
+        QTest::newRow("damaged, delete") << "damaged" << int(Undone::Delete) << "The database file "
+                                         << " is damaged: a part of it could not be read, so nothing was "
+                                            "deleted; restore it from a backup."
+                                         << true;
+        QTest::newRow("damaged page met in a save")
+            << "damaged in a save" << save << "The database file " << unsaved << true;
+        QTest::newRow("a read in a save after a damaged page")
+            << "damaged, then a read" << read << "The database file " << unread << true;
         // The data layer's own words for a file it cannot use, naming it.
         QTest::newRow("not of this program")
             << "foreign" << int(Undone::Open) << "The file "
@@ -391,6 +416,11 @@ private Q_SLOTS:
         row("no key left", db::kNoKeyLeft, "no key", K::NoKeyLeft, false);
         row("not of its kind", db::kBadValue, "type", K::BadValue, false);
         row("size limit", db::kSizeLimit, "too big", K::SizeLimit, false);
+        row("not a database", 26, "file is not a database", K::NotOurs, false);
+        row("missing", 14, "The database file /x/M1.sdb does not exist.", K::Missing, false);
+        row("disk I/O", 10, "disk I/O error", K::DiskError, false);
+        row("disk I/O, extended (short read)", 10 | (2 << 8), "disk I/O error", K::DiskError, false);
+        row("the program's own words", 0, "User Name already exist", K::OwnWords, false);
         row("no such table", 1, "no such table: T", K::Other, false);
     }
     void oneReadingOfEachError() {

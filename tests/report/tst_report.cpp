@@ -1,3 +1,4 @@
+#include "DbSwitches.h"
 #include "platform/db/Db.h"
 #include "platform/report/Data.h"
 #include "platform/report/Definition.h"
@@ -1005,9 +1006,9 @@ private Q_SLOTS:
             db::Connection holder;
             holder.open(fx.year, db::Key::fromPassword(kPassword));
             holder.execute(QStringLiteral("BEGIN EXCLUSIVE"));
-            db::setBusyTimeoutMs(200);
+            testsupport::dbSwitches().setBusyTimeoutMs(200);
             const int rc = cr.run();
-            db::setBusyTimeoutMs(db::kBusyTimeoutMs);
+            testsupport::dbSwitches().setBusyTimeoutMs(db::kBusyTimeoutMs);
             holder.execute(QStringLiteral("ROLLBACK"));
             QCOMPARE(rc, code);
             QVERIFY2(cr.lastError().contains(why), qPrintable(cr.lastError()));

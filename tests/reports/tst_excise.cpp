@@ -6,6 +6,7 @@
 // their PDFs.
 
 #include "CoreSwitches.h"
+#include "DbSwitches.h"
 #include "Fixture.h"
 #include "HeldFile.h"
 #include "Keys.h"
@@ -1246,8 +1247,8 @@ void TestExcise::heldMastersStopTheRunAtOneBox() {
     QVERIFY(rows > 0);
 
     const int wait = db::busyTimeoutMs();
-    const auto restore = qScopeGuard([wait] { db::setBusyTimeoutMs(wait); });
-    db::setBusyTimeoutMs(300);
+    const auto restore = qScopeGuard([wait] { testsupport::dbSwitches().setBusyTimeoutMs(wait); });
+    testsupport::dbSwitches().setBusyTimeoutMs(300);
     const QByteArray work = digest(Globals::strWorkDbPath);
     QVERIFY(!work.isEmpty());
     {

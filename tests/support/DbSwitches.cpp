@@ -59,6 +59,16 @@ qint64 DbSwitches::residentBytes(std::size_t index, qint64 kernel) const {
     return index < std::size_t(granted) ? kLargePage : kSmallPage;
 }
 
+int DbSwitches::busyTimeoutMs(int fixed) const {
+    const int ms = m_busyTimeoutMs;
+    return ms < 0 ? fixed : ms;
+}
+
+qint64 DbSwitches::outsideReadSteps(qint64 fixed) const {
+    const qint64 steps = m_outsideReadSteps;
+    return steps < 0 ? fixed : steps;
+}
+
 DbSwitches& dbSwitches() {
     static auto* switches = new DbSwitches;
     return *switches;

@@ -1,8 +1,8 @@
 #pragma once
 // The data layer's test switches every test program runs under (installed
 // as the application starts): the tests' own SQL functions, the schema
-// objects a test plants, and failures and kernel answers of the key's
-// derivation that a test sets for a while.
+// objects a test plants, failures and kernel answers of the key's
+// derivation that a test sets for a while, and shorter waits and limits.
 
 #include "platform/db/TestSwitches.h"
 
@@ -32,6 +32,11 @@ public:
     void grantLargePages(int pages) { m_granted = pages; }
     // Every failure and answer back to the machine's.
     void resetKeySwitches();
+    // How long connections opened from now on wait for another's lock, and
+    // how many steps a statement reading another program's file may take;
+    // -1: the program's own.
+    void setBusyTimeoutMs(int ms) { m_busyTimeoutMs = ms; }
+    void setOutsideReadSteps(qint64 steps) { m_outsideReadSteps = steps; }
     // The kernel's answers the key's page check gave since the last call.
     QList<qint64> takeKernelAnswers();
 
@@ -41,6 +46,8 @@ public:
     bool failsLargePageKey() const override { return m_largePageFails; }
     bool largePagesOffered(bool machine) const override;
     qint64 residentBytes(std::size_t index, qint64 kernel) const override;
+    int busyTimeoutMs(int fixed) const override;
+    qint64 outsideReadSteps(qint64 fixed) const override;
 
 private:
     mutable QMutex m_mutex;
@@ -49,6 +56,8 @@ private:
     mutable QList<qint64> m_kernelAnswers;
     std::atomic<bool> m_sodiumFails{false}, m_largePageFails{false};
     std::atomic<int> m_offered{-1}, m_granted{-1};
+    std::atomic<int> m_busyTimeoutMs{-1};
+    std::atomic<qint64> m_outsideReadSteps{-1};
 };
 
 // The switches of this test program.

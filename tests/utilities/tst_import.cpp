@@ -2,6 +2,7 @@
 // from a second program folder built by mkdata (company 2, years 3 and 4)
 // into the sample company 1, year 2 (2026-27).
 
+#include "DbSwitches.h"
 #include "Fixture.h"
 #include "HeldFile.h"
 #include "Keys.h"
@@ -1545,8 +1546,8 @@ private Q_SLOTS:
                                      "WHERE n < 6000) SELECT n, 'C', 'Country ' || n FROM r"));
         }
         const qint64 limit = db::outsideReadSteps();
-        const auto restore = qScopeGuard([limit] { db::setOutsideReadSteps(limit); });
-        db::setOutsideReadSteps(20'000);
+        const auto restore = qScopeGuard([limit] { testsupport::dbSwitches().setOutsideReadSteps(limit); });
+        testsupport::dbSwitches().setOutsideReadSteps(20'000);
         const QList<int> before = footprint();
         const ImportOutcome out = run(true, false);
         QVERIFY(!out.ok);
@@ -1625,9 +1626,9 @@ private Q_SLOTS:
         const QString path = Paths::inFolder(m_src, file);
         std::optional<testsupport::HeldFile> held;
         const int wait = db::busyTimeoutMs();
-        const auto restore = qScopeGuard([wait] { db::setBusyTimeoutMs(wait); });
+        const auto restore = qScopeGuard([wait] { testsupport::dbSwitches().setBusyTimeoutMs(wait); });
         if (how == QLatin1String("held")) {
-            db::setBusyTimeoutMs(300);
+            testsupport::dbSwitches().setBusyTimeoutMs(300);
             held.emplace(path, Globals::dbKey());
         } else {
             QVERIFY(QFile::remove(path));
@@ -1681,8 +1682,8 @@ private Q_SLOTS:
         QVERIFY(w.useSource(m_src, kSrcCompany, kSrcYear));
         const QList<int> before = footprint();
         const int wait = db::busyTimeoutMs();
-        const auto restore = qScopeGuard([wait] { db::setBusyTimeoutMs(wait); });
-        db::setBusyTimeoutMs(300);
+        const auto restore = qScopeGuard([wait] { testsupport::dbSwitches().setBusyTimeoutMs(wait); });
+        testsupport::dbSwitches().setBusyTimeoutMs(300);
         testsupport::HeldFile held(cnMaster.path(), Globals::dbKey());
         testsupport::Prompts p;
         p.answerAll(ui::mb::OK);
@@ -1787,8 +1788,8 @@ private Q_SLOTS:
                        QStringLiteral("SELECT n, 1000 + (n - 10000) / 20, 1 + (n - 10000) % 20, 1, 1, 1, 5, "
                                       "1 FROM r")});
         const qint64 limit = db::outsideReadSteps();
-        const auto restore = qScopeGuard([limit] { db::setOutsideReadSteps(limit); });
-        db::setOutsideReadSteps(50'000);
+        const auto restore = qScopeGuard([limit] { testsupport::dbSwitches().setOutsideReadSteps(limit); });
+        testsupport::dbSwitches().setOutsideReadSteps(50'000);
         m_passRows = passRows;
         const int lines = count(cnYear, QStringLiteral("SELECT count(*) FROM SPDet"));
         const ImportOutcome out = run(true, true);

@@ -1,7 +1,11 @@
 #include "platform/db/ConnState.h"
+#include "platform/db/Db.h"
+#include "platform/db/ErrorKind.h"
 #include "platform/db/Guards.h"
 
 #include <QScopeGuard>
+
+#include <utility>
 
 namespace db {
 
@@ -66,7 +70,9 @@ void Connection::attach(const QString& path, const QString& schema, const Key& k
             } catch (...) {
             }
         }
-        if (!attachedNow && e.number() != SQLITE_NOTADB && e.number() != kDamagedFile) throw;
+        if (const ErrorKind kind = kindOf(e);
+            !attachedNow && kind != ErrorKind::NotOurs && kind != ErrorKind::Damaged)
+            throw;
         // The ATTACH parses the file's schema: a text SQLite cannot take is named by it.
         if (const QString unreadable = malformedObject(std::exchange(m_state->lastMessage, {}));
             !unreadable.isEmpty())

@@ -2,8 +2,11 @@
 // The error of a call that another connection kept out of a file past the
 // wait (SQLITE_BUSY, SQLITE_LOCKED): a DbError that says how long it waited.
 
-#include "platform/db/Db.h"
+#include "platform/db/DbError.h"
 #include "platform/db/ErrorKind.h"
+
+#include <exception>
+#include <utility>
 
 namespace db {
 
@@ -33,15 +36,6 @@ inline bool IsBusy(const std::exception& e) {
     if (!d) return false;
     const ErrorKind kind = kindOf(*d);
     return kind == ErrorKind::Busy || kind == ErrorKind::Rekeying;
-}
-
-// What a clerk reads of a busy file: how long the call waited, never the
-// database's own words.
-inline QString BusyWaitText(qint64 waitedMs) {
-    const QString lead = QStringLiteral("The company's files stayed busy");
-    return waitedMs < 0 ? lead + QStringLiteral(" while other users were working on them")
-                        : lead + QStringLiteral(" for %1 seconds while other users were working on them")
-                                     .arg(QString::number(double(waitedMs) / 1000.0, 'f', 1));
 }
 
 } // namespace db

@@ -2,18 +2,13 @@
 
 #include "platform/db/BusyError.h"
 #include "platform/db/ErrorKind.h"
-#include "platform/db/Values.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include <sqlcipher/sqlite3.h>
-
 namespace db {
 
 namespace {
-
-const QLatin1String kBusyLead("The company's files stayed busy");
 
 bool isWrite(Undone what) {
     return what == Undone::Save || what == Undone::Delete || what == Undone::Change;
@@ -72,18 +67,26 @@ QString sentence(const QString& cause, Undone what, const QString& advice) {
     return cause + QStringLiteral(", so ") + undoneText(what) + QStringLiteral(".\n") + advice;
 }
 
+// The data layer's error of a damaged page met by a read or by a change.
+bool isDamagedPage(const DbError& d) {
+    return d.description() == DamagedText(d.source(), Undone::Read) ||
+           d.description() == DamagedText(d.source(), Undone::Save);
+}
+
+// "The file <file>" or, when the error names none, "A file of the company".
+QString fileOrCompany(const QString& file) {
+    return file.isEmpty() ? QStringLiteral("A file of the company") : QStringLiteral("The file %1").arg(file);
+}
+
 // The cause and what to do for an error of a known cause; empty for a fault
-// of the program.
-QString causeText(const DbError& d, Undone what) {
+// of the program and for the program's own words.
+QString causeText(const DbError& d, ErrorKind kind, Undone what) {
     const bool write = isWrite(what);
     const QString file = fileOf(d);
     // A damaged, foreign or missing file the data layer names in its own
     // words, with why (SQLite never names the file).
-    const int n = d.number();
-    if ((n == kDamagedFile || n == SQLITE_NOTADB || n == SQLITE_CANTOPEN) && !file.isEmpty() &&
-        d.description().contains(QFileInfo(d.source()).fileName()) && kindOf(d) != ErrorKind::ReadOnly)
-        return d.description();
-    switch (kindOf(d)) {
+    const bool namesFile = !file.isEmpty() && d.description().contains(QFileInfo(d.source()).fileName());
+    switch (kind) {
     case ErrorKind::DiskFull:
         return write
                    ? QStringLiteral("The disk is full. Make room on it and save again; nothing was written.")
@@ -113,100 +116,106 @@ QString causeText(const DbError& d, Undone what) {
                    " Nothing was written; the stored value must be corrected before this can be saved.");
     case ErrorKind::Damaged:
         // Said of what was being done only: reads of its sound parts and
-        // saves that need no damaged part go on.
-        return sentence(
-            file.isEmpty()
-                ? QStringLiteral("A part of a file of the company is damaged and could not be read")
-                : QStringLiteral("A part of the file %1 is damaged and could not be read").arg(file),
-            what, QStringLiteral("Ask whoever looks after this computer to restore it from a backup."));
-    case ErrorKind::InUse:
-        // A password change needs every file alone: a program that has one
-        // open keeps it so until it is closed, however often the change is tried.
-        return sentence((file.isEmpty() ? QStringLiteral("A file of the company")
-                                        : QStringLiteral("The file %1").arg(file)) +
-                            QStringLiteral(" is open in the program (or one of its tools) on this computer "
-                                           "or another"),
-                        what, againText(what, QStringLiteral("once the program is closed everywhere")));
-    case ErrorKind::Rekeying:
-        return sentence((file.isEmpty() ? QStringLiteral("A file of the company")
-                                        : QStringLiteral("The file %1").arg(file)) +
-                            QStringLiteral(" is being given a new database password"),
-                        what, againText(what, QStringLiteral("once that has ended")));
-    case ErrorKind::Busy: // said by BusyText
-    case ErrorKind::Other:
-        break;
-    }
-    switch (d.number()) {
-    case SQLITE_NOTADB:
-        return sentence(file.isEmpty()
-                            ? QStringLiteral("A file of the company is not a file of this program, or its "
-                                             "password is another")
-                            : QStringLiteral("The file %1 is not a file of this program, or its password is "
-                                             "another")
-                                  .arg(file),
+        // saves that need no damaged part go on. A change that met a damaged
+        // page kept nothing, whatever call of it met the page.
+        if (file.isEmpty())
+            return sentence(
+                QStringLiteral("A part of a file of the company is damaged and could not be read"), what,
+                QStringLiteral("Ask whoever looks after this computer to restore it from a backup."));
+        if (isDamagedPage(d)) return DamagedText(file, what);
+        return namesFile ? d.description() : DamagedText(file, what);
+    case ErrorKind::NotOurs:
+        if (namesFile) return d.description();
+        return sentence(fileOrCompany(file) +
+                            QStringLiteral(" is not a file of this program, or its password is another"),
                         what,
                         QStringLiteral("Ask whoever looks after this computer to put the company's own "
                                        "file back."));
-    case SQLITE_IOERR:
+    case ErrorKind::Missing:
+        if (namesFile) return d.description();
+        return sentence(fileOrCompany(file) + QStringLiteral(" is missing or cannot be read"), what,
+                        QStringLiteral("Ask whoever looks after this computer to put it back or to let "
+                                       "the program read it."));
+    case ErrorKind::DiskError:
         return sentence(
             file.isEmpty() ? QStringLiteral("The disk of the company's files could not be read or written")
                            : QStringLiteral("The disk could not read or write the file %1").arg(file),
             what,
             QStringLiteral("Try again; if it happens again, ask whoever looks after this computer "
                            "to check the disk."));
-    case SQLITE_CANTOPEN:
-        return sentence(file.isEmpty() ? QStringLiteral("A file of the company is missing or cannot be read")
-                                       : QStringLiteral("The file %1 is missing or cannot be read").arg(file),
-                        what,
-                        QStringLiteral("Ask whoever looks after this computer to put it back or to let "
-                                       "the program read it."));
-    default:
-        return {};
+    case ErrorKind::InUse:
+        // A password change needs every file alone: a program that has one
+        // open keeps it so until it is closed, however often the change is tried.
+        return sentence(fileOrCompany(file) +
+                            QStringLiteral(" is open in the program (or one of its tools) on this computer "
+                                           "or another"),
+                        what, againText(what, QStringLiteral("once the program is closed everywhere")));
+    case ErrorKind::Rekeying:
+        return sentence(fileOrCompany(file) + QStringLiteral(" is being given a new database password"), what,
+                        againText(what, QStringLiteral("once that has ended")));
+    case ErrorKind::Busy: // said by BusyText
+    case ErrorKind::OwnWords:
+    case ErrorKind::Other:
+        break;
     }
+    return {};
 }
 
-QString dbText(const DbError& d, Undone what) {
-    if (QString text = causeText(d, what); !text.isEmpty()) return text;
-    // The program's own errors are raised in its own words.
-    if (d.number() <= 0) return d.description();
-    // A fault of the program or of the files: the details are for whoever
-    // looks after the program, not for the clerk.
-    qWarning("Database error %d: %s [%s]", d.number(), qPrintable(d.description()),
-             qPrintable(d.source().left(300)));
-    return sentence(QStringLiteral("The program met a fault while working on the company's files"), what,
-                    QStringLiteral("Note what you were doing and tell whoever looks after the program."));
+const QLatin1String kBusyLead("The company's files stayed busy");
+const QLatin1String kOthersWorking("while other users were working on them");
+
+// Busy for `waitedMs` (-1: not measured) while others did `by`.
+QString busyCause(qint64 waitedMs, const QString& by) {
+    if (waitedMs < 0) return kBusyLead + QLatin1Char(' ') + by;
+    return kBusyLead +
+           QStringLiteral(" for %1 seconds ").arg(QString::number(double(waitedMs) / 1000.0, 'f', 1)) + by;
 }
 
 } // namespace
 
+QString BusyWaitText(qint64 waitedMs) {
+    return busyCause(waitedMs, kOthersWorking);
+}
+
 QString BusyText(qint64 waitedMs, Undone what) {
-    const QString by = isWrite(what) ? QStringLiteral("while other users were saving")
-                                     : QStringLiteral("while other users were working on them");
+    const QString by =
+        isWrite(what) ? QStringLiteral("while other users were saving") : QString(kOthersWorking);
+    return sentence(busyCause(waitedMs, by), what, againText(what, QStringLiteral("and it will go through")));
+}
+
+QString DamagedText(const QString& files, Undone what) {
     const QString cause =
-        waitedMs < 0
-            ? kBusyLead + QLatin1Char(' ') + by
-            : kBusyLead +
-                  QStringLiteral(" for %1 seconds ").arg(QString::number(double(waitedMs) / 1000.0, 'f', 1)) +
-                  by;
-    return sentence(cause, what, againText(what, QStringLiteral("and it will go through")));
+        QStringLiteral("The database file %1 is damaged: a part of it could not be read").arg(files);
+    const QString advice = QStringLiteral("; restore it from a backup.");
+    return isWrite(what) ? cause + QStringLiteral(", so ") + undoneText(what) + advice : cause + advice;
 }
 
 QString ClerkText(const std::exception& e, Undone what) {
     const auto* d = dynamic_cast<const DbError*>(&e);
     if (!d) return QString::fromLocal8Bit(e.what());
+    const ErrorKind kind = kindOf(*d);
     // A password change holding the file is said as that, not as other users' work.
-    if (kindOf(*d) == ErrorKind::Busy) return BusyText(BusyWaitMs(e), what);
-    return dbText(*d, what);
+    if (kind == ErrorKind::Busy) return BusyText(BusyWaitMs(e), what);
+    if (QString text = causeText(*d, kind, what); !text.isEmpty()) return text;
+    if (kind == ErrorKind::OwnWords) return d->description();
+    // A fault of the program or of the files: the details are for whoever
+    // looks after the program, not for the clerk.
+    qWarning("Database error %d: %s [%s]", d->number(), qPrintable(d->description()),
+             qPrintable(d->source().left(300)));
+    return sentence(QStringLiteral("The program met a fault while working on the company's files"), what,
+                    QStringLiteral("Note what you were doing and tell whoever looks after the program."));
 }
 
 bool IsKnownCause(const std::exception& e) {
     const auto* d = dynamic_cast<const DbError*>(&e);
-    return d && (IsBusy(e) || !causeText(*d, Undone::Read).isEmpty());
+    if (!d) return false;
+    const ErrorKind kind = kindOf(*d);
+    return kind != ErrorKind::Other && kind != ErrorKind::OwnWords;
 }
 
 bool IsProgramFault(const std::exception& e) {
     const auto* d = dynamic_cast<const DbError*>(&e);
-    return d && d->number() > 0 && !IsKnownCause(e);
+    return d && kindOf(*d) == ErrorKind::Other;
 }
 
 bool IsBusyText(const QString& text) {

@@ -29,8 +29,8 @@ enum class Undone {
 // - a file or folder that cannot be written, a full disk, a file at its size
 //   limit: what to ask for;
 // - a damaged, missing or foreign file: which file, and what to do (of a
-//   damaged one: that a part of it could not be read, never that nothing
-//   more can be saved to it);
+//   damaged one: that a part of it could not be read, and of a save that
+//   met it that nothing was saved; never that nothing more can be saved);
 // - a number already used, a table without keys, a stored value out of its
 //   kind, an error the program raised itself (numbered 0 or below): the
 //   program's own words;
@@ -40,8 +40,9 @@ enum class Undone {
 // words: they are given as they are.
 QString ClerkText(const std::exception& e, Undone what = Undone::Read);
 
-// True for a database error of a cause a clerk can act on (the first six
-// kinds above); false for the program's own words and for faults.
+// True for a database error of a cause named above (a busy, held, read-only,
+// full, damaged, missing or foreign file, a number used, no key left, a bad
+// stored value); false for the program's own words and for faults.
 bool IsKnownCause(const std::exception& e);
 // True for a database error ClerkText can only call a fault of the program
 // (no cause a clerk can act on is known): SQLite's errors of no kind above.
@@ -50,7 +51,17 @@ bool IsProgramFault(const std::exception& e);
 // ClerkText of a busy file that kept the call waiting `waitedMs`
 // milliseconds (-1: not measured).
 QString BusyText(qint64 waitedMs, Undone what);
+// Its cause alone, for a sentence of the caller's: "The company's files
+// stayed busy for <s> seconds while other users were working on them"
+// (without the seconds when `waitedMs` is -1).
+QString BusyWaitText(qint64 waitedMs);
 // Whether `text` is one of ClerkText's for a busy file.
 bool IsBusyText(const QString& text);
+
+// A damaged page of `files` met: that a part of them could not be read, the
+// files named; for a save, delete or change, that nothing of it was kept.
+// Never that nothing more can be saved: the data layer opens the files again
+// for the next statement, and what needs no damaged page goes through.
+QString DamagedText(const QString& files, Undone what);
 
 } // namespace db

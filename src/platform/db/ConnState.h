@@ -4,33 +4,29 @@
 // of files this process made, the exit and the file holds. Only for the files
 // of platform/db.
 
-#include "platform/db/BusyError.h"
-#include "platform/db/Db.h"
-#include "platform/db/ErrorKind.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Key.h"
 
-#include <QDir>
 #include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QSet>
-#include <QStorageInfo>
-#include <QStringList>
+#include <QString>
 
 #include <sqlcipher/sqlite3.h>
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <optional>
-#include <utility>
 
 namespace db {
+
+struct FileLayout;
+enum class ErrorKind;
 
 // Idle statements kept per SQL text, and in all.
 constexpr int kIdlePerSql = 4;
 constexpr int kIdleTotal = 256;
-
-bool isDamage(int rc);
 
 // A refusal of SQLite's own, as the authorizer names one ("the SQL function
 // x"): a function or module it lacks, a function that SQL stored in a file
@@ -45,7 +41,8 @@ QString malformedObject(const QString& message);
 // of saves (the connection is opened again, and a save that needs no damaged
 // page goes through).
 QString damagedText(const QString& files);
-// A write or commit in the transaction that met a damaged page.
+// A write or commit in the transaction that met a damaged page: nothing of it
+// was saved.
 QString damagedChangeText(const QString& files);
 
 QString foreignObjectText(const QString& path, const QString& object);
@@ -65,6 +62,8 @@ FileLayout layoutOf(const QString& path);
 // cipher library frees what it holds at exit (its own exit handler), so no
 // call reaches it after that.
 extern std::atomic<bool> g_libraryGone;
+
+struct ConnState;
 
 // The connections open in this process, by their shared state.
 QMutex& openStatesMutex();
@@ -125,119 +124,29 @@ struct ConnState {
     QHash<QString, QList<sqlite3_stmt*>> idle;
     int idleCount = 0;
 
-    ~ConnState() {
-        {
-            QMutexLocker lock(&openStatesMutex());
-            openStates().remove(this);
-        }
-        clear();
-        releaseForConnection(hold);
-        for (const QByteArray& h : std::as_const(attachedHolds))
-            releaseForConnection(h);
-    }
+    ~ConnState();
     // A statement starts: its own refusals and steps are counted.
-    void startStatement() {
-        refused.clear();
-        steps = 0;
-        overLimit = false;
-    }
-    void clear() {
-        if (g_libraryGone) return;
-        for (auto& list : idle)
-            for (sqlite3_stmt* st : list)
-                sqlite3_finalize(st);
-        idle.clear();
-        idleCount = 0;
-    }
-    sqlite3_stmt* take(const QString& sql) {
-        auto it = idle.find(sql);
-        if (it == idle.end() || it->isEmpty()) return nullptr;
-        sqlite3_stmt* st = it->takeLast();
-        if (it->isEmpty()) idle.erase(it);
-        --idleCount;
-        return st;
-    }
+    void startStatement();
+    void clear();
+    sqlite3_stmt* take(const QString& sql);
     // Resets the statement and keeps it, or finalizes it when the cache is full.
-    void give(sqlite3_stmt* st) {
-        if (g_libraryGone) return;
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
-        const QString sql = QString::fromUtf8(sqlite3_sql(st));
-        QList<sqlite3_stmt*>& list = idle[sql];
-        if (list.size() >= kIdlePerSql || idleCount >= kIdleTotal) {
-            if (list.isEmpty()) idle.remove(sql);
-            sqlite3_finalize(st);
-            return;
-        }
-        list.append(st);
-        ++idleCount;
-    }
-    // The error of a failed call; a damaged file marks the connection. A
-    // call that failed on another connection's lock says how long it waited
-    // since `started`, when that is given.
+    void give(sqlite3_stmt* st);
+    // The error of a failed call, as kindOf reads SQLite's number: a damaged
+    // file marks the connection, and once marked every failure on it is the
+    // damage (the cipher library reads nothing more through it; it is opened
+    // again before its next statement outside a transaction). A call that
+    // failed on another connection's lock says how long it waited since
+    // `started`, when that is given.
     [[noreturn]] void raise(int rc, const QString& message, const QString& source,
-                            std::optional<WaitClock::time_point> started = std::nullopt) {
-        lastMessage = message;
-        // The schema read again after another program changed it (SQLite
-        // names the table or index whose text it cannot take).
-        if (const QString unreadable = malformedObject(message); !unreadable.isEmpty())
-            throw DbError(SQLITE_NOTADB, unreadableObjectText(files(), unreadable), path);
-        // After a damaged page the cipher library answers every call on the
-        // connection with SQLITE_NOMEM, so that nothing more is read of it
-        // (the connection is opened again before its next statement).
-        if (isDamage(rc) || (damaged && (rc & 0xff) == SQLITE_NOMEM)) {
-            damaged = true;
-            throw DbError(kDamagedFile, damagedText(files()), files());
-        }
-        if (atSizeLimit(rc)) throw DbError(kSizeLimit, message, source);
-        const int primary = rc & 0xff;
-        // A function or module this SQLite is built without, or one that SQL
-        // stored in a file may not call, is refused as one the program never uses.
-        if (refused.isEmpty() && primary == SQLITE_ERROR) refused = refusedByLibrary(message);
-        if (!refused.isEmpty()) {
-            const QString what = std::exchange(refused, {});
-            throw DbError(kRefusedUse,
-                          QStringLiteral("A statement on %1 asks for %2, which this program never uses; it "
-                                         "was refused.")
-                              .arg(files(), what),
-                          source);
-        }
-        if (primary == SQLITE_INTERRUPT && overLimit) {
-            overLimit = false;
-            throw DbError(
-                kStepLimit,
-                QStringLiteral("Reading %1 was stopped: one statement went on past %2 million steps. "
-                               "The file holds far more than this program's files, or was made "
-                               "elsewhere to keep its reader going for ever.")
-                    .arg(files())
-                    .arg(stepLimit / 1000000.0),
-                source);
-        }
-        if (started && (primary == SQLITE_BUSY || primary == SQLITE_LOCKED))
-            throw BusyError(rc, message, source, waitedSince(*started));
-        throw DbError(rc, message, source);
-    }
+                            std::optional<WaitClock::time_point> started = std::nullopt);
     // The connection's files: SQLite does not say which of them a failure concerns.
-    QString files() const {
-        QStringList all{path};
-        all += attached.values();
-        return all.join(QStringLiteral(" or "));
-    }
-    // A write the system refused with EFBIG; or "database or disk is full",
-    // which SQLite says both for a disk without room and for a file at its
-    // page limit, while every disk the connection may write to has room.
-    bool atSizeLimit(int rc) const {
-        if ((rc & 0xff) == SQLITE_IOERR) return db && sqlite3_system_errno(db) == EFBIG;
-        if ((rc & 0xff) != SQLITE_FULL) return false;
-        QStringList places{path, QDir::tempPath(), QStringLiteral("/var/tmp")};
-        places += attached.values();
-        constexpr qint64 kRoom = qint64(64) << 20;
-        for (const QString& p : std::as_const(places)) {
-            const QStorageInfo disk(p);
-            if (disk.isValid() && disk.isReady() && disk.bytesAvailable() < kRoom) return false;
-        }
-        return true;
-    }
+    QString files() const;
+
+private:
+    // A write the system refused as beyond its file size limit; or a full
+    // disk said of a file at its page limit, while every disk the connection
+    // may write to has room.
+    bool atSizeLimit(ErrorKind kind) const;
 };
 
 } // namespace db

@@ -1,10 +1,12 @@
 #include "platform/db/Db.h"
 
+#include "platform/db/BusyError.h"
 #include "platform/db/ConnState.h"
+#include "platform/db/ErrorKind.h"
 #include "platform/db/FileHold.h"
-#include "platform/db/FileKey.h"
 #include "platform/db/Guards.h"
 #include "platform/db/StreamedTable.h"
+#include "platform/db/TestSwitches.h"
 #include "platform/db/Values.h"
 
 #include <QDate>
@@ -15,10 +17,8 @@
 #include <QMutex>
 
 #include <openssl/evp.h>
-#include <sodium.h>
 #include <sqlcipher/sqlite3.h>
 
-#include <atomic>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -58,27 +58,6 @@ static void foldFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const char* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
     const QByteArray out = fold(QString::fromUtf8(text, sqlite3_value_bytes(argv[0]))).toUtf8();
     sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
-}
-
-DbError::DbError(int number, QString description, QString source)
-    : std::runtime_error(description.toStdString()), m_number(number), m_description(std::move(description)),
-      m_source(std::move(source)) {}
-
-Key Key::fromPassword(const QString& password) {
-    static QMutex mutex;
-    static QHash<QString, QByteArray> cache;
-    QMutexLocker lock(&mutex);
-    auto it = cache.constFind(password);
-    if (it == cache.constEnd()) {
-        QByteArray raw = deriveFileKey(password.toUtf8());
-        if (raw.isEmpty()) throw DbError(-1, QStringLiteral("The database key could not be derived."));
-        QByteArray hex = "x'" + raw.toHex() + "'";
-        sodium_memzero(raw.data(), size_t(raw.size()));
-        it = cache.insert(password, hex);
-    }
-    Key k;
-    k.m_hex = *it;
-    return k;
 }
 
 void prepareCipher() {
@@ -351,16 +330,9 @@ void Connection::fail(int rc, const QString& source) const {
     throw DbError(rc, msg, source);
 }
 
-namespace {
-std::atomic<int> g_busyTimeoutMs{kBusyTimeoutMs};
-} // namespace
-
 int busyTimeoutMs() {
-    return g_busyTimeoutMs.load();
-}
-
-void setBusyTimeoutMs(int ms) {
-    g_busyTimeoutMs.store(ms);
+    const TestSwitches* switches = testSwitches();
+    return switches ? switches->busyTimeoutMs(kBusyTimeoutMs) : kBusyTimeoutMs;
 }
 
 void Connection::openWith(const QString& path, const Key& key, int flags, bool made) {
@@ -425,23 +397,30 @@ void Connection::openWith(const QString& path, const Key& key, int flags, bool m
                 }
         }
         sqlite3_finalize(st);
-        if (r == SQLITE_BUSY || r == SQLITE_LOCKED)
-            throw BusyError(r, QStringLiteral("The database file %1 is locked by another user.").arg(path),
-                            path, waitedSince(started));
-        // SQLite parses the whole schema before it reads a row of it: a text
-        // it cannot take is named by SQLite.
-        if (const QString unreadable = malformedObject(QString::fromUtf8(sqlite3_errmsg(m_db)));
-            r != SQLITE_DONE && !unreadable.isEmpty())
-            throw DbError(SQLITE_NOTADB, unreadableObjectText(path, unreadable), path);
-        if (r == SQLITE_CORRUPT)
-            throw DbError(
-                kDamagedFile,
-                QStringLiteral("The database file %1 is damaged; restore it from a backup.").arg(path), path);
-        if (r != SQLITE_DONE)
-            throw DbError(SQLITE_NOTADB,
-                          QStringLiteral("The file %1 is not a database of this program or its key is wrong.")
-                              .arg(path),
-                          path);
+        if (r != SQLITE_DONE) {
+            const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+            // SQLite parses the whole schema before it reads a row of it: a
+            // text it cannot take is named by SQLite.
+            if (const QString unreadable = malformedObject(message); !unreadable.isEmpty())
+                throw DbError(SQLITE_NOTADB, unreadableObjectText(path, unreadable), path);
+            switch (kindOf(DbError(r, message, path))) {
+            case ErrorKind::Busy:
+                throw BusyError(r,
+                                QStringLiteral("The database file %1 is locked by another user.").arg(path),
+                                path, waitedSince(started));
+            case ErrorKind::Damaged:
+                throw DbError(
+                    kDamagedFile,
+                    QStringLiteral("The database file %1 is damaged; restore it from a backup.").arg(path),
+                    path);
+            default:
+                throw DbError(
+                    SQLITE_NOTADB,
+                    QStringLiteral("The file %1 is not a database of this program or its key is wrong.")
+                        .arg(path),
+                    path);
+            }
+        }
         if (!foreign.isEmpty()) throw DbError(SQLITE_NOTADB, foreignObjectText(path, foreign), path);
         sqlite3_extended_result_codes(m_db, 0);
         // Harmless: the year file's index of folded prefixes calls it.

@@ -3,6 +3,9 @@
 // prepared statements, forward recordsets, bound parameters only, and a
 // nesting transaction guard.
 
+#include "platform/db/DbError.h"
+#include "platform/db/Key.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -10,29 +13,12 @@
 #include <QVariantList>
 
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace db {
-
-class DbError : public std::runtime_error {
-public:
-    DbError(int number, QString description, QString source = {});
-    int number() const { return m_number; }
-    const QString& description() const { return m_description; }
-    const QString& source() const { return m_source; }
-
-private:
-    int m_number;
-    QString m_description;
-    QString m_source;
-};
-
-// Number of the error raised for a damaged file (or a write to one).
-constexpr int kDamagedFile = 11; // SQLITE_CORRUPT
 
 // Case folding for name comparisons, the same in code and in SQL: the text
 // in Unicode composed form with its letter case folded ("Café Müller" and
@@ -55,20 +41,6 @@ struct FileLayout {
 
 // Forgets the layout registered for a file this process made (it is gone).
 void forgetLayout(const QString& path);
-
-// A 256-bit raw file key. Deriving it from a password is slow on purpose, so
-// it is done once per password per process and cached.
-class Key {
-public:
-    Key() = default;
-    static Key fromPassword(const QString& password);
-    bool isNull() const { return m_hex.isEmpty(); }
-    // "x'<64 hex>'" as SQLCipher takes it after PRAGMA key / ATTACH KEY.
-    const QByteArray& literal() const { return m_hex; }
-
-private:
-    QByteArray m_hex;
-};
 
 // Sets up the cipher library's algorithms, which the first keyed open does
 // otherwise; lets a thread do that while another derives the key. Safe on any
@@ -278,9 +250,8 @@ qint32 nextKey32(Connection& cn, const QString& table, const QString& column);
 
 // How long a statement waits for another process's lock before failing.
 constexpr int kBusyTimeoutMs = 15000;
-// The wait that connections opened from now on take (kBusyTimeoutMs unless
-// set); tests that hold a lock keep it short.
+// The wait that connections opened from now on take: kBusyTimeoutMs, or
+// what the test switches say (TestSwitches.h).
 int busyTimeoutMs();
-void setBusyTimeoutMs(int ms);
 
 } // namespace db

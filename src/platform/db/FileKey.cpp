@@ -1,11 +1,15 @@
 #include "platform/db/FileKey.h"
 
+#include "platform/db/DbError.h"
+#include "platform/db/Key.h"
 #include "platform/db/TestSwitches.h"
 
 #include <argon2.h>
 #include <sodium.h>
 
 #include <QFile>
+#include <QHash>
+#include <QMutex>
 
 #include <algorithm>
 #include <cstdint>
@@ -180,6 +184,23 @@ QByteArray deriveFileKey(const QByteArray& password, KeyMemory memory) {
         return {};
     }
     return key;
+}
+
+Key Key::fromPassword(const QString& password) {
+    static QMutex mutex;
+    static QHash<QString, QByteArray> cache;
+    QMutexLocker lock(&mutex);
+    auto it = cache.constFind(password);
+    if (it == cache.constEnd()) {
+        QByteArray raw = deriveFileKey(password.toUtf8());
+        if (raw.isEmpty()) throw DbError(-1, QStringLiteral("The database key could not be derived."));
+        QByteArray hex = "x'" + raw.toHex() + "'";
+        sodium_memzero(raw.data(), size_t(raw.size()));
+        it = cache.insert(password, hex);
+    }
+    Key k;
+    k.m_hex = *it;
+    return k;
 }
 
 } // namespace db

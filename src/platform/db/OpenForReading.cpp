@@ -1,5 +1,7 @@
 #include "platform/db/OpenForReading.h"
 
+#include "platform/db/TestSwitches.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -7,8 +9,6 @@
 #include <QTemporaryDir>
 
 #include <sqlcipher/sqlite3.h>
-
-#include <atomic>
 
 namespace db {
 
@@ -33,16 +33,13 @@ DbError leftMidSave(const QString& path) {
         path);
 }
 
-std::atomic<qint64> g_outsideReadSteps{qint64(1000) * 1000 * 1000};
+constexpr qint64 kOutsideReadSteps = qint64(1000) * 1000 * 1000;
 
 } // namespace
 
 qint64 outsideReadSteps() {
-    return g_outsideReadSteps.load();
-}
-
-void setOutsideReadSteps(qint64 steps) {
-    g_outsideReadSteps.store(steps);
+    const TestSwitches* switches = testSwitches();
+    return switches ? switches->outsideReadSteps(kOutsideReadSteps) : kOutsideReadSteps;
 }
 
 void openForReading(Connection& cn, const QString& path, const Key& key) {

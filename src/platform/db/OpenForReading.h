@@ -17,8 +17,7 @@ namespace db {
 void openForReading(Connection& cn, const QString& path, const Key& key);
 
 // Far more steps than any read of a file of this program takes, and reached
-// within seconds by a read that never ends. Tests lower it.
+// within seconds by a read that never ends (the test switches may lower it).
 qint64 outsideReadSteps();
-void setOutsideReadSteps(qint64 steps);
 
 } // namespace db

@@ -32,6 +32,14 @@ qint64 TestSwitches::residentBytes(std::size_t, qint64 kernel) const {
     return kernel;
 }
 
+int TestSwitches::busyTimeoutMs(int fixed) const {
+    return fixed;
+}
+
+qint64 TestSwitches::outsideReadSteps(qint64 fixed) const {
+    return fixed;
+}
+
 void installTestSwitches(const TestSwitches* switches) {
     g_switches.store(switches);
 }

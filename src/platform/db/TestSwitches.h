@@ -27,6 +27,12 @@ public:
     // The bytes in memory of 2 MiB number `index` of the key's work area,
     // just touched, given the kernel's answer (`kernel`).
     virtual qint64 residentBytes(std::size_t index, qint64 kernel) const;
+    // How long a connection opened now waits for another's lock, given the
+    // program's wait (`fixed`).
+    virtual int busyTimeoutMs(int fixed) const;
+    // How many steps of SQLite's engine a statement on a file another program
+    // writes may take, given the program's limit (`fixed`).
+    virtual qint64 outsideReadSteps(qint64 fixed) const;
 };
 
 // Installs `switches` (they stay the caller's; null removes them).

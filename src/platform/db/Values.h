@@ -1,21 +1,18 @@
 #pragma once
 // Typed readers of stored values. A Null (or empty text) reads as 0 or as a
 // null date; a value that is not of the kind, or beyond its range, is a
-// DbError naming the value and where it was read, never a silent 0.
+// DbError naming the value and where it was read, never a silent 0
+// (numbered kBadValue or kOutOfRange, ErrorKind.h).
 
 #include "platform/db/Currency.h"
 #include "platform/db/Db.h"
+#include "platform/db/ErrorKind.h"
 
 #include <QDate>
 #include <QString>
 #include <QVariant>
 
 namespace db {
-
-// Error numbers of a bad stored value; below 0, so that none is taken for
-// one of SQLite's (6 is its LOCKED, 13 its FULL).
-constexpr int kBadValue = -13;  // not of the kind (type mismatch)
-constexpr int kOutOfRange = -6; // beyond the range (overflow)
 
 // `where` names the column ("SPDet.Rate") for the message.
 Currency readMoney(const QVariant& value, const QString& where);
