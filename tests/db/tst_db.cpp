@@ -1519,8 +1519,8 @@ private Q_SLOTS:
     // is opened or attached, naming the file and the objects, before a row of
     // it is read; the attaching connection goes on without it. The same
     // schema with its own pages opens and reads, whatever its first entries
-    // hold (no value, a number in a text column, letters of either case), and
-    // with an index under a condition that no row meets.
+    // hold (no value, a number in a text column, letters of either case), with
+    // an index under a condition that no row meets and a table without rowids.
     void objectsOnAnotherObjectsPagesAreRefused_data() {
         QTest::addColumn<QStringList>("planted"); // by another program
         QTest::addColumn<QString>("object");      // empty: the file opens
@@ -1570,6 +1570,10 @@ private Q_SLOTS:
                 "CREATE TABLE TermMst (TermId INTEGER PRIMARY KEY, TermName TEXT UNIQUE);"
                 "CREATE TABLE Empty (Id INTEGER, Name TEXT);"
                 "CREATE INDEX Empty_Name ON Empty (Name);"
+                "CREATE TABLE Keyed (A INTEGER NOT NULL, B TEXT NOT NULL, C TEXT, PRIMARY KEY (A, B)) "
+                "WITHOUT ROWID;"
+                "CREATE INDEX Keyed_C ON Keyed (C);"
+                "INSERT INTO Keyed VALUES (1, 'x', 'c'), (2, 'y', NULL);"
                 "INSERT INTO PrdMst VALUES (1, NULL, 'bolt', 7), (2, 1, 'Nut', NULL), (3, 1, 'NUT', 'n2');"
                 "INSERT INTO TermMst VALUES (1, 'Cash'), (2, 'Credit');");
         }

@@ -165,15 +165,19 @@ QString misplacedObject(Connection& cn, const QString& schema) {
             return object + QStringLiteral(" stored in the same pages as ") + *owner;
         owners.insert(root, object);
     }
+    // A table without rowids is stored in its key's b-tree, an index with no
+    // row of its own in the schema: its indexes are not read.
+    const QString indexColumns =
+        QStringLiteral(
+            "SELECT m.name, l.name, i.name FROM %1sqlite_master AS m, pragma_index_list(m.name, ?) AS "
+            "l, pragma_index_info(l.name, ?) AS i WHERE m.type = ? AND CAST(m.rootpage AS INTEGER) > 0 "
+            "AND l.partial = 0 AND NOT EXISTS (SELECT 1 FROM pragma_index_list(m.name, ?) AS k WHERE "
+            "k.origin = ? AND NOT EXISTS (SELECT 1 FROM %1sqlite_master AS x WHERE x.name = k.name)) "
+            "ORDER BY m.rowid, l.name, i.seqno")
+            .arg(in);
     QList<IndexColumns> indexes;
-    for (Recordset rs = cn.query(
-             QStringLiteral("SELECT m.name, l.name, i.name FROM ") + in +
-                 QStringLiteral(
-                     "sqlite_master AS m, pragma_index_list(m.name, ?) AS l, pragma_index_info(l.name, "
-                     "?) AS i WHERE m.type = ? AND CAST(m.rootpage AS INTEGER) > 0 AND l.partial = 0 ORDER "
-                     "BY "
-                     "m.rowid, l.name, i.seqno"),
-             {schema, schema, QStringLiteral("table")});
+    for (Recordset rs =
+             cn.query(indexColumns, {schema, schema, QStringLiteral("table"), schema, QStringLiteral("pk")});
          !rs.eof(); rs.next()) {
         const QString name = rs.value(1).toString();
         if (indexes.isEmpty() || indexes.last().name != name)
