@@ -1524,11 +1524,13 @@ private Q_SLOTS:
     void objectsOnAnotherObjectsPagesAreRefused_data() {
         QTest::addColumn<QStringList>("planted"); // by another program
         QTest::addColumn<QString>("object");      // empty: the file opens
-        QTest::newRow("each on its own pages") << QStringList{} << QString();
-        for (const testsupport::PlantedText& p : testsupport::plantedRoots(
-                 QStringLiteral("TermMst"), QStringLiteral("PrdMst"), QStringLiteral("PrdMst"),
-                 QStringLiteral("PrdMst_Name"), QStringLiteral("PrdMst_Code")))
-            QTest::newRow(qPrintable(p.name)) << p.statements << p.object;
+        QTest::addColumn<bool>("unchecked");      // SQLite's own checks of root pages off
+        QTest::newRow("each on its own pages") << QStringList{} << QString() << false;
+        const QList<testsupport::PlantedText> roots = testsupport::plantedRoots(
+            QStringLiteral("TermMst"), QStringLiteral("PrdMst"), QStringLiteral("PrdMst"),
+            QStringLiteral("PrdMst_Name"), QStringLiteral("PrdMst_Code"));
+        for (const testsupport::PlantedText& p : roots)
+            QTest::newRow(qPrintable(p.name)) << p.statements << p.object << false;
         const auto rootOf = [](const char* name, const char* of) {
             return QStringList{
                 QStringLiteral(
@@ -1538,24 +1540,38 @@ private Q_SLOTS:
         };
         QTest::newRow("an index on its table's pages")
             << rootOf("PrdMst_Code", "PrdMst")
-            << QStringLiteral("an index PrdMst_Code stored in the same pages as a table PrdMst");
+            << QStringLiteral("an index PrdMst_Code stored in the same pages as a table PrdMst") << false;
         QTest::newRow("an index on another table's index")
             << rootOf("Empty_Name", "PrdMst_Name")
-            << QStringLiteral("an index Empty_Name stored in the same pages as an index PrdMst_Name");
+            << QStringLiteral("an index Empty_Name stored in the same pages as an index PrdMst_Name")
+            << false;
         QTest::newRow("a key's index on another table's pages")
             << rootOf("sqlite_autoindex_TermMst_1", "PrdMst")
             << QStringLiteral(
-                   "an index sqlite_autoindex_TermMst_1 stored in the same pages as a table PrdMst");
+                   "an index sqlite_autoindex_TermMst_1 stored in the same pages as a table PrdMst")
+            << false;
         QTest::newRow("a full table's index on an empty one's")
             << testsupport::swappedRoots(QStringLiteral("Empty_Name"), QStringLiteral("PrdMst_Fold"))
-            << QStringLiteral("an index PrdMst_Fold whose entries are not the rows of the table PrdMst");
+            << QStringLiteral("an index PrdMst_Fold whose entries are not the rows of the table PrdMst")
+            << false;
         QTest::newRow("two tables swapped")
             << testsupport::swappedRoots(QStringLiteral("PrdMst"), QStringLiteral("TermMst"))
-            << QStringLiteral("an index PrdMst_Code whose entries are not the rows of the table PrdMst");
+            << QStringLiteral("an index PrdMst_Code whose entries are not the rows of the table PrdMst")
+            << false;
+        // Where SQLite's own reading of a schema takes a root page beyond the
+        // file, the check still refuses it.
+        QTest::newRow("a table beyond the file's pages, unchecked by SQLite")
+            << roots.last().statements << QStringLiteral("a table TermMst stored beyond the file's pages")
+            << true;
     }
+
     void objectsOnAnotherObjectsPagesAreRefused() {
         QFETCH(QStringList, planted);
         QFETCH(QString, object);
+        QFETCH(bool, unchecked);
+        if (unchecked) sqlite3_test_control(SQLITE_TESTCTRL_EXTRA_SCHEMA_CHECKS, 0);
+        const auto checked =
+            qScopeGuard([] { sqlite3_test_control(SQLITE_TESTCTRL_EXTRA_SCHEMA_CHECKS, 1); });
         const Key key = Key::fromPassword(QStringLiteral("pw"));
         const QString path = file("roots.db");
         {

@@ -1919,8 +1919,7 @@ private Q_SLOTS:
         const QList<int> before = footprint();
         const ImportOutcome out = run(true, true);
         QVERIFY(!out.ok);
-        QVERIFY(out.busy);
-        QVERIFY2(db::IsBusyText(out.error), qPrintable(out.error));
+        QVERIFY2(out.busy && db::IsBusyText(out.error), qPrintable(out.error));
         QVERIFY2(!out.error.contains(QStringLiteral("middle of a save")), qPrintable(out.error));
         QCOMPARE(footprint(), before);
         QCOMPARE(testsupport::fileAndJournal(path), held);

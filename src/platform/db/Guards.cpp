@@ -5,6 +5,8 @@
 #include "platform/db/StreamedTable.h"
 #include "platform/db/TestSwitches.h"
 
+#include <QSet>
+
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -113,8 +115,8 @@ struct IndexColumns {
 };
 
 // A SELECT of the index's name (bound) unless its entries are its table's
-// rows as far as a few reads show: it holds an entry when the table holds a
-// row, and its first entry is the row it names. Another index's or table's
+// rows as far as a few reads show: its first entry is the row it names, and
+// it holds none only when the table holds no row. Another index's or table's
 // pages in its place give other values. Not for an index under a condition
 // (it may hold no entry, and is read only under its condition).
 QString indexProbe(const QString& in, const IndexColumns& index) {
@@ -129,9 +131,9 @@ QString indexProbe(const QString& in, const IndexColumns& index) {
         same << QStringLiteral("t.") + quotedName(index.columns[i]) + QStringLiteral(" IS e.") + key +
                     QStringLiteral(" COLLATE BINARY");
     }
-    return QStringLiteral("SELECT ? WHERE NOT (EXISTS (SELECT 1 FROM %1 NOT INDEXED) = EXISTS (SELECT 1 FROM "
-                          "%2) AND NOT EXISTS (SELECT 1 FROM (SELECT %3 FROM %2 LIMIT 1) AS e WHERE NOT "
-                          "EXISTS (SELECT 1 FROM %1 AS t NOT INDEXED WHERE %4)))")
+    return QStringLiteral(
+               "SELECT ? WHERE NOT coalesce((SELECT EXISTS (SELECT 1 FROM %1 AS t NOT INDEXED WHERE "
+               "%4) FROM (SELECT %3 FROM %2 LIMIT 1) AS e), NOT EXISTS (SELECT 1 FROM %1 NOT INDEXED))")
         .arg(table, byIndex, keys.join(QStringLiteral(", ")), same.join(QStringLiteral(" AND ")));
 }
 
@@ -147,11 +149,13 @@ constexpr qsizetype kProbesPerStatement = 100;
 QString misplacedObject(Connection& cn, const QString& schema) {
     const QString in = quotedName(schema) + QLatin1Char('.');
     QHash<qint64, QString> owners{{1, QStringLiteral("the file's list of its tables")}};
+    QSet<QString> listed;
     for (Recordset rs = cn.query(QStringLiteral("SELECT type, name, CAST(rootpage AS INTEGER), (SELECT "
                                                 "page_count FROM pragma_page_count(?)) FROM ") +
                                      in + QStringLiteral("sqlite_master WHERE type IN (?, ?) ORDER BY rowid"),
                                  {schema, QStringLiteral("table"), QStringLiteral("index")});
          !rs.eof(); rs.next()) {
+        listed.insert(rs.value(1).toString());
         const qint64 root = rs.value(2).toLongLong();
         // A virtual table; a table or an index of the program's text has a root.
         if (root == 0) continue;
@@ -165,25 +169,26 @@ QString misplacedObject(Connection& cn, const QString& schema) {
             return object + QStringLiteral(" stored in the same pages as ") + *owner;
         owners.insert(root, object);
     }
+    QList<IndexColumns> indexes;
     // A table without rowids is stored in its key's b-tree, an index with no
     // row of its own in the schema: its indexes are not read.
-    const QString indexColumns =
-        QStringLiteral(
-            "SELECT m.name, l.name, i.name FROM %1sqlite_master AS m, pragma_index_list(m.name, ?) AS "
-            "l, pragma_index_info(l.name, ?) AS i WHERE m.type = ? AND CAST(m.rootpage AS INTEGER) > 0 "
-            "AND l.partial = 0 AND NOT EXISTS (SELECT 1 FROM pragma_index_list(m.name, ?) AS k WHERE "
-            "k.origin = ? AND NOT EXISTS (SELECT 1 FROM %1sqlite_master AS x WHERE x.name = k.name)) "
-            "ORDER BY m.rowid, l.name, i.seqno")
-            .arg(in);
-    QList<IndexColumns> indexes;
-    for (Recordset rs =
-             cn.query(indexColumns, {schema, schema, QStringLiteral("table"), schema, QStringLiteral("pk")});
+    QSet<QString> withoutRowids;
+    for (Recordset rs = cn.query(
+             QStringLiteral("SELECT m.name, l.name, l.origin, l.partial, i.name FROM ") + in +
+                 QStringLiteral(
+                     "sqlite_master AS m, pragma_index_list(m.name, ?) AS l, pragma_index_info(l.name, "
+                     "?) AS i WHERE m.type = ? AND CAST(m.rootpage AS INTEGER) > 0 ORDER BY m.rowid, "
+                     "l.name, i.seqno"),
+             {schema, schema, QStringLiteral("table")});
          !rs.eof(); rs.next()) {
-        const QString name = rs.value(1).toString();
-        if (indexes.isEmpty() || indexes.last().name != name)
-            indexes.append({rs.value(0).toString(), name, {}});
-        indexes.last().columns << (rs.value(2).isNull() ? QString() : rs.value(2).toString());
+        const QString table = rs.value(0).toString(), name = rs.value(1).toString();
+        if (rs.value(2).toString() == QLatin1String("pk") && !listed.contains(name))
+            withoutRowids.insert(table);
+        if (rs.value(3).toInt() != 0) continue;
+        if (indexes.isEmpty() || indexes.last().name != name) indexes.append({table, name, {}});
+        indexes.last().columns << (rs.value(4).isNull() ? QString() : rs.value(4).toString());
     }
+    indexes.removeIf([&](const IndexColumns& index) { return withoutRowids.contains(index.table); });
     for (qsizetype from = 0; from < indexes.size(); from += kProbesPerStatement) {
         QStringList probes;
         QVariantList names;
