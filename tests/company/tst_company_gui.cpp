@@ -333,8 +333,9 @@ private Q_SLOTS:
     // A company file holding what the program never makes, or a table or
     // an index in a form the program never makes (a CHECK or a DEFAULT
     // calling a faulty function, an index over an expression or under a
-    // condition, a table as a select), is refused when the company is chosen:
-    // one box names the file and the object, and no company is opened.
+    // condition, a table as a select), or a table or an index stored in
+    // another object's pages, is refused when the company is chosen: one box
+    // names the file and the objects, and no company is opened.
     void selectionRefusesAFileChangedElsewhere_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QStringList>("planted"); // by another program
@@ -354,6 +355,11 @@ private Q_SLOTS:
                 << QStringLiteral("Y1_2026.mdb") << p.statements << p.object;
         for (const testsupport::PlantedText& p :
              testsupport::plantedTexts(QStringLiteral("UnitMst"), QStringLiteral("UnitSName")))
+            QTest::addRow("masters: %s", qPrintable(p.name))
+                << QStringLiteral("M1.sdb") << p.statements << p.object;
+        for (const testsupport::PlantedText& p : testsupport::plantedRoots(
+                 QStringLiteral("TermMst"), QStringLiteral("PrdMst"), QStringLiteral("PrdMst"),
+                 QStringLiteral("PrdMst_Name"), QStringLiteral("PrdMst_Code")))
             QTest::addRow("masters: %s", qPrintable(p.name))
                 << QStringLiteral("M1.sdb") << p.statements << p.object;
     }

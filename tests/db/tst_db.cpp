@@ -1619,6 +1619,119 @@ private Q_SLOTS:
         QCOMPARE(cn.scalar(QStringLiteral("SELECT count(DISTINCT Id) FROM T")).toInt(), 400);
         QCOMPARE(cn.scalar(QStringLiteral("SELECT max(Id) FROM T")).toInt(), 400);
     }
+
+    // A table or an index stored in another object's pages, or beyond the
+    // file's, every CREATE text the program's own, is refused when the file
+    // is opened or attached, naming the file and the objects, before a row of
+    // it is read; the attaching connection goes on without it. The same
+    // schema with its own pages opens and reads, whatever its first entries
+    // hold (no value, a number in a text column, letters of either case), with
+    // an index under a condition that no row meets and a table without rowids.
+    void objectsOnAnotherObjectsPagesAreRefused_data() {
+        QTest::addColumn<QStringList>("planted"); // by another program
+        QTest::addColumn<QString>("object");      // empty: the file opens
+        QTest::addColumn<bool>("unchecked");      // SQLite's own checks of root pages off
+        QTest::newRow("each on its own pages") << QStringList{} << QString() << false;
+        const QList<testsupport::PlantedText> roots = testsupport::plantedRoots(
+            QStringLiteral("TermMst"), QStringLiteral("PrdMst"), QStringLiteral("PrdMst"),
+            QStringLiteral("PrdMst_Name"), QStringLiteral("PrdMst_Code"));
+        for (const testsupport::PlantedText& p : roots)
+            QTest::newRow(qPrintable(p.name)) << p.statements << p.object << false;
+        const auto rootOf = [](const char* name, const char* of) {
+            return QStringList{
+                QStringLiteral(
+                    "UPDATE sqlite_master SET rootpage = (SELECT rootpage FROM sqlite_master WHERE "
+                    "name = '%1') WHERE name = '%2'")
+                    .arg(QString::fromLatin1(of), QString::fromLatin1(name))};
+        };
+        QTest::newRow("an index on its table's pages")
+            << rootOf("PrdMst_Code", "PrdMst")
+            << QStringLiteral("an index PrdMst_Code stored in the same pages as a table PrdMst") << false;
+        QTest::newRow("an index on another table's index")
+            << rootOf("Empty_Name", "PrdMst_Name")
+            << QStringLiteral("an index Empty_Name stored in the same pages as an index PrdMst_Name")
+            << false;
+        QTest::newRow("a key's index on another table's pages")
+            << rootOf("sqlite_autoindex_TermMst_1", "PrdMst")
+            << QStringLiteral(
+                   "an index sqlite_autoindex_TermMst_1 stored in the same pages as a table PrdMst")
+            << false;
+        QTest::newRow("a full table's index on an empty one's")
+            << testsupport::swappedRoots(QStringLiteral("Empty_Name"), QStringLiteral("PrdMst_Fold"))
+            << QStringLiteral("an index PrdMst_Fold whose entries are not the rows of the table PrdMst")
+            << false;
+        QTest::newRow("two tables swapped")
+            << testsupport::swappedRoots(QStringLiteral("PrdMst"), QStringLiteral("TermMst"))
+            << QStringLiteral("an index PrdMst_Code whose entries are not the rows of the table PrdMst")
+            << false;
+        // Where SQLite's own reading of a schema takes a root page beyond the
+        // file, the check still refuses it.
+        QTest::newRow("a table beyond the file's pages, unchecked by SQLite")
+            << roots.last().statements << QStringLiteral("a table TermMst stored beyond the file's pages")
+            << true;
+    }
+
+    void objectsOnAnotherObjectsPagesAreRefused() {
+        QFETCH(QStringList, planted);
+        QFETCH(QString, object);
+        QFETCH(bool, unchecked);
+        if (unchecked) sqlite3_test_control(SQLITE_TESTCTRL_EXTRA_SCHEMA_CHECKS, 0);
+        const auto checked =
+            qScopeGuard([] { sqlite3_test_control(SQLITE_TESTCTRL_EXTRA_SCHEMA_CHECKS, 1); });
+        const Key key = Key::fromPassword(QStringLiteral("pw"));
+        const QString path = file("roots.db");
+        {
+            Connection cn = scratch(
+                "roots.db",
+                "CREATE TABLE PrdMst (PrdId INTEGER PRIMARY KEY, NewId INTEGER, PrdName TEXT COLLATE NOCASE, "
+                "PrdCode TEXT);"
+                "CREATE INDEX PrdMst_Name ON PrdMst (NewId, PrdName);"
+                "CREATE INDEX PrdMst_Code ON PrdMst (NewId, PrdCode);"
+                "CREATE INDEX PrdMst_Fold ON PrdMst (NewId, fold(PrdName));"
+                "CREATE INDEX PrdMst_None ON PrdMst (PrdCode) WHERE PrdCode = 'none';"
+                "CREATE TABLE TermMst (TermId INTEGER PRIMARY KEY, TermName TEXT UNIQUE);"
+                "CREATE TABLE Empty (Id INTEGER, Name TEXT);"
+                "CREATE INDEX Empty_Name ON Empty (Name);"
+                "CREATE TABLE Keyed (A INTEGER NOT NULL, B TEXT NOT NULL, C TEXT, PRIMARY KEY (A, B)) "
+                "WITHOUT ROWID;"
+                "CREATE INDEX Keyed_C ON Keyed (C);"
+                "INSERT INTO Keyed VALUES (1, 'x', 'c'), (2, 'y', NULL);"
+                "INSERT INTO PrdMst VALUES (1, NULL, 'bolt', 7), (2, 1, 'Nut', NULL), (3, 1, 'NUT', 'n2');"
+                "INSERT INTO TermMst VALUES (1, 'Cash'), (2, 'Credit');");
+        }
+        QString failure;
+        QVERIFY2(testsupport::changeAsAnotherProgram(path, key, planted, &failure), qPrintable(failure));
+        QString refusal;
+        const auto refused = [&](const std::function<void()>& reading) {
+            refusal.clear();
+            try {
+                reading();
+            } catch (const DbError& e) {
+                refusal = e.description();
+            }
+            return refusal.contains(path) && refusal.contains(QStringLiteral(" holds ") + object) &&
+                   refusal.contains(QStringLiteral("by another program"));
+        };
+        Connection cn;
+        Connection reader = scratch("roots-reader.db", "CREATE TABLE Own (X INTEGER);");
+        if (object.isEmpty()) {
+            cn.openReadOnly(path, key);
+            QCOMPARE(
+                rowsOf(cn, QStringLiteral("SELECT PrdId FROM PrdMst WHERE NewId = 1 AND PrdName = 'nut'")),
+                (QStringList{QStringLiteral("2"), QStringLiteral("3")}));
+            reader.attach(path, QStringLiteral("co"), key);
+            QCOMPARE(
+                rowsOf(reader, QStringLiteral("SELECT TermName FROM co.TermMst WHERE TermName = 'Credit'")),
+                QStringList{QStringLiteral("Credit")});
+            return;
+        }
+        QVERIFY2(refused([&] { cn.open(path, key); }), qPrintable(refusal));
+        QVERIFY(!cn.isOpen());
+        QVERIFY2(refused([&] { cn.openReadOnly(path, key); }), qPrintable(refusal));
+        QVERIFY2(refused([&] { reader.attach(path, QStringLiteral("co"), key); }), qPrintable(refusal));
+        QVERIFY_THROWS_EXCEPTION(DbError, reader.query(QStringLiteral("SELECT TermName FROM co.TermMst")));
+        QCOMPARE(reader.execute(QStringLiteral("INSERT INTO Own VALUES (1)")), 1);
+    }
 };
 
 int main(int argc, char** argv) {

@@ -1210,7 +1210,8 @@ private Q_SLOTS:
     // SQLite's plain functions (scalar, aggregate, date, math), never a
     // module's nor load_extension; and it checks the file as the program
     // does: a file with a table or an index in a form the program never
-    // makes is refused in words, before anything runs, never with a crash.
+    // makes, or stored in another object's pages, is refused in words, before
+    // anything runs, never with a crash.
     void dbshellTakesPlainFunctionsAndChecksTheFile_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QStringList>("planted"); // by another program
@@ -1250,6 +1251,13 @@ private Q_SLOTS:
                 QTest::addRow("year with %s%s", qPrintable(p.name), relative ? ", named from its folder" : "")
                     << year << p.statements << QStringLiteral("INSERT INTO SPDet (SPDetId) VALUES (90001)")
                     << 1 << QStringLiteral(" holds ") + p.object << relative;
+        for (const testsupport::PlantedText& p : testsupport::plantedRoots(
+                 QStringLiteral("TermMst"), QStringLiteral("PrdMst"), QStringLiteral("PrdMst"),
+                 QStringLiteral("PrdMst_Name"), QStringLiteral("PrdMst_Code")))
+            QTest::addRow("masters with %s", qPrintable(p.name))
+                << QStringLiteral("M1.sdb") << p.statements
+                << QStringLiteral("SELECT TermName FROM TermMst WHERE TermId = 1") << 1
+                << QStringLiteral(" holds ") + p.object << false;
     }
     void dbshellTakesPlainFunctionsAndChecksTheFile() {
         QFETCH(QString, file);

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <sqlcipher/sqlite3.h>
@@ -77,6 +78,40 @@ QList<PlantedText> plantedTexts(const QString& table, const QString& column) {
          {QStringLiteral("CREATE TABLE ZZ (A)"),
           QStringLiteral("UPDATE sqlite_master SET sql = 'CREATE TABLE ZZ AS SELECT 1' WHERE name = 'ZZ'")},
          QStringLiteral("an object ZZ")},
+    };
+}
+
+QStringList swappedRoots(const QString& one, const QString& other) {
+    return {
+        QStringLiteral("CREATE TEMP TABLE Roots AS SELECT name, rootpage FROM sqlite_master WHERE name IN "
+                       "('%1', '%2')")
+            .arg(one, other),
+        QStringLiteral(
+            "UPDATE sqlite_master SET rootpage = (SELECT rootpage FROM temp.Roots WHERE name = "
+            "CASE sqlite_master.name WHEN '%1' THEN '%2' ELSE '%1' END) WHERE name IN ('%1', '%2')")
+            .arg(one, other),
+        QStringLiteral("DROP TABLE temp.Roots")};
+}
+
+QList<PlantedText> plantedRoots(const QString& table, const QString& earlier, const QString& indexed,
+                                const QString& index, const QString& other) {
+    const auto rootOf = [](const QString& name) {
+        return QStringLiteral("(SELECT rootpage FROM sqlite_master WHERE name = '%1')").arg(name);
+    };
+    return {
+        {QStringLiteral("a table on another table's pages"),
+         {QStringLiteral("UPDATE sqlite_master SET rootpage = %1 WHERE name = '%2'")
+              .arg(rootOf(earlier), table)},
+         QStringLiteral("a table %1 stored in the same pages as a table %2").arg(table, earlier)},
+        {QStringLiteral("two indexes' pages swapped"), swappedRoots(index, other),
+         QStringLiteral("an index %1 whose entries are not the rows of the table %2")
+             .arg(std::min(index, other), indexed)},
+        // SQLite's own reading of the schema refuses it, naming the object.
+        {QStringLiteral("a table beyond the file's pages"),
+         {QStringLiteral("UPDATE sqlite_master SET rootpage = (SELECT page_count + 1 FROM pragma_page_count) "
+                         "WHERE name = '%1'")
+              .arg(table)},
+         QStringLiteral("an object %1").arg(table)},
     };
 }
 

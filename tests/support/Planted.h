@@ -29,4 +29,16 @@ struct PlantedText {
 // under a condition on it, and CREATE TABLE ZZ AS SELECT 1.
 QList<PlantedText> plantedTexts(const QString& table, const QString& column);
 
+// The statements that swap the root pages of the objects `one` and `other`:
+// each is then read from, and written to, the other's b-tree.
+QStringList swappedRoots(const QString& one, const QString& other);
+
+// Root pages another program may give the objects of a file, every CREATE
+// text left the program's own: `table` on the b-tree of `earlier` (a table
+// before it in the file's schema), the b-trees of the indexes `index` and
+// `other` of `indexed` (which holds rows) swapped, and `table`'s root beyond
+// the file's pages.
+QList<PlantedText> plantedRoots(const QString& table, const QString& earlier, const QString& indexed,
+                                const QString& index, const QString& other);
+
 } // namespace testsupport

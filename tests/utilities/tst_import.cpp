@@ -1916,6 +1916,127 @@ private Q_SLOTS:
         QVERIFY2(windowPaints.count <= stageShows.count + 2,
                  qPrintable(QStringLiteral("%1 after %2").arg(windowPaints.count).arg(stageShows.count)));
     }
+
+    // What a run from the source folder says, whether the source is refused
+    // when it is opened or by the run.
+    QString refusalOfRun() {
+        try {
+            const ImportOutcome out = run(true, true);
+            return out.ok ? QString() : out.error;
+        } catch (const db::DbError& e) {
+            return e.description();
+        }
+    }
+
+    // A source file whose tables or indexes stand on another object's pages,
+    // every CREATE text the program's own, is refused naming the file and the
+    // objects, and nothing is merged (a term would otherwise be read from the
+    // products' pages).
+    void sourceObjectsOnAnotherObjectsPagesAreRefused_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("planted"); // by another program
+        QTest::addColumn<QString>("object");
+        for (const testsupport::PlantedText& p : testsupport::plantedRoots(
+                 QStringLiteral("TermMst"), QStringLiteral("PrdMst"), QStringLiteral("PrdMst"),
+                 QStringLiteral("PrdMst_Name"), QStringLiteral("PrdMst_Code")))
+            QTest::addRow("masters: %s", qPrintable(p.name))
+                << QStringLiteral("M2.sdb") << p.statements << p.object;
+        for (const testsupport::PlantedText& p :
+             testsupport::plantedRoots(QStringLiteral("SPDet"), QStringLiteral("SP"), QStringLiteral("SP"),
+                                       QStringLiteral("SP_Date"), QStringLiteral("SP_DocNo")))
+            QTest::addRow("year: %s", qPrintable(p.name))
+                << QStringLiteral("Y2_2026.mdb") << p.statements << p.object;
+    }
+    void sourceObjectsOnAnotherObjectsPagesAreRefused() {
+        QFETCH(QString, file);
+        QFETCH(QStringList, planted);
+        QFETCH(QString, object);
+        const QString path = Paths::inFolder(m_src, file);
+        QString failure;
+        QVERIFY2(testsupport::changeAsAnotherProgram(path, Globals::dbKey(), planted, &failure),
+                 qPrintable(failure));
+        const QList<int> before = footprint();
+        const QString error = refusalOfRun();
+        QVERIFY2(error.contains(path) && error.contains(QStringLiteral(" holds ") + object) &&
+                     error.contains(QStringLiteral("by another program")),
+                 qPrintable(error));
+        QCOMPARE(footprint(), before);
+    }
+
+    // A source file whose pages fail SQLite's quick check is refused as
+    // damaged, naming it, before any of it is merged: a damaged page of the
+    // last master the run reads, of a table of the year the copy never
+    // reads, pages that no table holds.
+    void damagedSourceIsRefusedBeforeAnythingIsMerged_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("damagedTable"); // a page of it overwritten
+        QTest::addColumn<QStringList>("planted");  // by another program
+        QTest::newRow("masters: the packings' page")
+            << QStringLiteral("M2.sdb") << QStringLiteral("PackMst") << QStringList{};
+        QTest::newRow("year: a page the copy does not read")
+            << QStringLiteral("Y2_2026.mdb") << QStringLiteral("PLA") << QStringList{};
+        QTest::newRow("masters: pages no table holds")
+            << QStringLiteral("M2.sdb") << QString()
+            << QStringList{QStringLiteral("CREATE TABLE Left (A TEXT)"),
+                           QStringLiteral("INSERT INTO Left VALUES ('a'), ('b')"),
+                           QStringLiteral("DELETE FROM sqlite_master WHERE name = 'Left'")};
+    }
+    void damagedSourceIsRefusedBeforeAnythingIsMerged() {
+        QFETCH(QString, file);
+        QFETCH(QString, damagedTable);
+        QFETCH(QStringList, planted);
+        const QString path = Paths::inFolder(m_src, file);
+        if (!damagedTable.isEmpty()) {
+            qint64 page = 0, pageSize = 0;
+            {
+                db::Connection cn = srcFile(file);
+                page = one(cn, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"),
+                           {damagedTable})
+                           .toLongLong();
+                pageSize = one(cn, QStringLiteral("PRAGMA cipher_page_size")).toLongLong();
+            }
+            QVERIFY(page > 1 && pageSize > 0);
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek((page - 1) * pageSize + pageSize / 2));
+            QCOMPARE(f.write(QByteArray(64, '\x5a')), 64);
+        }
+        QString failure;
+        QVERIFY2(testsupport::changeAsAnotherProgram(path, Globals::dbKey(), planted, &failure),
+                 qPrintable(failure));
+        const QList<int> before = footprint();
+        const QString error = refusalOfRun();
+        QVERIFY2(error.contains(QStringLiteral("The database file %1 is damaged").arg(path)),
+                 qPrintable(error));
+        QCOMPARE(footprint(), before);
+    }
+
+    // The source's year file held past the wait by a save under way in
+    // another program (its journal beside the file): the run says the file is
+    // busy, in the words every window uses, never that it was left in the
+    // middle of a save; nothing is merged, the file and its journal are left
+    // to that save, and the same run goes through once it is done.
+    void sourceHeldByASaveUnderWayIsBusy() {
+        const int wait = db::busyTimeoutMs();
+        const auto restore = qScopeGuard([wait] { db::setBusyTimeoutMs(wait); });
+        db::setBusyTimeoutMs(300);
+        const QString path = Paths::inFolder(m_src, QStringLiteral("Y2_2026.mdb"));
+        db::Connection saving = srcFile(QStringLiteral("Y2_2026.mdb"));
+        saving.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        saving.execute(QStringLiteral("UPDATE SP SET DocRmk = 'SAVING' WHERE SPId = 10"));
+        QVERIFY(QFileInfo(path + QStringLiteral("-journal")).size() > 0);
+        const QByteArray held = testsupport::fileAndJournal(path);
+        const QList<int> before = footprint();
+        const ImportOutcome out = run(true, true);
+        QVERIFY(!out.ok);
+        QVERIFY2(out.busy && db::IsBusyText(out.error), qPrintable(out.error));
+        QVERIFY2(!out.error.contains(QStringLiteral("middle of a save")), qPrintable(out.error));
+        QCOMPARE(footprint(), before);
+        QCOMPARE(testsupport::fileAndJournal(path), held);
+        saving.rollback();
+        const ImportOutcome again = run(true, true);
+        QVERIFY2(again.ok, qPrintable(again.error));
+    }
 };
 
 QTEST_MAIN(TestImport)

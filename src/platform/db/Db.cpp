@@ -428,6 +428,9 @@ void Connection::openWith(const QString& path, const Key& key, int flags, bool m
                                        nullptr, foldFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
             fail(sqlite3_errcode(m_db), QStringLiteral("fold"));
         if (!addStreamModule(m_db)) fail(sqlite3_errcode(m_db), QStringLiteral("streamed tables"));
+        if (const QString misplaced = made ? QString() : misplacedObject(*this, QStringLiteral("main"));
+            !misplaced.isEmpty())
+            throw DbError(SQLITE_NOTADB, foreignObjectText(path, misplaced), path);
         executeScript(QStringLiteral("PRAGMA foreign_keys = OFF;"));
         m_state->hold = holdForConnection(path);
     } catch (...) {

@@ -5,6 +5,8 @@
 #include "platform/db/StreamedTable.h"
 #include "platform/db/TestSwitches.h"
 
+#include <QSet>
+
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -96,6 +98,112 @@ QString objectNamed(const QString& name, const QString& sql) {
                          : kind == QLatin1String("INDEX") ? QStringLiteral("an index")
                                                           : QStringLiteral("an object");
     return what + QLatin1Char(' ') + name + QStringLiteral(" made otherwise than this program makes it");
+}
+
+namespace {
+
+QString quotedName(const QString& name) {
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
+}
+
+// An index of a table in `in` (a quoted schema and a dot), with its columns
+// (a null name for an expression).
+struct IndexColumns {
+    QString table, name;
+    QStringList columns;
+};
+
+// A SELECT of the index's name (bound) unless its entries are its table's
+// rows as far as a few reads show: its first entry is the row it names, and
+// it holds none only when the table holds no row. Another index's or table's
+// pages in its place give other values. Not for an index under a condition
+// (it may hold no entry, and is read only under its condition).
+QString indexProbe(const QString& in, const IndexColumns& index) {
+    const QString table = in + quotedName(index.table);
+    const QString byIndex = table + QStringLiteral(" INDEXED BY ") + quotedName(index.name);
+    QStringList keys{QStringLiteral("rowid AS r")};
+    QStringList same{QStringLiteral("t.rowid = e.r")};
+    for (qsizetype i = 0; i < index.columns.size(); ++i) {
+        if (index.columns[i].isNull()) continue;
+        const QString key = QStringLiteral("k%1").arg(i);
+        keys << quotedName(index.columns[i]) + QStringLiteral(" AS ") + key;
+        same << QStringLiteral("t.") + quotedName(index.columns[i]) + QStringLiteral(" IS e.") + key +
+                    QStringLiteral(" COLLATE BINARY");
+    }
+    return QStringLiteral(
+               "SELECT ? WHERE NOT coalesce((SELECT EXISTS (SELECT 1 FROM %1 AS t NOT INDEXED WHERE "
+               "%4) FROM (SELECT %3 FROM %2 LIMIT 1) AS e), NOT EXISTS (SELECT 1 FROM %1 NOT INDEXED))")
+        .arg(table, byIndex, keys.join(QStringLiteral(", ")), same.join(QStringLiteral(" AND ")));
+}
+
+// Probes of so many indexes are read by one statement.
+constexpr qsizetype kProbesPerStatement = 100;
+
+} // namespace
+
+// SQLite takes a root page from the schema as it stands: two objects on one
+// b-tree read and write each other's rows, and an index on another's b-tree
+// finds nothing. The checks read a few pages of each index and no row of a
+// table without one.
+QString misplacedObject(Connection& cn, const QString& schema) {
+    const QString in = quotedName(schema) + QLatin1Char('.');
+    QHash<qint64, QString> owners{{1, QStringLiteral("the file's list of its tables")}};
+    QSet<QString> listed;
+    for (Recordset rs = cn.query(QStringLiteral("SELECT type, name, CAST(rootpage AS INTEGER), (SELECT "
+                                                "page_count FROM pragma_page_count(?)) FROM ") +
+                                     in + QStringLiteral("sqlite_master WHERE type IN (?, ?) ORDER BY rowid"),
+                                 {schema, QStringLiteral("table"), QStringLiteral("index")});
+         !rs.eof(); rs.next()) {
+        listed.insert(rs.value(1).toString());
+        const qint64 root = rs.value(2).toLongLong();
+        // A virtual table; a table or an index of the program's text has a root.
+        if (root == 0) continue;
+        const QString object =
+            (rs.value(0).toString() == QLatin1String("index") ? QStringLiteral("an index ")
+                                                              : QStringLiteral("a table ")) +
+            rs.value(1).toString();
+        if (root < 0 || root > rs.value(3).toLongLong())
+            return object + QStringLiteral(" stored beyond the file's pages");
+        if (const auto owner = owners.constFind(root); owner != owners.cend())
+            return object + QStringLiteral(" stored in the same pages as ") + *owner;
+        owners.insert(root, object);
+    }
+    QList<IndexColumns> indexes;
+    // A table without rowids is stored in its key's b-tree, an index with no
+    // row of its own in the schema: its indexes are not read.
+    QSet<QString> withoutRowids;
+    for (Recordset rs = cn.query(
+             QStringLiteral("SELECT m.name, l.name, l.origin, l.partial, i.name FROM ") + in +
+                 QStringLiteral(
+                     "sqlite_master AS m, pragma_index_list(m.name, ?) AS l, pragma_index_info(l.name, "
+                     "?) AS i WHERE m.type = ? AND CAST(m.rootpage AS INTEGER) > 0 ORDER BY m.rowid, "
+                     "l.name, i.seqno"),
+             {schema, schema, QStringLiteral("table")});
+         !rs.eof(); rs.next()) {
+        const QString table = rs.value(0).toString(), name = rs.value(1).toString();
+        if (rs.value(2).toString() == QLatin1String("pk") && !listed.contains(name))
+            withoutRowids.insert(table);
+        if (rs.value(3).toInt() != 0) continue;
+        if (indexes.isEmpty() || indexes.last().name != name) indexes.append({table, name, {}});
+        indexes.last().columns << (rs.value(4).isNull() ? QString() : rs.value(4).toString());
+    }
+    indexes.removeIf([&](const IndexColumns& index) { return withoutRowids.contains(index.table); });
+    for (qsizetype from = 0; from < indexes.size(); from += kProbesPerStatement) {
+        QStringList probes;
+        QVariantList names;
+        for (qsizetype i = from; i < indexes.size() && i < from + kProbesPerStatement; ++i) {
+            probes << indexProbe(in, indexes[i]);
+            names << indexes[i].name;
+        }
+        const QVariant misfit = cn.scalar(probes.join(QStringLiteral(" UNION ALL ")), names);
+        if (misfit.isNull()) continue;
+        for (const IndexColumns& index : std::as_const(indexes))
+            if (index.name == misfit.toString())
+                return QStringLiteral("an index %1 whose entries are not the rows of the table %2")
+                    .arg(index.name, index.table);
+    }
+    return {};
 }
 
 bool beginsWith(const QString& sql, QLatin1String word) {

@@ -28,6 +28,13 @@ bool isOwnObject(const char* sql, qint64 rootPage);
 // made otherwise than this program makes it".
 QString objectNamed(const QString& name, const QString& sql);
 
+// What the file of `schema` on `cn` holds that its CREATE texts do not show,
+// read once those texts passed: a table or an index stored in the same pages
+// as another object of the file, or in pages beyond the file's, or an index
+// whose entries are not its table's rows ("a table TermMst stored in the same
+// pages as a table PrdMst"). Empty when each keeps pages of its own.
+QString misplacedObject(Connection& cn, const QString& schema);
+
 // Whether `sql` begins with `word` (after blanks).
 bool beginsWith(const QString& sql, QLatin1String word);
 

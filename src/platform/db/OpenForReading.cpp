@@ -1,5 +1,8 @@
 #include "platform/db/OpenForReading.h"
 
+#include "platform/db/BusyError.h"
+#include "platform/db/ConnState.h"
+#include "platform/db/ErrorKind.h"
 #include "platform/db/TestSwitches.h"
 
 #include <QDateTime>
@@ -35,6 +38,21 @@ DbError leftMidSave(const QString& path) {
 
 constexpr qint64 kOutsideReadSteps = qint64(1000) * 1000 * 1000;
 
+// The file's pages as SQLite's quick check finds them, before a row is read:
+// a damaged page met later would stop a reader that has written part of its
+// work. A file that fails it is refused as damaged, named as `path`.
+void requireSoundPages(Connection& cn, const QString& path) {
+    QVariant found;
+    try {
+        found = cn.scalar(QStringLiteral("PRAGMA quick_check(1)"));
+    } catch (const DbError& e) {
+        if (kindOf(e) != ErrorKind::Damaged) throw;
+    }
+    if (found.toString() == QLatin1String("ok")) return;
+    cn.close();
+    throw DbError(kDamagedFile, damagedText(path), path);
+}
+
 } // namespace
 
 qint64 outsideReadSteps() {
@@ -46,10 +64,13 @@ void openForReading(Connection& cn, const QString& path, const Key& key) {
     for (int attempt = 0;; ++attempt) {
         try {
             cn.openReadOnly(path, key);
+            requireSoundPages(cn, path);
             cn.limitSteps(outsideReadSteps());
             return;
-        } catch (const DbError&) {
-            if (!hasJournal(path)) throw;
+        } catch (const DbError& e) {
+            // A save under way holds the file (its journal is no abandoned
+            // one): the file is busy, and is read once that save is done.
+            if (!hasJournal(path) || IsBusy(e)) throw;
         }
         // The journal before the file: a program that rolls the file back
         // meanwhile removes the journal only when done, and the copied journal
@@ -73,6 +94,7 @@ void openForReading(Connection& cn, const QString& path, const Key& key) {
         }
         if (hasJournal(copy)) throw leftMidSave(path);
         cn.openReadOnly(copy, key);
+        requireSoundPages(cn, path);
         cn.limitSteps(outsideReadSteps());
         // The open connection keeps the copy readable; its name goes with the folder.
         return;

@@ -11,7 +11,10 @@ namespace db {
 // with no program writing it) cannot be read in place without being written:
 // it is then copied with its journal into a private folder, where opening it
 // undoes the unfinished save, and read there; the file and its journal stay
-// as they were. A DbError saying so when no such copy can be made.
+// as they were. A DbError saying so when no such copy can be made. A save
+// under way in another program (holding the file past the wait) is a busy
+// file, as for any read. A file whose pages fail SQLite's quick check is
+// refused as damaged before any of its rows is read.
 // Each statement on the connection may take outsideReadSteps() steps of
 // SQLite's engine (Connection::limitSteps).
 void openForReading(Connection& cn, const QString& path, const Key& key);
