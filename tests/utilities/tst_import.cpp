@@ -2018,8 +2018,8 @@ private Q_SLOTS:
     // to that save, and the same run goes through once it is done.
     void sourceHeldByASaveUnderWayIsBusy() {
         const int wait = db::busyTimeoutMs();
-        const auto restore = qScopeGuard([wait] { db::setBusyTimeoutMs(wait); });
-        db::setBusyTimeoutMs(300);
+        const auto restore = qScopeGuard([wait] { testsupport::dbSwitches().setBusyTimeoutMs(wait); });
+        testsupport::dbSwitches().setBusyTimeoutMs(300);
         const QString path = Paths::inFolder(m_src, QStringLiteral("Y2_2026.mdb"));
         db::Connection saving = srcFile(QStringLiteral("Y2_2026.mdb"));
         saving.execute(QStringLiteral("BEGIN EXCLUSIVE"));

@@ -1,5 +1,7 @@
 #include "platform/db/Guards.h"
 
+#include "platform/db/Db.h"
+#include "platform/db/ErrorKind.h"
 #include "platform/db/SchemaText.h"
 #include "platform/db/SqlFunctions.h"
 #include "platform/db/StreamedTable.h"

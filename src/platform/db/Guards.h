@@ -9,6 +9,8 @@
 
 namespace db {
 
+class Connection;
+
 int authorize(void* data, int action, const char*, const char* arg2, const char*, const char*);
 
 // The progress handler is called every so many steps.
