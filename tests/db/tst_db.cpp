@@ -1475,6 +1475,67 @@ private Q_SLOTS:
         QCOMPARE(again.scalar(QStringLiteral("SELECT count(*) FROM Small")).toInt(), 2);
     }
 
+    // A damaged page among those the open reads to check a file's indexes
+    // (an index's first pages, its table's) stops only what needs it, as any
+    // other: the file opens, its other tables read, and the read that needs
+    // the page says the damage, naming the file.
+    void damagedPageOfTheIndexCheckStopsOnlyWhatNeedsIt_data() {
+        QTest::addColumn<QString>("object"); // whose root page is damaged
+        QTest::newRow("the index's first page") << QStringLiteral("BigName");
+        QTest::newRow("its table's first page") << QStringLiteral("Big");
+    }
+    void damagedPageOfTheIndexCheckStopsOnlyWhatNeedsIt() {
+        QFETCH(QString, object);
+        const QString p = file("damagedindex.db");
+        QFile::remove(p);
+        const Key key = Key::fromPassword(QStringLiteral("pw"));
+        qint64 root = 0, pageSize = 0;
+        {
+            Connection cn;
+            cn.create(p, key);
+            cn.execute(QStringLiteral("CREATE TABLE Small (Id INTEGER)"));
+            cn.execute(QStringLiteral("CREATE TABLE Big (Id INTEGER, Name TEXT)"));
+            cn.execute(QStringLiteral("CREATE INDEX BigName ON Big (Name)"));
+            db::Transaction t(cn);
+            cn.execute(QStringLiteral("INSERT INTO Small VALUES (1)"));
+            for (int i = 0; i < 400; ++i)
+                cn.execute(QStringLiteral("INSERT INTO Big VALUES (?, ?)"),
+                           {i, QStringLiteral("%1").arg(i, 200, 10, QLatin1Char('0'))});
+            t.commit();
+            root = cn.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {object})
+                       .toLongLong();
+            pageSize = cn.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+        }
+        QVERIFY(root > 1 && pageSize > 0);
+        {
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::ReadWrite) && f.seek((root - 1) * pageSize + pageSize / 2));
+            f.write(QByteArray(int(pageSize / 4), '\x5a'));
+        }
+        Connection cn;
+        cn.open(p, key);
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM Small")).toInt(), 1);
+        try {
+            cn.scalar(QStringLiteral("SELECT Id FROM Big WHERE Name = ?"),
+                      {QStringLiteral("%1").arg(7, 200, 10, QLatin1Char('0'))});
+            QFAIL("the damaged page was read");
+        } catch (const DbError& e) {
+            QCOMPARE(e.number(), db::kDamagedFile);
+            QVERIFY(e.description().contains(p));
+        }
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM Small")).toInt(), 1);
+        // Read-only as an import source, and attached, the same.
+        Connection ro;
+        ro.openReadOnly(p, key);
+        QCOMPARE(ro.scalar(QStringLiteral("SELECT count(*) FROM Small")).toInt(), 1);
+        Connection other;
+        QFile::remove(file("damagedindexbeside.db"));
+        other.create(file("damagedindexbeside.db"), key);
+        other.attach(p, QStringLiteral("d"), key);
+        QCOMPARE(other.scalar(QStringLiteral("SELECT count(*) FROM d.Small")).toInt(), 1);
+        QFile::remove(file("damagedindexbeside.db"));
+    }
+
     // Inside a save that met a damaged page every later call on the
     // connection is said as that damage, naming the file (the cipher library
     // answers them with an error of its own choosing), and a save's words say

@@ -60,7 +60,7 @@ void Connection::attach(const QString& path, const QString& schema, const Key& k
                 !isPlantedObject(rs.value(0).toString()))
                 foreign = objectNamed(rs.value(0).toString(), sql.toString());
         }
-        if (foreign.isEmpty()) foreign = misplacedObject(*this, schema);
+        if (foreign.isEmpty()) foreign = misplacedIn(schema, path, key);
     } catch (const DbError& e) {
         clearCache();
         // A wrong key or a foreign file is no damage to this connection.

@@ -428,13 +428,28 @@ void Connection::openWith(const QString& path, const Key& key, int flags, bool m
                                        nullptr, foldFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
             fail(sqlite3_errcode(m_db), QStringLiteral("fold"));
         if (!addStreamModule(m_db)) fail(sqlite3_errcode(m_db), QStringLiteral("streamed tables"));
-        if (const QString misplaced = made ? QString() : misplacedObject(*this, QStringLiteral("main"));
+        if (const QString misplaced = made ? QString() : misplacedIn(QStringLiteral("main"), path, key);
             !misplaced.isEmpty())
             throw DbError(SQLITE_NOTADB, foreignObjectText(path, misplaced), path);
         executeScript(QStringLiteral("PRAGMA foreign_keys = OFF;"));
         m_state->hold = holdForConnection(path);
     } catch (...) {
         close();
+        throw;
+    }
+}
+
+QString Connection::misplacedIn(const QString& schema, const QString& path, const Key& key) {
+    if (QString root = misplacedRoot(*this, schema); !root.isEmpty()) return root;
+    // The indexes are read on a handle of their own: the cipher library reads
+    // nothing more through a handle that met a damaged page, and such a page
+    // is said by the statement that needs it, as on any file.
+    Connection probe;
+    probe.openWith(path, key, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, true);
+    try {
+        return misfitIndex(probe);
+    } catch (const DbError& e) {
+        if (kindOf(e) == ErrorKind::Damaged) return {};
         throw;
     }
 }

@@ -186,6 +186,9 @@ private:
     void clearCache();
     [[noreturn]] void fail(int rc, const QString& source) const;
     void openWith(const QString& path, const Key& key, int flags, bool made = false);
+    // What `path`, open here as `schema`, holds that its CREATE texts do not
+    // show (misplacedRoot, misfitIndex); empty when nothing.
+    QString misplacedIn(const QString& schema, const QString& path, const Key& key);
     // Opens the files again after a damaged page, when no transaction is open.
     void renewIfDamaged();
     void reopen();

@@ -148,16 +148,14 @@ constexpr qsizetype kProbesPerStatement = 100;
 // b-tree read and write each other's rows, and an index on another's b-tree
 // finds nothing. The checks read a few pages of each index and no row of a
 // table without one.
-QString misplacedObject(Connection& cn, const QString& schema) {
+QString misplacedRoot(Connection& cn, const QString& schema) {
     const QString in = quotedName(schema) + QLatin1Char('.');
     QHash<qint64, QString> owners{{1, QStringLiteral("the file's list of its tables")}};
-    QSet<QString> listed;
     for (Recordset rs = cn.query(QStringLiteral("SELECT type, name, CAST(rootpage AS INTEGER), (SELECT "
                                                 "page_count FROM pragma_page_count(?)) FROM ") +
                                      in + QStringLiteral("sqlite_master WHERE type IN (?, ?) ORDER BY rowid"),
                                  {schema, QStringLiteral("table"), QStringLiteral("index")});
          !rs.eof(); rs.next()) {
-        listed.insert(rs.value(1).toString());
         const qint64 root = rs.value(2).toLongLong();
         // A virtual table; a table or an index of the program's text has a root.
         if (root == 0) continue;
@@ -171,6 +169,17 @@ QString misplacedObject(Connection& cn, const QString& schema) {
             return object + QStringLiteral(" stored in the same pages as ") + *owner;
         owners.insert(root, object);
     }
+    return {};
+}
+
+QString misfitIndex(Connection& cn) {
+    const QString schema = QStringLiteral("main");
+    const QString in = quotedName(schema) + QLatin1Char('.');
+    QSet<QString> listed;
+    for (Recordset rs = cn.query(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = ?"),
+                                 {QStringLiteral("index")});
+         !rs.eof(); rs.next())
+        listed.insert(rs.value(0).toString());
     QList<IndexColumns> indexes;
     // A table without rowids is stored in its key's b-tree, an index with no
     // row of its own in the schema: its indexes are not read.

@@ -32,10 +32,14 @@ QString objectNamed(const QString& name, const QString& sql);
 
 // What the file of `schema` on `cn` holds that its CREATE texts do not show,
 // read once those texts passed: a table or an index stored in the same pages
-// as another object of the file, or in pages beyond the file's, or an index
-// whose entries are not its table's rows ("a table TermMst stored in the same
-// pages as a table PrdMst"). Empty when each keeps pages of its own.
-QString misplacedObject(Connection& cn, const QString& schema);
+// as another object of the file, or in pages beyond the file's ("a table
+// TermMst stored in the same pages as a table PrdMst"). Reads the schema
+// alone. Empty when each keeps pages of its own.
+QString misplacedRoot(Connection& cn, const QString& schema);
+// An index of the main file of `cn` whose entries are not its table's rows
+// ("an index PrdMst_Code whose entries are not the rows of the table
+// PrdMst"), as a few reads of each index and its table show; empty when none.
+QString misfitIndex(Connection& cn);
 
 // Whether `sql` begins with `word` (after blanks).
 bool beginsWith(const QString& sql, QLatin1String word);
