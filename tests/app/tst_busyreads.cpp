@@ -40,7 +40,7 @@ using testsupport::Prompts;
 namespace {
 
 // How a window's stored document comes to be: the sample holds no sales documents.
-enum class Make { Sample, SalesOrder, Challan, SalesBill };
+using testsupport::Make;
 
 struct EntryWindow {
     const char* name;
@@ -160,19 +160,7 @@ private Q_SLOTS:
         const EntryWindow& k = kWindows[window];
         const auto act = Action(action);
         m_session = std::make_unique<testsupport::SampleSession>(todayIn(k.oldId), k.newId, k.oldId);
-        switch (k.make) {
-        case Make::Sample:
-            break;
-        case Make::SalesOrder:
-            testsupport::makeSalesOrder(3);
-            break;
-        case Make::Challan:
-            testsupport::saveBill(bills::InvoiceLayout::Challan);
-            break;
-        case Make::SalesBill:
-            testsupport::saveBill(bills::InvoiceLayout::SalesBill);
-            break;
-        }
+        testsupport::makeStored(k.make);
         const qint32 key = Globals::cnYear.scalar(QString::fromLatin1(k.stored)).toInt();
         QVERIFY2(key > 0, k.stored);
         // Link steps that let a used document be edited: the sample's are used.

@@ -28,7 +28,7 @@ using testsupport::Prompts;
 namespace {
 
 // How a window's stored document comes to be: the sample holds no sales documents.
-enum class Make { Sample, SalesOrder, Challan, SalesBill };
+using testsupport::Make;
 
 // A window that shows the stored document of a typed number, a company and
 // year of the sample holding one, its header table and the table of its lines.
@@ -121,19 +121,7 @@ private Q_SLOTS:
         QFETCH(int, window);
         const NumberedWindow& k = kWindows[window];
         m_session = std::make_unique<testsupport::SampleSession>(todayIn(k.oldId), k.newId, k.oldId);
-        switch (k.make) {
-        case Make::Sample:
-            break;
-        case Make::SalesOrder:
-            testsupport::makeSalesOrder(3);
-            break;
-        case Make::Challan:
-            testsupport::saveBill(bills::InvoiceLayout::Challan);
-            break;
-        case Make::SalesBill:
-            testsupport::saveBill(bills::InvoiceLayout::SalesBill);
-            break;
-        }
+        testsupport::makeStored(k.make);
         QString prefix, no;
         {
             db::Recordset stored = Globals::cnYear.query(

@@ -29,7 +29,7 @@ namespace {
 // A window, the company and year of the sample that hold a stored document it
 // shows, that document, and a column its save writes from what it shows.
 // How the document comes to be stored: the sample holds no sales documents.
-enum class Make { Sample, SalesOrder, Challan, SalesBill };
+using testsupport::Make;
 
 struct ShownKind {
     const char* window;
@@ -196,19 +196,7 @@ private Q_SLOTS:
         const ShownKind& k = kUnchanged[kind];
         m_session = std::make_unique<testsupport::SampleSession>(todayIn(k.oldId), k.newId, k.oldId);
         Globals::cnMaster.execute(QStringLiteral("UPDATE AgQDef SET BaseEdit = '0'"));
-        switch (k.make) {
-        case Make::Sample:
-            break;
-        case Make::SalesOrder:
-            testsupport::makeSalesOrder(3); // the order PO/2, taken by no later document
-            break;
-        case Make::Challan:
-            testsupport::saveBill(bills::InvoiceLayout::Challan);
-            break;
-        case Make::SalesBill:
-            testsupport::saveBill(bills::InvoiceLayout::SalesBill);
-            break;
-        }
+        testsupport::makeStored(k.make);
         const qint32 key = Globals::cnYear.scalar(QString::fromLatin1(k.stored)).toInt();
         QVERIFY2(key > 0, k.stored);
         if (k.make == Make::SalesOrder) {

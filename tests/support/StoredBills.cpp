@@ -51,6 +51,22 @@ void makeSalesOrder(qint32 spOrdId) {
                             {spOrdId, spOrdId});
 }
 
+void makeStored(Make what) {
+    switch (what) {
+    case Make::Sample:
+        break;
+    case Make::SalesOrder:
+        makeSalesOrder(3); // the order PO/2, taken by no later document
+        break;
+    case Make::Challan:
+        saveBill(bills::InvoiceLayout::Challan);
+        break;
+    case Make::SalesBill:
+        saveBill(bills::InvoiceLayout::SalesBill);
+        break;
+    }
+}
+
 } // namespace testsupport
 
 #endif

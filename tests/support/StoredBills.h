@@ -17,6 +17,12 @@ qint32 saveBill(bills::InvoiceLayout layout);
 // the two extra fields its save asks for.
 void makeSalesOrder(qint32 spOrdId);
 
+// The stored document a window test shows: the sample's own, or one of the
+// sales side made first (the sales order of the sample's order 3, a
+// challan, a sales bill).
+enum class Make { Sample, SalesOrder, Challan, SalesBill };
+void makeStored(Make what);
+
 } // namespace testsupport
 
 #endif
