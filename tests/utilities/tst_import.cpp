@@ -1482,6 +1482,18 @@ private Q_SLOTS:
                  testsupport::plantedTexts(QString::fromLatin1(at.table), QString::fromLatin1(at.column)))
                 QTest::addRow("%s: %s", at.what, qPrintable(p.name))
                     << QString::fromLatin1(at.file) << p.statements << p.object;
+        // Tables or indexes on another object's pages, every CREATE text the
+        // program's own (a term would otherwise be read from the products' pages).
+        for (const testsupport::PlantedText& p : testsupport::plantedRoots(
+                 QStringLiteral("TermMst"), QStringLiteral("PrdMst"), QStringLiteral("PrdMst"),
+                 QStringLiteral("PrdMst_Name"), QStringLiteral("PrdMst_Code")))
+            QTest::addRow("masters: %s", qPrintable(p.name))
+                << QStringLiteral("M2.sdb") << p.statements << p.object;
+        for (const testsupport::PlantedText& p :
+             testsupport::plantedRoots(QStringLiteral("SPDet"), QStringLiteral("SP"), QStringLiteral("SP"),
+                                       QStringLiteral("SP_Date"), QStringLiteral("SP_DocNo")))
+            QTest::addRow("year: %s", qPrintable(p.name))
+                << QStringLiteral("Y2_2026.mdb") << p.statements << p.object;
     }
     void plantedSourceObjectsAreRefused() {
         QFETCH(QString, file);
@@ -1926,41 +1938,6 @@ private Q_SLOTS:
         } catch (const db::DbError& e) {
             return e.description();
         }
-    }
-
-    // A source file whose tables or indexes stand on another object's pages,
-    // every CREATE text the program's own, is refused naming the file and the
-    // objects, and nothing is merged (a term would otherwise be read from the
-    // products' pages).
-    void sourceObjectsOnAnotherObjectsPagesAreRefused_data() {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<QStringList>("planted"); // by another program
-        QTest::addColumn<QString>("object");
-        for (const testsupport::PlantedText& p : testsupport::plantedRoots(
-                 QStringLiteral("TermMst"), QStringLiteral("PrdMst"), QStringLiteral("PrdMst"),
-                 QStringLiteral("PrdMst_Name"), QStringLiteral("PrdMst_Code")))
-            QTest::addRow("masters: %s", qPrintable(p.name))
-                << QStringLiteral("M2.sdb") << p.statements << p.object;
-        for (const testsupport::PlantedText& p :
-             testsupport::plantedRoots(QStringLiteral("SPDet"), QStringLiteral("SP"), QStringLiteral("SP"),
-                                       QStringLiteral("SP_Date"), QStringLiteral("SP_DocNo")))
-            QTest::addRow("year: %s", qPrintable(p.name))
-                << QStringLiteral("Y2_2026.mdb") << p.statements << p.object;
-    }
-    void sourceObjectsOnAnotherObjectsPagesAreRefused() {
-        QFETCH(QString, file);
-        QFETCH(QStringList, planted);
-        QFETCH(QString, object);
-        const QString path = Paths::inFolder(m_src, file);
-        QString failure;
-        QVERIFY2(testsupport::changeAsAnotherProgram(path, Globals::dbKey(), planted, &failure),
-                 qPrintable(failure));
-        const QList<int> before = footprint();
-        const QString error = refusalOfRun();
-        QVERIFY2(error.contains(path) && error.contains(QStringLiteral(" holds ") + object) &&
-                     error.contains(QStringLiteral("by another program")),
-                 qPrintable(error));
-        QCOMPARE(footprint(), before);
     }
 
     // A source file whose pages fail SQLite's quick check is refused as
