@@ -156,6 +156,11 @@ ImportOutcome RunImport(ImportSource& source, const ImportTarget& target, bool m
     run.bar(ImportBar::Rows, ImportBarOp::Show);
     if (transactions) masters = true; // challans never come without the masters they name
     try {
+        // Each source file the run reads is whole before a row of it is read.
+        run.step = QStringLiteral("check of the source files");
+        db::requireSoundFile(source.sysDb(), Paths::inFolder(source.folder(), QStringLiteral("VLSYSDB.MDB")));
+        db::requireSoundFile(source.master(),
+                             Paths::inFolder(source.folder(), QStringLiteral("M%1.sdb").arg(source.newId())));
         detail::ChallanPlan plan;
         if (transactions) {
             run.step = QStringLiteral("delivery challans");

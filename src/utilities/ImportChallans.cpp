@@ -378,6 +378,7 @@ ChallanPlan PlanChallans(Run& run) {
                                          "or import the masters alone (Transactions not ticked).")
                               .arg(path));
     OpenSourceFile(plan.year, path, run.src.key());
+    db::requireSoundFile(plan.year, path);
     plan.kind = ChallanPlan::Copy;
     return plan;
 }

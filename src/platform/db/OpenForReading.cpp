@@ -38,10 +38,10 @@ DbError leftMidSave(const QString& path) {
 
 constexpr qint64 kOutsideReadSteps = qint64(1000) * 1000 * 1000;
 
-// The file's pages as SQLite's quick check finds them, before a row is read:
-// a damaged page met later would stop a reader that has written part of its
-// work. A file that fails it is refused as damaged, named as `path`.
-void requireSoundPages(Connection& cn, const QString& path) {
+} // namespace
+
+// A damaged page met later would stop a reader that has written part of its work.
+void requireSoundFile(Connection& cn, const QString& path) {
     QVariant found;
     try {
         found = cn.scalar(QStringLiteral("PRAGMA quick_check(1)"));
@@ -49,11 +49,8 @@ void requireSoundPages(Connection& cn, const QString& path) {
         if (kindOf(e) != ErrorKind::Damaged) throw;
     }
     if (found.toString() == QLatin1String("ok")) return;
-    cn.close();
     throw DbError(kDamagedFile, damagedText(path), path);
 }
-
-} // namespace
 
 qint64 outsideReadSteps() {
     const TestSwitches* switches = testSwitches();
@@ -64,7 +61,6 @@ void openForReading(Connection& cn, const QString& path, const Key& key) {
     for (int attempt = 0;; ++attempt) {
         try {
             cn.openReadOnly(path, key);
-            requireSoundPages(cn, path);
             cn.limitSteps(outsideReadSteps());
             return;
         } catch (const DbError& e) {
@@ -94,7 +90,6 @@ void openForReading(Connection& cn, const QString& path, const Key& key) {
         }
         if (hasJournal(copy)) throw leftMidSave(path);
         cn.openReadOnly(copy, key);
-        requireSoundPages(cn, path);
         cn.limitSteps(outsideReadSteps());
         // The open connection keeps the copy readable; its name goes with the folder.
         return;

@@ -13,11 +13,17 @@ namespace db {
 // undoes the unfinished save, and read there; the file and its journal stay
 // as they were. A DbError saying so when no such copy can be made. A save
 // under way in another program (holding the file past the wait) is a busy
-// file, as for any read. A file whose pages fail SQLite's quick check is
-// refused as damaged before any of its rows is read.
+// file, as for any read. Nothing reads the whole file: a damaged page is said
+// by the read that meets it.
 // Each statement on the connection may take outsideReadSteps() steps of
 // SQLite's engine (Connection::limitSteps).
 void openForReading(Connection& cn, const QString& path, const Key& key);
+
+// Refuses the file open on `cn` as damaged, naming it as `path`, unless its
+// pages pass SQLite's quick check; it reads the whole file, so it stands
+// where a reader is about to write what it reads (the import), before a row
+// of the file is read.
+void requireSoundFile(Connection& cn, const QString& path);
 
 // Far more steps than any read of a file of this program takes, and reached
 // within seconds by a read that never ends (the test switches may lower it).
