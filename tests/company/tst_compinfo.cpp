@@ -5,8 +5,8 @@
 #include "Prompts.h"
 #include "Session.h"
 
-#include "core/Globals.h"
 #include "company/frmCompInfo.h"
+#include "core/Globals.h"
 #include "platform/db/Db.h"
 
 #include <QLineEdit>
@@ -21,13 +21,13 @@ namespace {
 
 // Every box of the window and the column it is stored in.
 const std::pair<const char*, const char*> kBoxes[] = {
-    {"txtname", "NewName"},     {"txtsname", "NewSName"},   {"txtaddr", "NewAdd1"},
-    {"txtAddr2", "NewAdd2"},    {"txtcity", "NewCity"},     {"txtpin", "NewZip"},
-    {"txtstate", "NewState"},   {"txtphone", "NewPhone"},   {"txtfax", "NewFax"},
-    {"txtemail", "NewEmail"},   {"txturl", "NewURL"},       {"txtregadd", "NewROAdd1"},
+    {"txtname", "NewName"},      {"txtsname", "NewSName"},    {"txtaddr", "NewAdd1"},
+    {"txtAddr2", "NewAdd2"},     {"txtcity", "NewCity"},      {"txtpin", "NewZip"},
+    {"txtstate", "NewState"},    {"txtphone", "NewPhone"},    {"txtfax", "NewFax"},
+    {"txtemail", "NewEmail"},    {"txturl", "NewURL"},        {"txtregadd", "NewROAdd1"},
     {"txtRegAdd2", "NewROAdd2"}, {"txtregcity", "NewROCity"}, {"txtregpin", "NewROZip"},
-    {"txtcstno", "CSTNo"},      {"txtmstno", "SSTNo"},      {"txtexrgno", "ExRegNo"},
-    {"txteccno", "EccNo"},      {"txtexrange", "ExRange"},  {"txtexdiv", "ExDiv"},
+    {"txtcstno", "CSTNo"},       {"txtmstno", "SSTNo"},       {"txtexrgno", "ExRegNo"},
+    {"txteccno", "EccNo"},       {"txtexrange", "ExRange"},   {"txtexdiv", "ExDiv"},
     {"txtexcomm", "ExComm"},
 };
 
@@ -77,8 +77,9 @@ private Q_SLOTS:
         }
         db::Connection sys;
         sys.open(Globals::cnSysDb2.path(), Globals::dbKey());
-        QCOMPARE(sys.scalar(QStringLiteral("SELECT %1 FROM NewMst WHERE NewId = ?").arg(column), {1}).toString(),
-                 typedInto(box.toLatin1().constData()));
+        QCOMPARE(
+            sys.scalar(QStringLiteral("SELECT %1 FROM NewMst WHERE NewId = ?").arg(column), {1}).toString(),
+            typedInto(box.toLatin1().constData()));
         // Shown again, the box reads what it was given.
         frmCompInfo again;
         QCOMPARE(again.boxText(box), typedInto(box.toLatin1().constData()));

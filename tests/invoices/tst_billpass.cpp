@@ -504,18 +504,18 @@ void TestBillPass::saysWhichBillsWereLeftAlone() {
 // and left nothing alone says just that the file was busy. The box is the
 // one every busy file gets: "Information message", information icon.
 void TestBillPass::busyFilePartWaySaysWhatWasSaved_data() {
-    QTest::addColumn<int>("at");       // the bill, counted from 1, that meets the busy file
-    QTest::addColumn<bool>("atWrite"); // else at the start of its transaction
+    QTest::addColumn<int>("at");            // the bill, counted from 1, that meets the busy file
+    QTest::addColumn<bool>("atWrite");      // else at the start of its transaction
     QTest::addColumn<bool>("firstChanged"); // another user changed B-1 (9002) since it was listed
     QTest::addColumn<QString>("saved");
     QTest::addColumn<QStringList>("terms"); // 9002, 9003, 9001 after the save
     const QString one = QStringLiteral("The pass mark of 1 bill was saved");
-    QTest::newRow("second bill's start") << 2 << false << false << one
-                                         << QStringList{QStringLiteral("1xok"), QString(),
-                                                        QStringLiteral("Chapter 84")};
-    QTest::newRow("second bill's write") << 2 << true << false << one
-                                         << QStringList{QStringLiteral("1xok"), QString(),
-                                                        QStringLiteral("Chapter 84")};
+    QTest::newRow("second bill's start")
+        << 2 << false << false << one
+        << QStringList{QStringLiteral("1xok"), QString(), QStringLiteral("Chapter 84")};
+    QTest::newRow("second bill's write")
+        << 2 << true << false << one
+        << QStringList{QStringLiteral("1xok"), QString(), QStringLiteral("Chapter 84")};
     QTest::newRow("third bill's write")
         << 3 << true << false << QStringLiteral("The pass marks of 2 bills were saved")
         << QStringList{QStringLiteral("1xok"), QStringLiteral("1 ok"), QStringLiteral("Chapter 84")};
@@ -578,9 +578,10 @@ void TestBillPass::busyFilePartWaySaysWhatWasSaved() {
     // The changed bill was met first and left alone.
     const int written = at - 1 - (firstChanged ? 1 : 0);
     const QString changed =
-        firstChanged ? QStringLiteral("Bill PI/9002 (B-1 of 01/Apr/2026) was changed meanwhile; list the bills "
-                                      "again.\nIts pass mark was not saved.")
-                     : QString();
+        firstChanged
+            ? QStringLiteral("Bill PI/9002 (B-1 of 01/Apr/2026) was changed meanwhile; list the bills "
+                             "again.\nIts pass mark was not saved.")
+            : QString();
     QVERIFY(!r.ok);
     QVERIFY(e.last.error);
     QVERIFY(docservices::IsBusyError(*e.last.error));
@@ -604,7 +605,8 @@ void TestBillPass::busyFilePartWaySaysWhatWasSaved() {
             QVERIFY2(r.message.startsWith(
                          QStringLiteral("The pass marks could not be saved; nothing was changed.\n")),
                      qPrintable(r.message));
-            QVERIFY2(r.message.contains(QStringLiteral(" for %1 seconds ").arg(seconds)), qPrintable(r.message));
+            QVERIFY2(r.message.contains(QStringLiteral(" for %1 seconds ").arg(seconds)),
+                     qPrintable(r.message));
             QVERIFY2(r.message.endsWith(tail), qPrintable(r.message));
         } else {
             QCOMPARE(r.message,

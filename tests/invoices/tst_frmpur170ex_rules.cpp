@@ -229,15 +229,15 @@ void TestFrmPur170EXRules::gridKeyRules_data() {
     const QString upper = QStringLiteral("Validation Message");
     const QString lower = QStringLiteral("Validation message");
     const QString noProduct = QStringLiteral("Please select the product first.");
-    QTest::newRow("no product: Nos.") << LineState::NoProduct << int(ColNos) << "5" << noProduct << lower
-                                      << false;
+    QTest::newRow("no product: Nos.")
+        << LineState::NoProduct << int(ColNos) << "5" << noProduct << lower << false;
     QTest::newRow("no product: Remark")
         << LineState::NoProduct << int(ColRemark) << "x" << noProduct << lower << false;
     QTest::newRow("no product: code opens")
         << LineState::NoProduct << int(ColCode) << "B" << QString() << QString() << true;
     const QString noQty = QStringLiteral("Quantity can not be zero.");
-    QTest::newRow("no quantity: Rate") << LineState::NoQuantity << int(ColRate) << "5" << noQty << upper
-                                       << false;
+    QTest::newRow("no quantity: Rate")
+        << LineState::NoQuantity << int(ColRate) << "5" << noQty << upper << false;
     QTest::newRow("no quantity: Remark")
         << LineState::NoQuantity << int(ColRemark) << "x" << noQty << upper << false;
     QTest::newRow("no quantity: Qty opens")
@@ -251,8 +251,8 @@ void TestFrmPur170EXRules::gridKeyRules_data() {
     QTest::newRow("no rate: Rate opens")
         << LineState::NoRate << int(ColRate) << "5" << QString() << QString() << true;
     // The amount is what the line's figures make, on every line.
-    QTest::newRow("stored line: Amount") << LineState::Stored << int(ColAmount) << "5" << QString()
-                                         << QString() << false;
+    QTest::newRow("stored line: Amount")
+        << LineState::Stored << int(ColAmount) << "5" << QString() << QString() << false;
     QTest::newRow("stored line: Amount by Backspace")
         << LineState::Stored << int(ColAmount) << "Backspace" << QString() << QString() << false;
     QTest::newRow("link only: code")
@@ -835,15 +835,17 @@ void TestFrmPur170EXRules::goodsBillDropsTheDeductions() {
     QTRY_VERIFY(m_w->bSaved());
     QVERIFY2(prompts.unexpected().isEmpty(), qPrintable(prompts.unexpected().join(QLatin1Char('|'))));
     QCOMPARE(m_w->lngTrnId, spId);
-    QCOMPARE(one(QStringLiteral("SELECT F1Rate || ' ' || F1Val || ' ' || F2Rate || ' ' || F2Val || ' ' || "
-                                "F3Rate || ' ' || F3Val || ' ' || F4Rate || ' ' || F4Val FROM SP1 WHERE SPId = ?"),
-                 {spId})
-                 .toString(),
-             QStringLiteral("0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0"));
+    QCOMPARE(
+        one(QStringLiteral("SELECT F1Rate || ' ' || F1Val || ' ' || F2Rate || ' ' || F2Val || ' ' || "
+                           "F3Rate || ' ' || F3Val || ' ' || F4Rate || ' ' || F4Val FROM SP1 WHERE SPId = ?"),
+            {spId})
+            .toString(),
+        QStringLiteral("0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0"));
     QCOMPARE(bills::ReadPostingIds(Globals::cnYear, ctx, spId).tdsFile1Id, 0);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM File1 WHERE File1Id = ?"), {journal}), 0);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM File2 WHERE File1Id = ?"), {journal}), 0);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM System WHERE ScrId = ? AND DstDocId = 69"), {spId}), 0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM System WHERE ScrId = ? AND DstDocId = 69"), {spId}),
+             0);
     // Shown again, the bill is one of goods without deductions.
     QCOMPARE(types->currentText(), billType);
     QCOMPARE(text("txtTDSVal"), QStringLiteral("0.00"));
