@@ -90,7 +90,13 @@ docservices::DocOutcome BillPassEntry::save(bool, qint32) {
                             .arg(savedMarksText(last.written)) +
                         db::ClerkText(e, db::Undone::Step);
         if (!leftAlone.isEmpty()) r.message += QStringLiteral("\n\n") + leftAloneText(false);
-        r.tone = docservices::Tone::Error;
+        if (busy && !r.busy) {
+            // Another user's work, not a fault: the box every busy file gets.
+            r.title = QStringLiteral("Information message");
+            r.tone = docservices::Tone::Information;
+        } else {
+            r.tone = docservices::Tone::Error;
+        }
         return r;
     }
     if (!leftAlone.isEmpty() && last.written == 0) {

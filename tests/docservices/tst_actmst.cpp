@@ -257,6 +257,16 @@ private Q_SLOTS:
         QTest::newRow("voucher line") << "File2:ActId:2";
         QTest::newRow("stock movement") << "SF1:PartyId:1";
         QTest::newRow("link offer") << "LnkNew1:ActId:1";
+        QTest::newRow("bill's customer") << "SP:CustId:2";
+        QTest::newRow("bill's customer in the first year") << "SP:CustId:1";
+        QTest::newRow("bill's purchase account") << "SP:Act2Id:2";
+        QTest::newRow("bill's contact") << "SP:CNTId:2";
+        QTest::newRow("order's contact") << "SPOrd:CNTId:2";
+        QTest::newRow("link use") << "LnkTrn1:ActId:2";
+        QTest::newRow("link source") << "LnkTrn2:ActId:1";
+        QTest::newRow("voucher") << "File1:ActId:2";
+        QTest::newRow("opening balance") << "OPBal:ActId:2";
+        QTest::newRow("excise register") << "EX1:EXActId:2";
     }
     void deleteRefusedWhileAnyYearUsesTheAccount() {
         QFETCH(QString, use);

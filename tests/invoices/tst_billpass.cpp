@@ -499,32 +499,45 @@ void TestBillPass::saysWhichBillsWereLeftAlone() {
 // of its transaction (the file held) or at its write (a reader in the file
 // when it commits). The bills before it keep their whole new marks, that
 // bill and the ones after it their old text, and the box says in one
-// sentence how many were saved and how long the file stayed busy; only a
-// save that stored nothing says just that the file was busy.
+// sentence how many were saved and how long the file stayed busy, and names
+// a bill left alone as changed meanwhile; only a save that stored nothing
+// and left nothing alone says just that the file was busy. The box is the
+// one every busy file gets: "Information message", information icon.
 void TestBillPass::busyFilePartWaySaysWhatWasSaved_data() {
-    QTest::addColumn<int>("at");       // the bill, counted from 1, that meets the busy file
-    QTest::addColumn<bool>("atWrite"); // else at the start of its transaction
+    QTest::addColumn<int>("at");            // the bill, counted from 1, that meets the busy file
+    QTest::addColumn<bool>("atWrite");      // else at the start of its transaction
+    QTest::addColumn<bool>("firstChanged"); // another user changed B-1 (9002) since it was listed
     QTest::addColumn<QString>("saved");
     QTest::addColumn<QStringList>("terms"); // 9002, 9003, 9001 after the save
     const QString one = QStringLiteral("The pass mark of 1 bill was saved");
     QTest::newRow("second bill's start")
-        << 2 << false << one << QStringList{QStringLiteral("1xok"), QString(), QStringLiteral("Chapter 84")};
+        << 2 << false << false << one
+        << QStringList{QStringLiteral("1xok"), QString(), QStringLiteral("Chapter 84")};
     QTest::newRow("second bill's write")
-        << 2 << true << one << QStringList{QStringLiteral("1xok"), QString(), QStringLiteral("Chapter 84")};
+        << 2 << true << false << one
+        << QStringList{QStringLiteral("1xok"), QString(), QStringLiteral("Chapter 84")};
     QTest::newRow("third bill's write")
-        << 3 << true << QStringLiteral("The pass marks of 2 bills were saved")
+        << 3 << true << false << QStringLiteral("The pass marks of 2 bills were saved")
         << QStringList{QStringLiteral("1xok"), QStringLiteral("1 ok"), QStringLiteral("Chapter 84")};
     QTest::newRow("first bill's start")
-        << 1 << false << QString()
+        << 1 << false << false << QString()
+        << QStringList{QStringLiteral("1xchecked"), QString(), QStringLiteral("Chapter 84")};
+    QTest::newRow("first bill changed, third bill's start")
+        << 3 << false << true << one
+        << QStringList{QStringLiteral("1xchecked"), QStringLiteral("1 ok"), QStringLiteral("Chapter 84")};
+    QTest::newRow("first bill changed, second bill's start")
+        << 2 << false << true << QString()
         << QStringList{QStringLiteral("1xchecked"), QString(), QStringLiteral("Chapter 84")};
 }
 
 void TestBillPass::busyFilePartWaySaysWhatWasSaved() {
     QFETCH(int, at);
     QFETCH(bool, atWrite);
+    QFETCH(bool, firstChanged);
     QFETCH(QString, saved);
     QFETCH(QStringList, terms);
     BillPassEntry e = listedEntry();
+    if (firstChanged) changeMeanwhile(9002, QStringLiteral("lines"));
     e.setMarks({{9002, kPassed, QStringLiteral("ok")},
                 {9003, kPassed, QStringLiteral("ok")},
                 {9001, kPassed, QStringLiteral("ok")}});
@@ -562,29 +575,50 @@ void TestBillPass::busyFilePartWaySaysWhatWasSaved() {
     if (meanwhile.reader) meanwhile.reader->execute(QStringLiteral("ROLLBACK"));
     QCOMPARE(meanwhile.seen, at);
 
+    // The changed bill was met first and left alone.
+    const int written = at - 1 - (firstChanged ? 1 : 0);
+    const QString changed =
+        firstChanged
+            ? QStringLiteral("Bill PI/9002 (B-1 of 01/Apr/2026) was changed meanwhile; list the bills "
+                             "again.\nIts pass mark was not saved.")
+            : QString();
     QVERIFY(!r.ok);
-    QCOMPARE(r.tone, docservices::Tone::Error);
     QVERIFY(e.last.error);
     QVERIFY(docservices::IsBusyError(*e.last.error));
-    QCOMPARE(e.last.written, at - 1);
+    QCOMPARE(e.last.written, written);
     // The wait the busy write measured is kept with its error.
     const qint64 waited = db::BusyWaitMs(*e.last.error);
     QVERIFY2(waited >= 200, qPrintable(QString::number(waited)));
     const QString seconds = QString::number(double(waited) / 1000.0, 'f', 1);
-    if (saved.isEmpty()) {
+    if (saved.isEmpty() && changed.isEmpty()) {
+        // Said as every entry window says a save it found busy.
         QVERIFY(r.busy);
+        QCOMPARE(r.tone, docservices::Tone::Error);
         QVERIFY2(docservices::IsBusyText(r.message), qPrintable(r.message));
         QVERIFY2(r.message.contains(QStringLiteral(" for %1 seconds ").arg(seconds)), qPrintable(r.message));
     } else {
         QVERIFY(!r.busy);
-        QCOMPARE(r.message,
-                 QStringLiteral("%1; then the company's files stayed busy for %2 seconds while other users "
-                                "were working on them, so the pass marks of the others were not saved and "
-                                "were not changed.\nSave again and they will go through.")
-                     .arg(saved, seconds));
+        QCOMPARE(r.tone, docservices::Tone::Information);
+        QCOMPARE(r.title, QStringLiteral("Information message"));
+        const QString tail = changed.isEmpty() ? QString() : QStringLiteral("\n\n") + changed;
+        if (saved.isEmpty()) {
+            QVERIFY2(r.message.startsWith(
+                         QStringLiteral("The pass marks could not be saved; nothing was changed.\n")),
+                     qPrintable(r.message));
+            QVERIFY2(r.message.contains(QStringLiteral(" for %1 seconds ").arg(seconds)),
+                     qPrintable(r.message));
+            QVERIFY2(r.message.endsWith(tail), qPrintable(r.message));
+        } else {
+            QCOMPARE(r.message,
+                     QStringLiteral("%1; then the company's files stayed busy for %2 seconds while other "
+                                    "users were working on them, so the pass marks of the others were not "
+                                    "saved and were not changed.\nSave again and they will go through.")
+                             .arg(saved, seconds) +
+                         tail);
+        }
     }
     QCOMPARE((QStringList{termsOf(9002), termsOf(9003), termsOf(9001)}), terms);
-    QCOMPARE(e.last.stored.size(), at - 1);
+    QCOMPARE(e.last.stored.size(), written);
     QVERIFY(!Globals::cnYear.inTransaction());
     // The bills saved are listed with what was stored; saved again, the rest go through.
     QCOMPARE(e.listed.value(9002).terms, terms[0]);
@@ -594,7 +628,8 @@ void TestBillPass::busyFilePartWaySaysWhatWasSaved() {
     const docservices::DocOutcome again = e.save(false, 0);
     QVERIFY2(again.ok, qPrintable(again.message));
     QCOMPARE((QStringList{termsOf(9002), termsOf(9003), termsOf(9001)}),
-             (QStringList{QStringLiteral("1xok"), QStringLiteral("1 ok"), QStringLiteral("1hok")}));
+             (QStringList{firstChanged ? QStringLiteral("1xchecked") : QStringLiteral("1xok"),
+                          QStringLiteral("1 ok"), QStringLiteral("1hok")}));
 }
 
 // Any other error part-way: the box says how many were saved, and never

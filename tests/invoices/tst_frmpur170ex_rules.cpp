@@ -21,6 +21,7 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -38,7 +39,7 @@ using namespace testsupport;
 namespace {
 
 // The states a line of a new invoice is put in before a key is typed on it.
-enum class LineState { NoProduct, NoQuantity, NoAmount, NoRate, LinkOnly, Linked };
+enum class LineState { NoProduct, NoQuantity, NoAmount, NoRate, Stored, LinkOnly, Linked };
 
 const QString kTooLarge = QStringLiteral("The number is too large.");
 
@@ -78,6 +79,8 @@ private Q_SLOTS:
     void deleteAloneKeepsOtherCharges_data();
     void deleteAloneKeepsOtherCharges();
     void deductionsFollowTheNet();
+    void goodsBillDropsTheDeductions_data();
+    void goodsBillDropsTheDeductions();
     void saveTakesTheInvoiceNotTheBoxText_data();
     void saveTakesTheInvoiceNotTheBoxText();
     void lifecycle();
@@ -219,38 +222,55 @@ void TestFrmPur170EXRules::gridKeyRules_data() {
     QTest::addColumn<LineState>("state");
     QTest::addColumn<int>("col");
     QTest::addColumn<QString>("key");
-    QTest::addColumn<QString>("message"); // empty: the editor opens
+    QTest::addColumn<QString>("message"); // empty: nothing said
     QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("opens"); // the editor opens
 
     const QString upper = QStringLiteral("Validation Message");
     const QString lower = QStringLiteral("Validation message");
     const QString noProduct = QStringLiteral("Please select the product first.");
-    QTest::newRow("no product: Nos.") << LineState::NoProduct << int(ColNos) << "5" << noProduct << lower;
+    QTest::newRow("no product: Nos.")
+        << LineState::NoProduct << int(ColNos) << "5" << noProduct << lower << false;
     QTest::newRow("no product: Remark")
-        << LineState::NoProduct << int(ColRemark) << "x" << noProduct << lower;
+        << LineState::NoProduct << int(ColRemark) << "x" << noProduct << lower << false;
     QTest::newRow("no product: code opens")
-        << LineState::NoProduct << int(ColCode) << "B" << QString() << QString();
+        << LineState::NoProduct << int(ColCode) << "B" << QString() << QString() << true;
     const QString noQty = QStringLiteral("Quantity can not be zero.");
-    QTest::newRow("no quantity: Rate") << LineState::NoQuantity << int(ColRate) << "5" << noQty << upper;
-    QTest::newRow("no quantity: Remark") << LineState::NoQuantity << int(ColRemark) << "x" << noQty << upper;
+    QTest::newRow("no quantity: Rate")
+        << LineState::NoQuantity << int(ColRate) << "5" << noQty << upper << false;
+    QTest::newRow("no quantity: Remark")
+        << LineState::NoQuantity << int(ColRemark) << "x" << noQty << upper << false;
     QTest::newRow("no quantity: Qty opens")
-        << LineState::NoQuantity << int(ColQty) << "5" << QString() << QString();
-    QTest::newRow("no amount: Remark")
-        << LineState::NoAmount << int(ColRemark) << "x" << QStringLiteral("Amount can not be zero.") << upper;
+        << LineState::NoQuantity << int(ColQty) << "5" << QString() << QString() << true;
+    QTest::newRow("no amount: Remark") << LineState::NoAmount << int(ColRemark) << "x"
+                                       << QStringLiteral("Amount can not be zero.") << upper << false;
     const QString noRate = QStringLiteral("Rate can not be zero.");
-    QTest::newRow("no rate: Disc %") << LineState::NoRate << int(ColDiscRate) << "5" << noRate << upper;
-    QTest::newRow("no rate: Tax%") << LineState::NoRate << int(ColTaxRate) << "5" << noRate << upper;
+    QTest::newRow("no rate: Disc %") << LineState::NoRate << int(ColDiscRate) << "5" << noRate << upper
+                                     << false;
+    QTest::newRow("no rate: Tax%") << LineState::NoRate << int(ColTaxRate) << "5" << noRate << upper << false;
     QTest::newRow("no rate: Rate opens")
-        << LineState::NoRate << int(ColRate) << "5" << QString() << QString();
+        << LineState::NoRate << int(ColRate) << "5" << QString() << QString() << true;
+    // The amount is what the line's figures make, on every line.
+    QTest::newRow("stored line: Amount")
+        << LineState::Stored << int(ColAmount) << "5" << QString() << QString() << false;
+    QTest::newRow("stored line: Amount by Backspace")
+        << LineState::Stored << int(ColAmount) << "Backspace" << QString() << QString() << false;
     QTest::newRow("link only: code")
         << LineState::LinkOnly << int(ColCode) << "B"
         << QStringLiteral("As per BOM settings this document should be made from link only.")
-        << QStringLiteral("Control message");
+        << QStringLiteral("Control message") << false;
     QTest::newRow("linked: rate behind a wrong password")
         << LineState::Linked << int(ColRate) << "5"
-        << QStringLiteral("Sorry your passward for Edit / Delete is not correct!") << QString();
+        << QStringLiteral("Sorry your passward for Edit / Delete is not correct!") << QString() << false;
     QTest::newRow("linked: rate behind the password")
-        << LineState::Linked << int(ColRate) << "6" << QString() << QString();
+        << LineState::Linked << int(ColRate) << "6" << QString() << QString() << true;
+    // A linked line's code, name and amount are its source's.
+    QTest::newRow("linked: Amount") << LineState::Linked << int(ColAmount) << "5" << QString() << QString()
+                                    << false;
+    QTest::newRow("linked: Amount by Space")
+        << LineState::Linked << int(ColAmount) << " " << QString() << QString() << false;
+    QTest::newRow("linked: code") << LineState::Linked << int(ColCode) << "B" << QString() << QString()
+                                  << false;
 }
 
 // A key typed on a cell: refused with the rule's message and no editor, or the editor opens.
@@ -260,6 +280,7 @@ void TestFrmPur170EXRules::gridKeyRules() {
     QFETCH(QString, key);
     QFETCH(QString, message);
     QFETCH(QString, title);
+    QFETCH(bool, opens);
     Prompts prompts;
     int asked = 0;
     if (state == LineState::Linked) {
@@ -290,9 +311,10 @@ void TestFrmPur170EXRules::gridKeyRules() {
                                  "EcessVal = 0, HECessVal = 0, STax1Val = 0 WHERE SrNo = 1 AND SPId = "
                                  "(SELECT SPId FROM SP WHERE DocId = 170 AND DocNo = 1 AND OldId = 1)"));
     }
+    if (state == LineState::Stored) m_session->folder().openCompany(1, 1);
     QVERIFY(open());
     ui::FlexGrid* fg = grid();
-    if (zeroed) {
+    if (zeroed || state == LineState::Stored) {
         showNumber(QStringLiteral("1"));
         beginEdit();
     } else if (state == LineState::Linked) {
@@ -314,20 +336,23 @@ void TestFrmPur170EXRules::gridKeyRules() {
     }();
     QVERIFY(toCell(1, col));
     if (!message.isEmpty()) prompts.expect(message);
-    type(key);
+    if (key == QLatin1String("Backspace"))
+        press(Qt::Key_Backspace);
+    else
+        type(key);
     QVERIFY2(prompts.unexpected().isEmpty(), qPrintable(prompts.unexpected().join(QLatin1Char('|'))));
     QVERIFY(prompts.allConsumed());
+    QCOMPARE(fg->isEditing(), opens);
     if (message.isEmpty()) {
-        QVERIFY(fg->isEditing());
         QCOMPARE(prompts.count(), 0);
     } else {
-        QVERIFY(!fg->isEditing());
         QCOMPARE(prompts.shown().last().title.isEmpty() || title.isEmpty() ? title
                                                                            : prompts.shown().last().title,
                  title);
-        QCOMPARE(focusName(), QStringLiteral("Fg"));
     }
-    if (state == LineState::Linked) QCOMPARE(asked, 1);
+    if (!opens) QCOMPARE(focusName(), QStringLiteral("Fg"));
+    // Only a linked line's rate asks the edit/delete password.
+    if (state == LineState::Linked) QCOMPARE(asked, col == ColRate ? 1 : 0);
     for (int c = 0; c < ColCount; ++c)
         QCOMPARE(fg->TextMatrix(1, c), before.at(c));
 }
@@ -762,6 +787,68 @@ void TestFrmPur170EXRules::deductionsFollowTheNet() {
     // The next invoice starts on this one's date.
     QCOMPARE(Globals::dtLastDocDate, QDate(2025, 12, 12));
     QVERIFY(prompts.unexpected().isEmpty());
+}
+
+void TestFrmPur170EXRules::goodsBillDropsTheDeductions_data() {
+    QTest::addColumn<QString>("billType");
+    QTest::newRow("Input") << "Input";
+    QTest::newRow("Capital goods") << "Capital goods";
+}
+
+// PI/2 of 2025-26, a labour bill with its deductions and their journal,
+// turned into a bill of goods by keys: leaving the bill type empties the
+// eight boxes, and the save stores no deduction and takes the journal, its
+// line and its tie row away.
+void TestFrmPur170EXRules::goodsBillDropsTheDeductions() {
+    QFETCH(QString, billType);
+    Prompts prompts;
+    m_session->folder().openCompany(1, 1);
+    QVERIFY(open());
+    showNumber(QStringLiteral("2"));
+    const qint32 spId = m_w->lngTrnId;
+    bills::InvoiceContext ctx;
+    ctx.newId = 1;
+    ctx.oldId = 1;
+    const qint32 journal = bills::ReadPostingIds(Globals::cnYear, ctx, spId).tdsFile1Id;
+    QVERIFY(journal > 0);
+    QCOMPARE(text("txtTDSVal"), QStringLiteral("220.00"));
+    beginEdit();
+    QVERIFY(tabTo("cmbBillType"));
+    auto* types = child<QComboBox>("cmbBillType");
+    QCOMPARE(types->currentText(), QStringLiteral("Labour charges"));
+    if (!QApplication::activePopupWidget()) press(Qt::Key_F4);
+    auto* list = qobject_cast<QAbstractItemView*>(keyTarget());
+    QVERIFY(list);
+    for (int i = 0; i < 5 && list->currentIndex().data().toString() != billType; ++i)
+        press(Qt::Key_Up);
+    for (int i = 0; i < 5 && list->currentIndex().data().toString() != billType; ++i)
+        press(Qt::Key_Down);
+    enter();
+    if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
+    QCOMPARE(types->currentText(), billType);
+    QVERIFY(focusName() != QLatin1String("cmbBillType"));
+    for (const char* box : {"txtTDSRate", "txtTDSVal", "txtTDSSurRate", "txtTDSSurVal", "txtECessRate",
+                            "txtEcessVal", "txtHECessRate", "txtHECessVal"})
+        QVERIFY2(text(box).isEmpty(), box);
+
+    press(Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY(m_w->bSaved());
+    QVERIFY2(prompts.unexpected().isEmpty(), qPrintable(prompts.unexpected().join(QLatin1Char('|'))));
+    QCOMPARE(m_w->lngTrnId, spId);
+    QCOMPARE(
+        one(QStringLiteral("SELECT F1Rate || ' ' || F1Val || ' ' || F2Rate || ' ' || F2Val || ' ' || "
+                           "F3Rate || ' ' || F3Val || ' ' || F4Rate || ' ' || F4Val FROM SP1 WHERE SPId = ?"),
+            {spId})
+            .toString(),
+        QStringLiteral("0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0"));
+    QCOMPARE(bills::ReadPostingIds(Globals::cnYear, ctx, spId).tdsFile1Id, 0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM File1 WHERE File1Id = ?"), {journal}), 0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM File2 WHERE File1Id = ?"), {journal}), 0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM System WHERE ScrId = ? AND DstDocId = 69"), {spId}),
+             0);
+    // Shown again, the bill is one of goods without deductions.
+    QCOMPARE(types->currentText(), billType);
+    QCOMPARE(text("txtTDSVal"), QStringLiteral("0.00"));
 }
 
 void TestFrmPur170EXRules::saveTakesTheInvoiceNotTheBoxText_data() {

@@ -197,7 +197,8 @@ private Q_SLOTS:
     void codeTypedAfterAName();
     void failedFillRollsBack_data();
     void failedFillRollsBack();
-    void heldMastersStopTheRunAtOneBox();
+    void heldFileStopsTheRunAtOneBox_data();
+    void heldFileStopsTheRunAtOneBox();
     void runIdsOfTwoUsers();
     void registered();
 
@@ -1231,12 +1232,21 @@ void TestExcise::failedFillRollsBack() {
     QCOMPARE(count(cn, QStringLiteral("SELECT count(*) FROM %1").arg(table)), 0);
 }
 
-// Another user holds the masters file: Ok says so in the one box every
-// window gives a busy file and stops there, with nothing printed, no run
-// filled (the work file not written at all, so not filled again with the
-// same rows under the same id either) and the window's last run left as it
-// was; once the file is free the same Ok goes through.
-void TestExcise::heldMastersStopTheRunAtOneBox() {
+void TestExcise::heldFileStopsTheRunAtOneBox_data() {
+    QTest::addColumn<QString>("held");
+    QTest::newRow("masters file, read for the heading") << "masters";
+    QTest::newRow("year file, read for the rows") << "year";
+    QTest::newRow("work file, written with the rows") << "work";
+}
+
+// Another user holds a file the run needs: Ok says so in the one box every
+// window gives a busy file (information icon, "Information message") and
+// stops there, with nothing printed, no run filled (the work file not
+// written at all, so not filled again with the same rows under the same id
+// either) and the window's last run left as it was; once the file is free
+// the same Ok goes through.
+void TestExcise::heldFileStopsTheRunAtOneBox() {
+    QFETCH(QString, held);
     addStockSample();
     RptDailyStock w;
     w.txtPrdCode->setText(QStringLiteral("BR-6205"));
@@ -1252,13 +1262,17 @@ void TestExcise::heldMastersStopTheRunAtOneBox() {
     const QByteArray work = digest(Globals::strWorkDbPath);
     QVERIFY(!work.isEmpty());
     {
-        testsupport::HeldFile held(Globals::cnMaster.path(), Globals::dbKey());
+        const QString path = held == QLatin1String("masters") ? Globals::cnMaster.path()
+                             : held == QLatin1String("year")  ? Globals::cnYear.path()
+                                                              : Globals::cnWork.path();
+        testsupport::HeldFile holder(path, Globals::dbKey());
         testsupport::Prompts prompts;
         prompts.answerAll(ui::mb::OK);
         QCOMPARE(runToPdf(w, QStringLiteral("held.pdf")), QString());
         QCOMPARE(prompts.count(), 1);
         QVERIFY2(db::IsBusyText(prompts.lastText()), qPrintable(prompts.lastText()));
         QCOMPARE(prompts.shown().first().flags & 0x70, ui::mb::Information);
+        QCOMPARE(prompts.shown().first().title, QStringLiteral("Information message"));
         QCOMPARE(w.lastRunId(), first);
         QCOMPARE(digest(Globals::strWorkDbPath), work);
     }

@@ -2659,6 +2659,21 @@ private Q_SLOTS:
         QTest::newRow("month 13, another control's note since") << "15 13 said Enter other 12"
                                                                 << "A note of another control."
                                                                 << "15-12-2026";
+        // A figure retyped and still refused: the note quotes it as it now stands.
+        QTest::newRow("day 32, the month typed on") << "32 said 03"
+                                                    << "\"32-03-2026\" is not a date: no month has 32 days."
+                                                    << "32-03-2026";
+        QTest::newRow("day 32, the month and year typed on")
+            << "32 said 03-2027"
+            << "\"32-03-2027\" is not a date: no month has 32 days."
+            << "32-03-2027";
+        QTest::newRow("day 32 and month 14, the day typed again")
+            << "32 said 14 Enter 30"
+            << "\"30-14-2026\" is not a date: there is no month 14."
+            << "30-14-2026";
+        QTest::newRow("day 32, the month typed on, the day typed again") << "32 said 03 Enter 30"
+                                                                         << ""
+                                                                         << "30-03-2026";
     }
     void datePickerNoteGoesWithTheFault() {
         QFETCH(QString, steps);

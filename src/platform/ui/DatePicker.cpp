@@ -143,9 +143,14 @@ void DatePicker::render() {
     } else {
         e->setCursorPosition(0);
     }
-    // The figure the note refused is mended or given up: the note goes.
-    if (!m_figureNote.isEmpty() && m_box.check().outcome != DateBoxModel::Outcome::Refused)
+    if (m_figureNote.isEmpty()) return;
+    // The figure the note refused is mended or given up: the note goes. A
+    // figure retyped and still refused is quoted as it now stands.
+    const DateBoxModel::Result r = m_box.check();
+    if (r.outcome != DateBoxModel::Outcome::Refused)
         withdrawStatusNote(this, std::exchange(m_figureNote, QString()));
+    else if (r.message != m_figureNote)
+        statusNote(this, m_figureNote = r.message);
 }
 
 void DatePicker::sync() {
