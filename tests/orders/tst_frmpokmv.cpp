@@ -1079,7 +1079,7 @@ void TestFrmPOKMV::deletedLineHandsTheRatesToTheLineLeft_data() {
     QTest::addColumn<bool>("held");
     QTest::addColumn<int>("left");
     QTest::addColumn<QString>("typedRates"); // duty|cess|sales tax typed into the header, none when empty
-    QTest::addColumn<QString>("rates"); // duty|cess|sales tax
+    QTest::addColumn<QString>("rates");      // duty|cess|sales tax
     QTest::addColumn<QString>("values");
     // 525.00: duty 52.50, cess 1.58, SubTotal II 579.08, sales tax 28.95
     QTest::newRow("line 1 deleted") << 2 << 1 << false << 1 << QString() << "10.00|3.00|5.00"
