@@ -89,7 +89,7 @@ void TestHeaderRates::deleteKeepsTheHeaderRates_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<bool>("stored");
     QTest::addColumn<int>("deleted");   // grid row
-    QTest::addColumn<bool>("byCode");   // its code emptied, else the Delete key
+    QTest::addColumn<QString>("how");   // the Delete key, or its code emptied
     QTest::addColumn<QString>("rates"); // duty|cess|sales tax as the boxes read after the delete
     QTest::addColumn<QString>("note");
     const struct {
@@ -107,15 +107,16 @@ void TestHeaderRates::deleteKeepsTheHeaderRates_data() {
         for (int row : {2, 3})
             QTest::newRow(
                 qPrintable(QStringLiteral("%1, line %2 deleted").arg(QLatin1String(w.window)).arg(row)))
-                << QString::fromLatin1(w.window) << false << row << false << QString::fromLatin1(w.typed)
+                << QString::fromLatin1(w.window) << false << row << "delete" << QString::fromLatin1(w.typed)
                 << kBefore;
         QTest::newRow(qPrintable(QStringLiteral("%1, line 1 deleted").arg(QLatin1String(w.window))))
-            << QString::fromLatin1(w.window) << false << 1 << false << QString::fromLatin1(w.second)
+            << QString::fromLatin1(w.window) << false << 1 << "delete" << QString::fromLatin1(w.second)
             << kNewRates + w.changes;
         QTest::newRow(qPrintable(QStringLiteral("%1, line 2's code emptied").arg(QLatin1String(w.window))))
-            << QString::fromLatin1(w.window) << false << 2 << true << QString::fromLatin1(w.typed) << kBefore;
+            << QString::fromLatin1(w.window) << false << 2 << "code" << QString::fromLatin1(w.typed)
+            << kBefore;
         QTest::newRow(qPrintable(QStringLiteral("%1, line 1's code emptied").arg(QLatin1String(w.window))))
-            << QString::fromLatin1(w.window) << false << 1 << true << QString::fromLatin1(w.second)
+            << QString::fromLatin1(w.window) << false << 1 << "code" << QString::fromLatin1(w.second)
             << kNewRates + w.changes;
     }
     for (const char* w : {"frmPOKMV", "frmPO"}) {
@@ -124,10 +125,10 @@ void TestHeaderRates::deleteKeepsTheHeaderRates_data() {
         for (int row : {2, 3})
             QTest::newRow(
                 qPrintable(QStringLiteral("%1 stored, line %2 deleted").arg(QLatin1String(w)).arg(row)))
-                << QString::fromLatin1(w) << true << row << false << stored << kBefore;
+                << QString::fromLatin1(w) << true << row << "delete" << stored << kBefore;
         // BR-6308 on 15 April: duty 12.5 %, cess 2 %, sales tax 12.5 %.
         QTest::newRow(qPrintable(QStringLiteral("%1 stored, line 1 deleted").arg(QLatin1String(w))))
-            << QString::fromLatin1(w) << true << 1 << false
+            << QString::fromLatin1(w) << true << 1 << "delete"
             << (charges ? QStringLiteral("12.50|2.00|12.50") : QStringLiteral("-|2.00|-"))
             << kNewRates + (charges ? QStringLiteral("duty 10.00 to 12.50, education cess 1.00 to 2.00.")
                                     : QStringLiteral("education cess 1.00 to 2.00."));
@@ -138,7 +139,7 @@ void TestHeaderRates::deleteKeepsTheHeaderRates() {
     QFETCH(QString, window);
     QFETCH(bool, stored);
     QFETCH(int, deleted);
-    QFETCH(bool, byCode);
+    QFETCH(QString, how);
     QFETCH(QString, rates);
     QFETCH(QString, note);
     const testsupport::AmountWindow* setUp = amountWindow(window);
@@ -197,7 +198,7 @@ void TestHeaderRates::deleteKeepsTheHeaderRates() {
     fg->setFocus();
     fg->moveTo(deleted, 1);
     settle();
-    if (byCode) {
+    if (how == QLatin1String("code")) {
         press(Qt::Key_Space); // the code into the editor, selected
         press(Qt::Key_Backspace);
         testsupport::enter();
