@@ -170,19 +170,29 @@ CellResult DocChargeEntry::rowCheck(int row) const {
     return LineRowCheck(rows, row);
 }
 
-void DocChargeEntry::deleteRow(int row) {
-    if (row < 0 || row >= rows.size()) return;
+CellResult DocChargeEntry::deleteRow(int row) {
+    if (row < 0 || row >= rows.size()) return CellResult::accept();
     // The rates' lookups may fail: the line then stays.
-    KeepOnThrow(*this, [&] {
+    return KeepOnThrow(*this, [&] {
+        const qint32 firstBefore = rows.first().prdId;
+        const Currency dutyBefore = footer.dutyRate;
+        const Currency cessBefore = footer.box[ETRate];
+        const Currency taxBefore = footer.box[STaxRate];
         rows.removeAt(row);
         if (rows.isEmpty()) rows.append(OrderLine{});
         renumber();
         chain.editFld = -1;
         calcTotals();
-        // The rates follow the line now first, as after a product is entered.
         const OrderLine& first = rows.first();
+        if (first.prdId == firstBefore) return CellResult::accept();
+        // Another product first: its rates, as when it is entered.
         setDutyRate(firstLineTax(first.amount - first.discVal, 1));
         cessAndTaxFromFirstLine();
+        return CellResult::acceptWithNote(
+            RatesFollowNote({{QStringLiteral("duty"), dutyBefore, footer.dutyRate},
+                             {QStringLiteral("education cess"), cessBefore, footer.box[ETRate]},
+                             {QStringLiteral("sales tax"), taxBefore, footer.box[STaxRate]}},
+                            rows.first().hasProduct()));
     });
 }
 

@@ -46,10 +46,13 @@ public:
     CellResult commitTaxType(int row, const QString& type) override;
     // The row check: a product line needs "Open" or a quantity above zero.
     CellResult rowCheck(int row) const override;
-    // Removes a row (the rows below move up); the duty, cess and document
-    // sales-tax rates follow the line now first, and the footer is worked out
-    // again. A failed read of the rates leaves the row and every figure.
-    void deleteRow(int row) override;
+    // Removes a row (the rows below move up) and works the footer out again
+    // on the duty, cess and document sales-tax rates as they are. When the
+    // product on line 1 changed, the rates are those of the product now first
+    // (none with no line left), as its entry gives them, and the note says
+    // each rate that changed. A failed read of the rates leaves the row and
+    // every figure.
+    CellResult deleteRow(int row) override;
     // Another row than `row` holds the product.
     bool ChkDupProduct(qint32 prdId, int row, QString* message = nullptr) const;
 

@@ -189,14 +189,23 @@ CellResult LineTaxEntry::rowCheck(int row) const {
     return LineRowCheck(rows, row);
 }
 
-void LineTaxEntry::deleteRow(int row) {
-    if (row < 0 || row >= rows.size()) return;
+CellResult LineTaxEntry::deleteRow(int row) {
+    if (row < 0 || row >= rows.size()) return CellResult::accept();
     // The rate's lookup may fail: the line then stays.
-    KeepOnThrow(*this, [&] {
+    return KeepOnThrow(*this, [&] {
+        const qint32 firstBefore = rows.first().prdId;
+        const Currency rateBefore = eduTax.rate;
         rows.removeAt(row);
         if (rows.isEmpty()) rows.append(OrderLine{});
         renumber();
+        eduTax.mode = -1; // the rate drives the value
+        if (rows.first().prdId == firstBefore) {
+            calcTotals();
+            return CellResult::accept();
+        }
         eduTaxFromFirstLine();
+        return CellResult::acceptWithNote(RatesFollowNote(
+            {{QStringLiteral("education cess"), rateBefore, eduTax.rate}}, rows.first().hasProduct()));
     });
 }
 

@@ -36,7 +36,11 @@ public:
     CellResult commitProductName(int row, const QString& name, bool byEnter) override;
     CellResult commitTaxType(int row, const QString& type) override;
     CellResult rowCheck(int row) const override;
-    void deleteRow(int row) override;
+    // Removes a row and works the totals out again on the education-tax
+    // rate as it is; when the product on line 1 changed, the rate is that of
+    // the product now first (none with no line left), with a note when it
+    // changed. A failed read of the rate leaves the row and every figure.
+    CellResult deleteRow(int row) override;
 
     // ---- lines from links; true when it took any
     bool showGrid(const QList<PickedLine>& picked) override;

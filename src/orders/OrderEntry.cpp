@@ -1,5 +1,7 @@
 #include "orders/OrderEntry.h"
 
+#include <QStringList>
+
 namespace orders {
 
 namespace {
@@ -17,6 +19,17 @@ QString twoLines(const QString& a, const QString& b) {
 
 CellResult TooLarge() {
     return CellResult::refuse(QStringLiteral("The number is too large."), kValidation);
+}
+
+QString RatesFollowNote(const QList<RateChange>& rates, bool lineLeft) {
+    QStringList changed;
+    for (const RateChange& r : rates)
+        if (Fmt(r.from) != Fmt(r.to))
+            changed << QStringLiteral("%1 %2 to %3").arg(r.name, Fmt(r.from), Fmt(r.to));
+    if (changed.isEmpty()) return {};
+    const QString why = lineLeft ? QStringLiteral("The product now on line 1 sets the rates: ")
+                                 : QStringLiteral("No line is left: ");
+    return why + changed.join(QStringLiteral(", ")) + QLatin1Char('.');
 }
 
 CellResult LineRowCheck(const QList<OrderLine>& rows, int row) {
@@ -135,18 +148,16 @@ void OrderEntry::renumber() {
     Renumber(rows);
 }
 
-void OrderEntry::clearProduct(int row) {
-    if (row < 0 || row >= rows.size()) return;
+CellResult OrderEntry::clearProduct(int row) {
+    if (row < 0 || row >= rows.size()) return CellResult::accept();
     // The line goes whole; a delete that fails leaves it with its product.
-    if (row != entryRow()) {
-        deleteRow(row);
-        return;
-    }
+    if (row != entryRow()) return deleteRow(row);
     OrderLine& l = rows[row];
     l.prdId = 0;
     l.prdCode.clear();
     l.prdName.clear();
     recalc();
+    return CellResult::accept();
 }
 
 Currency OrderEntry::firstLineTax(const Currency& base, int taxId) const {
@@ -203,11 +214,7 @@ CellResult OrderEntry::commitUnit(int row, const QString& name) {
 
 CellResult OrderEntry::typedProduct(int row, const QString& text, bool byCode) {
     if (row < 0 || row >= rows.size()) return CellResult::refuse();
-    if (text.trimmed().isEmpty())
-        return whole([&] {
-            clearProduct(row);
-            return CellResult::accept();
-        });
+    if (text.trimmed().isEmpty()) return whole([&] { return clearProduct(row); });
     ProductInfo p;
     const CellResult found = FindProduct(*m_lookups, text, byCode, &p);
     if (!found.accepted) return found;

@@ -195,6 +195,17 @@ protected:
 // The refusal of a figure beyond the money range.
 CellResult TooLarge();
 
+// A header rate before and after the rates went to the product now first.
+struct RateChange {
+    QString name;
+    Currency from;
+    Currency to;
+};
+// The note that says which header rates a delete changed, as their boxes show
+// them: to the rates of the product now on line 1, or to none when no line is
+// left (`lineLeft` false). Empty when no rate changed.
+QString RatesFollowNote(const QList<RateChange>& rates, bool lineLeft);
+
 // Runs `change` on a copy of what `entry` holds: the entry keeps the result
 // only when the change returns. When it throws, the entry is put back as it
 // was and the exception goes on.
@@ -355,15 +366,19 @@ public:
         Q_UNUSED(byEnter);
         return typedProduct(row, name, false);
     }
-    // The product list left empty: the product goes and the row too unless last.
-    void clearProduct(int row);
+    // The product list left empty: the product goes and the row too unless
+    // last; the note is the delete's.
+    CellResult clearProduct(int row);
     // The unit list committed: an empty text clears the line's unit.
     virtual CellResult commitUnit(int row, const QString& name);
     // The line tax type list committed: the line's sales tax and the totals again.
     virtual CellResult commitTaxType(int row, const QString& type) = 0;
     virtual CellResult rowCheck(int row) const { return LineRowCheck(rows, row); }
     // Removes a row (the rows below move up) and works the totals out again.
-    virtual void deleteRow(int row) = 0;
+    // The header rates stay as they are unless the product on line 1 changed:
+    // then they are those of the product now first, as its entry gives them,
+    // and the note says each rate that changed.
+    virtual CellResult deleteRow(int row) = 0;
     // Replaces the lines by the ticked picked lines; true when it took any.
     // A figure beyond the money range throws std::overflow_error and leaves
     // the lines as they were.

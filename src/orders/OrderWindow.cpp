@@ -855,14 +855,16 @@ ui::GridCommitResult OrderWindow::commitLine(ui::GridCommit& c) {
         if (refused(res)) return R::Refuse;
         renderGrid();
         linesChanged(true);
+        if (!res.note.isEmpty()) ui::statusNote(this, res.note);
         if (empty) return R::Close;
         return c.byEnter ? R::Accept : R::AcceptStay;
     }
     if (c.col == k.name) {
         if (empty) {
-            e.clearProduct(r);
+            res = e.clearProduct(r);
             renderGrid();
             linesChanged(true);
+            if (!res.note.isEmpty()) ui::statusNote(this, res.note);
             return R::Close;
         }
         res = e.commitProductName(r, c.text, c.byEnter);
@@ -926,7 +928,9 @@ QString OrderWindow::deleteQuestion(ui::FlexGrid& grid, int row, int col) {
 }
 
 void OrderWindow::rowAboutToBeDeleted(ui::FlexGrid& grid, int row) {
-    if (&grid == fg) orderEntry().deleteRow(row - 1);
+    if (&grid != fg) return;
+    const CellResult r = orderEntry().deleteRow(row - 1);
+    if (!r.note.isEmpty()) ui::statusNote(this, r.note);
 }
 
 void OrderWindow::rowDeleted(ui::FlexGrid& grid, int) {

@@ -132,6 +132,8 @@ private Q_SLOTS:
     void rowCheckAndDelete();
     void ratesFollowTheFirstLineLeftAfterADelete_data();
     void ratesFollowTheFirstLineLeftAfterADelete();
+    void headerRatesStayUnlessLineOneChanges_data();
+    void headerRatesStayUnlessLineOneChanges();
     void linesFromLinks();
     void noPickedLineEmptiesTheGrid();
     void dutyRateAppliesToEveryLine();
@@ -337,10 +339,11 @@ void TestDocChargeEntry::rowCheckAndDelete() {
     QCOMPARE(f.entry.chain.editFld, -1);
 }
 
-// A line taken out, by Delete, by its code emptied or by its name emptied:
+// Line 1 taken out, by Delete, by its code emptied or by its name emptied:
 // the duty, education-cess and document sales-tax rates are those of the
 // product now on line 1, as after a product is entered (a rate typed in the
-// footer goes with them), and none once no line is left. With no document
+// footer goes with them), and none once no line is left; another line taken
+// out leaves them. With no document
 // tax chosen, the sales-tax rate is not the product's and stays. When a rate
 // cannot be read the line stays, and every figure with it.
 //   line 1 A1 x 2: 200.00, sales tax 4 % 8.00, total 208.00 (duty 16, cess 2, LST 4)
@@ -369,11 +372,12 @@ void TestDocChargeEntry::ratesFollowTheFirstLineLeftAfterADelete_data() {
         << 2 << 0 << "delete" << false << false << int(STaxRate) << "6"
         << "8.00|3.00|6.00"
         << "18.00|0.54|14.61";
-    // 208.00: duty 16 % 33.28, cess 2 % 0.67, SubTotal II 241.95, tax 4 % 9.68
+    // Line 1 stays: the cess rate stays as typed. 208.00: duty 16 % 33.28,
+    // cess 5 % 1.66, SubTotal II 242.94, tax 4 % 9.72
     QTest::newRow("line 2 deleted, a cess rate typed before")
         << 2 << 1 << "delete" << false << true << int(ETRate) << "5"
-        << "16.00|2.00|4.00"
-        << "33.28|0.67|9.68";
+        << "16.00|5.00|4.00"
+        << "33.28|1.66|9.72";
     for (const char* how : {"delete", "code"})
         QTest::newRow(
             qPrintable(QStringLiteral("the only line taken out by %1").arg(QString::fromLatin1(how))))
@@ -439,6 +443,133 @@ void TestDocChargeEntry::ratesFollowTheFirstLineLeftAfterADelete() {
     // What a box was last written with is the rate it shows.
     QCOMPARE(Fmt(f.entry.chain.lastVal[ETRate]), shown[1]);
     QCOMPARE(Fmt(f.entry.chain.lastVal[STaxRate]), shown[2]);
+}
+
+// The header rates typed (duty 10, cess 1, sales tax 12.5), as looked up, or
+// stored so and shown again, through a line taken out: they stay unless the
+// product on line 1 changed, and the footer is worked out on them. When it
+// changed they are those of the product now first, and the note says each
+// rate that changed.
+//   A1 x 2: 208.00 (duty 16, cess 2, LST 4)   B2 x 5: 225.00 (duty 8, cess 3, LST 12.5)
+//   C3 x 3: 31.50 (LST 5, no duty or cess)
+void TestDocChargeEntry::headerRatesStayUnlessLineOneChanges_data() {
+    QTest::addColumn<QString>("codes"); // the lines, 2 of A1, 5 of B2, 3 of C3
+    QTest::addColumn<QString>("given"); // typed, stored or looked up
+    QTest::addColumn<QString>("typed"); // duty|cess|sales tax typed or stored
+    QTest::addColumn<int>("deleted");
+    QTest::addColumn<QString>("how"); // delete, code, name
+    QTest::addColumn<QString>("rates");
+    QTest::addColumn<QString>("values"); // duty|cess|sales tax|net
+    QTest::addColumn<QString>("note");
+    const QString mine = QStringLiteral("10.00|1.00|12.50");
+    const QString newRates = QStringLiteral("The product now on line 1 sets the rates: ");
+    // 433.00: duty 43.30, cess 0.43, SubTotal II 476.73, tax 59.59
+    const QString without3 = QStringLiteral("43.30|0.43|59.59|536.32");
+    // 239.50: duty 23.95, cess 0.24, SubTotal II 263.69, tax 32.96
+    const QString without2 = QStringLiteral("23.95|0.24|32.96|296.65");
+    // 256.50 on B2's rates: duty 20.52, cess 0.62, SubTotal II 277.64, tax 34.71
+    const QString onB2 = QStringLiteral("20.52|0.62|34.71|312.35");
+    for (const char* given : {"typed", "stored"}) {
+        const QString g = QString::fromLatin1(given);
+        QTest::newRow(qPrintable(g + QStringLiteral(", the last line deleted")))
+            << "A1 B2 C3" << g << mine << 2 << "delete" << mine << without3 << QString();
+        for (const char* how : {"delete", "code", "name"})
+            QTest::newRow(
+                qPrintable(g + QStringLiteral(", the middle line taken out by ") + QLatin1String(how)))
+                << "A1 B2 C3" << g << mine << 1 << how << mine << without2 << QString();
+        for (const char* how : {"delete", "code", "name"})
+            QTest::newRow(qPrintable(g + QStringLiteral(", line 1 taken out by ") + QLatin1String(how)))
+                << "A1 B2 C3" << g << mine << 0 << how << "8.00|3.00|12.50" << onB2
+                << newRates + QStringLiteral("duty 10.00 to 8.00, education cess 1.00 to 3.00.");
+    }
+    QTest::newRow("looked up, the last line deleted") << "A1 B2 C3"
+                                                      << "looked up" << QString() << 2 << "delete"
+                                                      << "16.00|2.00|4.00"
+                                                      << "69.28|1.39|20.15|523.82" << QString();
+    QTest::newRow("looked up, line 1 deleted")
+        << "A1 B2 C3"
+        << "looked up" << QString() << 0 << "delete"
+        << "8.00|3.00|12.50" << onB2
+        << newRates +
+               QStringLiteral("duty 16.00 to 8.00, education cess 2.00 to 3.00, sales tax 4.00 to 12.50.");
+    QTest::newRow("typed as the product now first has them, line 1 deleted")
+        << "A1 B2 C3"
+        << "typed"
+        << "8.00|3.00|12.50" << 0 << "delete"
+        << "8.00|3.00|12.50" << onB2 << QString();
+    QTest::newRow("typed, line 1 deleted, the same product below it")
+        << "A1 A1 B2"
+        << "typed" << mine << 0 << "delete" << mine << without3 << QString();
+    QTest::newRow("typed, the only line deleted")
+        << "A1"
+        << "typed" << mine << 0 << "delete"
+        << "0.00|0.00|0.00"
+        << "0.00|0.00|0.00|0.00"
+        << QStringLiteral("No line is left: duty 10.00 to 0.00, education cess 1.00 to 0.00, "
+                          "sales tax 12.50 to 0.00.");
+}
+
+void TestDocChargeEntry::headerRatesStayUnlessLineOneChanges() {
+    QFETCH(QString, codes);
+    QFETCH(QString, given);
+    QFETCH(QString, typed);
+    QFETCH(int, deleted);
+    QFETCH(QString, how);
+    QFETCH(QString, rates);
+    QFETCH(QString, values);
+    QFETCH(QString, note);
+    Fixture typing;
+    const QHash<QString, const char*> qty{
+        {QStringLiteral("A1"), "2"}, {QStringLiteral("B2"), "5"}, {QStringLiteral("C3"), "3"}};
+    for (const QString& code : codes.split(QLatin1Char(' ')))
+        typing.add(qPrintable(code), qty.value(code));
+    if (!typed.isEmpty()) {
+        const QStringList r = typed.split(QLatin1Char('|'));
+        QVERIFY(typing.entry.dutyRateChanged(Num(r[0])).accepted);
+        QVERIFY(typing.entry.dutyRateLeft().accepted);
+        for (int box : {int(ETRate), int(STaxRate)}) {
+            typing.entry.boxKey(box);
+            typing.entry.boxChanged(box, Num(r[box == ETRate ? 1 : 2]), true);
+        }
+    }
+    Fixture shown;
+    if (given == QLatin1String("stored")) {
+        OrderDoc doc;
+        doc.header.docDate = typing.entry.docDate;
+        doc.header.actId = typing.entry.actId;
+        doc.header.sttsId = kEnteredDirectly;
+        doc.header.staxType = DocTax::VAT;
+        doc.lines = typing.entry.lines();
+        doc.footer = typing.entry.footer;
+        shown.entry.showDocument(doc);
+    }
+    DocChargeEntry& e = given == QLatin1String("stored") ? shown.entry : typing.entry;
+    const Footer& ft = e.footer;
+    auto shownRates = [&] {
+        return QStringList{Fmt(ft.dutyRate), Fmt(ft.box[ETRate]), Fmt(ft.box[STaxRate])}.join(
+            QLatin1Char('|'));
+    };
+    if (!typed.isEmpty()) QCOMPARE(shownRates(), typed);
+    e.chain.editFld = DiscVal; // the last box typed in
+
+    CellResult r;
+    if (how == QLatin1String("delete"))
+        r = e.deleteRow(deleted);
+    else if (how == QLatin1String("code"))
+        r = e.commitText(deleted, ColCode, QString());
+    else
+        r = e.clearProduct(deleted);
+    QVERIFY(r.accepted);
+    QCOMPARE(r.note, note);
+    QCOMPARE(e.filledRows(), int(codes.split(QLatin1Char(' ')).size()) - 1);
+    QCOMPARE(shownRates(), rates);
+    QCOMPARE(QStringList({Fmt(ft.dutyVal), Fmt(ft.box[ETVal]), Fmt(ft.box[STaxVal]), Fmt(ft.net)})
+                 .join(QLatin1Char('|')),
+             values);
+    if (note.isEmpty()) return;
+    // What a box was last written with is the rate it shows.
+    QCOMPARE(Fmt(e.chain.lastVal[ETRate]), rates.section(QLatin1Char('|'), 1, 1));
+    QCOMPARE(Fmt(e.chain.lastVal[STaxRate]), rates.section(QLatin1Char('|'), 2, 2));
 }
 
 void TestDocChargeEntry::linesFromLinks() {

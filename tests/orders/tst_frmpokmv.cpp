@@ -1078,19 +1078,29 @@ void TestFrmPOKMV::deletedLineHandsTheRatesToTheLineLeft_data() {
     QTest::addColumn<int>("deleted"); // grid row
     QTest::addColumn<bool>("held");
     QTest::addColumn<int>("left");
-    QTest::addColumn<QString>("rates"); // duty|cess|sales tax
+    QTest::addColumn<QString>("typedRates"); // duty|cess|sales tax typed into the header, none when empty
+    QTest::addColumn<QString>("rates");      // duty|cess|sales tax
     QTest::addColumn<QString>("values");
     // 525.00: duty 52.50, cess 1.58, SubTotal II 579.08, sales tax 28.95
-    QTest::newRow("line 1 deleted") << 2 << 1 << false << 1 << "10.00|3.00|5.00"
+    QTest::newRow("line 1 deleted") << 2 << 1 << false << 1 << QString() << "10.00|3.00|5.00"
                                     << "52.50|1.58|28.95";
     // 1125.00: duty 140.63, cess 2.81, SubTotal II 1268.44, sales tax 158.56
-    QTest::newRow("line 2 deleted") << 2 << 2 << false << 1 << "12.50|2.00|12.50"
+    QTest::newRow("line 2 deleted") << 2 << 2 << false << 1 << QString() << "12.50|2.00|12.50"
                                     << "140.63|2.81|158.56";
-    QTest::newRow("the only line deleted") << 1 << 1 << false << 0 << "0.00|0.00|0.00"
+    QTest::newRow("the only line deleted") << 1 << 1 << false << 0 << QString() << "0.00|0.00|0.00"
                                            << "0.00|0.00|0.00";
     // 1650.00: duty 206.25, cess 4.13, SubTotal II 1860.38, sales tax 232.55
-    QTest::newRow("line 1 deleted while the masters are held") << 2 << 1 << true << 2 << "12.50|2.00|12.50"
-                                                               << "206.25|4.13|232.55";
+    QTest::newRow("line 1 deleted while the masters are held")
+        << 2 << 1 << true << 2 << QString() << "12.50|2.00|12.50"
+        << "206.25|4.13|232.55";
+    // The clerk's rates stay while line 1 does. 1125.00: duty 11 % 123.75,
+    // cess 1 % 1.24, SubTotal II 1249.99, sales tax 7 % 87.50
+    QTest::newRow("line 2 deleted, rates typed") << 2 << 2 << false << 1 << "11|1|7"
+                                                 << "11.00|1.00|7.00"
+                                                 << "123.75|1.24|87.50";
+    QTest::newRow("line 1 deleted, rates typed") << 2 << 1 << false << 1 << "11|1|7"
+                                                 << "10.00|3.00|5.00"
+                                                 << "52.50|1.58|28.95";
 }
 
 void TestFrmPOKMV::deletedLineHandsTheRatesToTheLineLeft() {
@@ -1098,6 +1108,7 @@ void TestFrmPOKMV::deletedLineHandsTheRatesToTheLineLeft() {
     QFETCH(int, deleted);
     QFETCH(bool, held);
     QFETCH(int, left);
+    QFETCH(QString, typedRates);
     QFETCH(QString, rates);
     QFETCH(QString, values);
     Globals::cnMaster.execute(
@@ -1130,6 +1141,21 @@ void TestFrmPOKMV::deletedLineHandsTheRatesToTheLineLeft() {
             .join(QLatin1Char('|'));
     };
     QCOMPARE(shownRates(), QStringLiteral("12.50|2.00|12.50"));
+    if (!typedRates.isEmpty()) {
+        const QStringList rate = typedRates.split(QLatin1Char('|'));
+        int i = 0;
+        for (const char* name : {"txtDutyRate", "TxtETRate", "TxtSTaxRate"}) {
+            auto* box = child<QLineEdit>(name);
+            box->setFocus();
+            settle();
+            type(rate[i++]);
+            press(Qt::Key_Tab);
+        }
+        QCOMPARE(
+            shownRates(),
+            QStringList({Fmt(Num(rate[0])), Fmt(Num(rate[1])), Fmt(Num(rate[2]))}).join(QLatin1Char('|')));
+        fg->setFocus();
+    }
 
     fg->moveTo(deleted, ColCode);
     settle();

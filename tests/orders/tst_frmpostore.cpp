@@ -347,52 +347,85 @@ void TestPoStore::eduTaxFollowsTheFirstLineLeftAfterADelete_data() {
     QTest::addColumn<int>("deleted"); // the line taken out
     // 0 Delete, 1 code emptied, 2 name emptied, read fails on 3 Delete, 4 the name list left empty
     QTest::addColumn<int>("how");
+    QTest::addColumn<QString>("stored"); // the rate of an order shown again, none for a new one
     QTest::addColumn<QString>("rate");
     QTest::addColumn<QString>("value");
-    QTest::newRow("line 1 deleted") << 2 << 0 << 0 << "5.00"
-                                    << "1.00";
-    QTest::newRow("line 1's code emptied") << 2 << 0 << 1 << "5.00"
-                                           << "1.00";
-    QTest::newRow("line 1's name emptied") << 2 << 0 << 2 << "5.00"
-                                           << "1.00";
-    QTest::newRow("line 2 deleted") << 2 << 1 << 0 << "3.00"
-                                    << "0.48";
-    QTest::newRow("the only line deleted") << 1 << 0 << 0 << "0.00"
-                                           << "0.00";
-    QTest::newRow("the only line's code emptied") << 1 << 0 << 1 << "0.00"
-                                                  << "0.00";
-    QTest::newRow("line 1 deleted, its rate unread") << 2 << 0 << 3 << "3.00"
-                                                     << "1.08";
-    QTest::newRow("line 1's name list left empty, its rate unread") << 2 << 0 << 4 << "3.00"
-                                                                    << "1.08";
+    QTest::addColumn<QString>("note");
+    const QString threeToFive =
+        QStringLiteral("The product now on line 1 sets the rates: education cess 3.00 to 5.00.");
+    const QString noneLeft = QStringLiteral("No line is left: education cess 3.00 to 0.00.");
+    QTest::newRow("line 1 deleted") << 2 << 0 << 0 << QString() << "5.00"
+                                    << "1.00" << threeToFive;
+    QTest::newRow("line 1's code emptied") << 2 << 0 << 1 << QString() << "5.00"
+                                           << "1.00" << threeToFive;
+    QTest::newRow("line 1's name emptied") << 2 << 0 << 2 << QString() << "5.00"
+                                           << "1.00" << threeToFive;
+    QTest::newRow("line 2 deleted") << 2 << 1 << 0 << QString() << "3.00"
+                                    << "0.48" << QString();
+    QTest::newRow("the only line deleted") << 1 << 0 << 0 << QString() << "0.00"
+                                           << "0.00" << noneLeft;
+    QTest::newRow("the only line's code emptied") << 1 << 0 << 1 << QString() << "0.00"
+                                                  << "0.00" << noneLeft;
+    // Stored with 4 %: a line below line 1 taken out leaves it, 16.00 x 4 % 0.64.
+    for (int how : {0, 1, 2})
+        QTest::newRow(qPrintable(QStringLiteral("stored rate, line 2 taken out (%1)").arg(how)))
+            << 2 << 1 << how << "4"
+            << "4.00"
+            << "0.64" << QString();
+    QTest::newRow("stored rate, line 1 deleted")
+        << 2 << 0 << 0 << "4"
+        << "5.00"
+        << "1.00" << QStringLiteral("The product now on line 1 sets the rates: education cess 4.00 to 5.00.");
+    QTest::newRow("stored as the product now first has it, line 1 deleted") << 2 << 0 << 0 << "5"
+                                                                            << "5.00"
+                                                                            << "1.00" << QString();
+    QTest::newRow("line 1 deleted, its rate unread") << 2 << 0 << 3 << QString() << "3.00"
+                                                     << "1.08" << QString();
+    QTest::newRow("line 1's name list left empty, its rate unread") << 2 << 0 << 4 << QString() << "3.00"
+                                                                    << "1.08" << QString();
 }
 
 void TestPoStore::eduTaxFollowsTheFirstLineLeftAfterADelete() {
     QFETCH(int, lines);
     QFETCH(int, deleted);
     QFETCH(int, how);
+    QFETCH(QString, stored);
     QFETCH(QString, rate);
     QFETCH(QString, value);
+    QFETCH(QString, note);
     cnMaster.execute(
         QStringLiteral("INSERT INTO PrdTax (NewId, PrdId, TaxId, PrdTaxDate, PrdTaxRate, PrdTaxVal) "
                        "VALUES (1, 9, 7, '2026-04-01', 3, 0), (1, 10, 7, '2026-04-01', 5, 0)"));
-    Order o;
+    Order typing;
     const struct {
         const char *code, *rate, *excise;
     } typed[] = {{"BR-6205", "100", "16"}, {"BR-6308", "200", "10"}};
     for (int i = 0; i < lines; ++i) {
-        const int row = o.add(QString::fromLatin1(typed[i].code));
-        o.set(row, linetax::ColRate, QString::fromLatin1(typed[i].rate));
-        o.set(row, linetax::ColEDRate, QString::fromLatin1(typed[i].excise));
+        const int row = typing.add(QString::fromLatin1(typed[i].code));
+        typing.set(row, linetax::ColRate, QString::fromLatin1(typed[i].rate));
+        typing.set(row, linetax::ColEDRate, QString::fromLatin1(typed[i].excise));
     }
-    QCOMPARE(Fmt(o.entry.eduTax.rate), QStringLiteral("3.00"));
+    QCOMPARE(Fmt(typing.entry.eduTax.rate), QStringLiteral("3.00"));
+    // An order shown again with the rate it was stored with.
+    Order shown;
+    if (!stored.isEmpty()) {
+        OrderDoc doc = typing.entry.document(typing.header);
+        doc.footer.box[ETRate] = Num(stored);
+        doc.footer.box[ETVal] = PercentOf(typing.entry.totals.duty, Num(stored));
+        shown.entry.showDocument(doc);
+        QCOMPARE(Fmt(shown.entry.eduTax.rate), Fmt(Num(stored)));
+    }
+    Order& o = stored.isEmpty() ? typing : shown;
 
+    CellResult r;
     if (how == 0) {
-        o.entry.deleteRow(deleted);
+        r = o.entry.deleteRow(deleted);
     } else if (how == 1) {
-        o.set(deleted, linetax::ColCode, QString());
+        r = o.entry.commitText(deleted, linetax::ColCode, QString());
+        QVERIFY(r.accepted);
     } else if (how == 2) {
-        QVERIFY(o.entry.commitProductName(deleted, QString(), false).accepted);
+        r = o.entry.commitProductName(deleted, QString(), false);
+        QVERIFY(r.accepted);
     } else {
         o.masters.taxFails = true;
         if (how == 3)
@@ -402,6 +435,7 @@ void TestPoStore::eduTaxFollowsTheFirstLineLeftAfterADelete() {
         QVERIFY(o.entry.rows[deleted].hasProduct());
         QCOMPARE(o.entry.rows[deleted].prdCode, QString::fromLatin1(typed[deleted].code));
     }
+    QCOMPARE(r.note, note);
     QCOMPARE(o.entry.entryRow(), how >= 3 ? lines : lines - 1);
     QCOMPARE(Fmt(o.entry.eduTax.rate), rate);
     QCOMPARE(Fmt(o.entry.eduTax.value), value);

@@ -90,6 +90,8 @@ private Q_SLOTS:
     void openQuantity();
     void linesFromLinks();
     void totalsAndCess();
+    void cessRateThroughADelete_data();
+    void cessRateThroughADelete();
     void checksBeforeSave_data();
     void checksBeforeSave();
 
@@ -304,6 +306,52 @@ void TestSoLines::totalsAndCess() {
     QVERIFY(!z.cessRateTyped(C("5"), false)); // typing waits for the duty
     QVERIFY(z.cessRateTyped(C("5"), true));
     QCOMPARE(Fmt(z.eduTax.value), QStringLiteral("0.00"));
+}
+
+// The cess rate typed (3 %) through a line taken out: it stays unless the
+// product on line 1 changed; then it is the product's now first (none for P0
+// or with no line left), with a note that says so. Each P1 line carries 1.60
+// of duty.
+void TestSoLines::cessRateThroughADelete_data() {
+    QTest::addColumn<QString>("codes");
+    QTest::addColumn<int>("deleted");
+    QTest::addColumn<bool>("byCode");  // the code emptied, else Delete
+    QTest::addColumn<QString>("cess"); // rate|value
+    QTest::addColumn<QString>("note");
+    QTest::newRow("line 2 deleted") << "P1 P1" << 1 << false << "3.00|0.05" << QString();
+    QTest::newRow("line 2's code emptied") << "P1 P1 P1" << 1 << true << "3.00|0.10" << QString();
+    QTest::newRow("the last line deleted") << "P1 P1 P1" << 2 << false << "3.00|0.10" << QString();
+    QTest::newRow("line 1 deleted, the same product below")
+        << "P1 P1" << 0 << false << "3.00|0.05" << QString();
+    QTest::newRow("line 1 deleted, another product below")
+        << "P1 P0" << 0 << false << "0.00|0.00"
+        << "The product now on line 1 sets the rates: education cess 3.00 to 0.00.";
+    QTest::newRow("the only line's code emptied") << "P1" << 0 << true << "0.00|0.00"
+                                                  << "No line is left: education cess 3.00 to 0.00.";
+}
+
+void TestSoLines::cessRateThroughADelete() {
+    QFETCH(QString, codes);
+    QFETCH(int, deleted);
+    QFETCH(bool, byCode);
+    QFETCH(QString, cess);
+    QFETCH(QString, note);
+    SalesOrderEntry e(m_masters);
+    e.zeroEDOk = true;
+    for (const QString& code : codes.split(QLatin1Char(' ')))
+        QVERIFY(e.commitText(e.entryRow(), SoCode, code).accepted);
+    QCOMPARE(Fmt(e.eduTax.rate), QStringLiteral("2.00"));
+    e.eduTax.mode = 0;
+    QVERIFY(e.cessRateTyped(C("3"), true));
+
+    const CellResult r = byCode ? e.commitText(deleted, SoCode, QString()) : e.deleteRow(deleted);
+    QVERIFY(r.accepted);
+    QCOMPARE(r.note, note);
+    QCOMPARE(e.filledRows(), int(codes.split(QLatin1Char(' ')).size()) - 1);
+    QCOMPARE(Fmt(e.eduTax.rate) + QLatin1Char('|') + Fmt(e.eduTax.value), cess);
+    const OrderDoc doc = e.salesDocument(OrderHeader{});
+    QCOMPARE(Fmt(doc.footer.box[ETRate]) + QLatin1Char('|') + Fmt(doc.footer.box[ETVal]), cess);
+    QCOMPARE(doc.footer.net, R2(e.totals.net + e.eduTax.value));
 }
 
 void TestSoLines::checksBeforeSave_data() {
