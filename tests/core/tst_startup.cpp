@@ -286,6 +286,30 @@ int runReport(const QStringList& args) {
     return 0;
 }
 
+// A program that writes the file through SQLite alone (no hold of the
+// program's own on it), holding it alone until it goes.
+class BareWriter {
+public:
+    BareWriter(const QString& path, const db::Key& key) {
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &m_h, SQLITE_OPEN_READWRITE, nullptr);
+        const QByteArray keying = "PRAGMA key = \"" + key.literal() + "\"; PRAGMA cipher_compatibility = 3;";
+        m_ok =
+            sqlite3_exec(m_h, keying.constData(), nullptr, nullptr, nullptr) == SQLITE_OK &&
+            sqlite3_exec(m_h, "BEGIN EXCLUSIVE; DELETE FROM TrnTmp;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~BareWriter() {
+        sqlite3_exec(m_h, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(m_h);
+    }
+    BareWriter(const BareWriter&) = delete;
+    BareWriter& operator=(const BareWriter&) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    sqlite3* m_h = nullptr;
+    bool m_ok = false;
+};
+
 qulonglong inodeOf(const QString& path) {
     struct stat st;
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? qulonglong(st.st_ino) : 0;
@@ -724,6 +748,7 @@ private Q_SLOTS:
     void workFileInUseIsNotReplaced_data() {
         QTest::addColumn<QString>("report");
         QTest::newRow("report of this program writing") << "here";
+        QTest::newRow("a program writing it through SQLite alone") << "bare";
         QTest::newRow("report of another program writing") << "writing";
         QTest::newRow("another program with the file open") << "open";
     }
@@ -745,9 +770,13 @@ private Q_SLOTS:
         const auto restore = qScopeGuard([] { testsupport::dbSwitches().setBusyTimeoutMs(-1); });
 
         std::optional<testsupport::HeldFile> here;
+        std::optional<BareWriter> bare;
         QProcess other;
         if (report == QLatin1String("here")) {
             here.emplace(work, key);
+        } else if (report == QLatin1String("bare")) {
+            bare.emplace(work, key);
+            QVERIFY(bare->ok());
         } else {
             other.start(QCoreApplication::applicationFilePath(),
                         {QStringLiteral("--report"), work, password, report});
@@ -766,8 +795,9 @@ private Q_SLOTS:
                      qPrintable(said));
         }
         QCOMPARE(inodeOf(work), inode);
-        if (here) {
+        if (here || bare) {
             here.reset();
+            bare.reset();
         } else {
             other.closeWriteChannel();
             QVERIFY(other.waitForFinished(60000));
@@ -777,7 +807,7 @@ private Q_SLOTS:
             db::Connection cn;
             cn.open(work, key);
             QCOMPARE(cn.scalar(QStringLiteral("PRAGMA quick_check")).toString(), QStringLiteral("ok"));
-            if (report != QLatin1String("here"))
+            if (report != QLatin1String("here") && report != QLatin1String("bare"))
                 QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM TrnTmp WHERE TmpId = 77")).toInt(),
                          50);
             QCOMPARE(cn.scalar(index).toInt(), 0);
