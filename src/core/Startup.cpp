@@ -268,13 +268,14 @@ WorkFile refreshWorkFile(const QString& from, const QString& to, const QString& 
 
 // Said when the work file was left as it is because it is in use.
 Box workFileInUseBox(const QString& name, const QString& path) {
-    return {QStringLiteral("The work file \"%1\", which the reports fill, is in use by another user of the "
-                           "program (a report running), so this start could not bring it up to date with "
-                           "this version of the program:\n%2\n\nIt was left as it is, and nothing has been "
-                           "changed. If a report then refuses to run, close the program, and start it again "
-                           "when no one else is running a report.")
-                .arg(name, path),
-            QStringLiteral("Informative message"), ui::mb::Information};
+    return {
+        QStringLiteral("The work file \"%1\", which the reports fill, is in use by another user of the "
+                       "program (a report running, or the program open on a company), so this start could "
+                       "not bring it up to date with this version of the program:\n%2\n\nIt was left as it "
+                       "is, and nothing has been changed. If a report then refuses to run, close the "
+                       "program, and start it again when no one else has it open.")
+            .arg(name, path),
+        QStringLiteral("Informative message"), ui::mb::Information};
 }
 
 // What is wrong with the company list `path` of a folder that holds the
