@@ -381,42 +381,54 @@ function(brevix_forbid_link target forbidden)
 endfunction()
 
 # brevix_check_test_seams(SEAMS paths... HOOKS names...): every build first
-# reads the program's sources under src/ (cmake/TestSeamCheck.cmake) and stops,
-# naming file and line, where one names a test hook (HOOKS: the routines that
-# install a library's test switches, or serve tests only) or defines or
-# derives a TestSwitches class. SEAMS are the seams' own files, without their
-# .h and .cpp, under src/ ("core/TestSwitches"): only they may.
+# reads the program's sources under src/ and those of the tools built into the
+# program folder under tools/ (cmake/TestSeamCheck.cmake) and stops, naming
+# file and line, where one names a test hook (HOOKS: the routines that install
+# a library's test switches, or serve tests only) or defines or derives a
+# TestSwitches class. SEAMS are the seams' own files, without their .h and
+# .cpp, under src/ ("core/TestSwitches") or, for a tool's, as "tools/..."
+# from the source folder: only they may.
 function(brevix_check_test_seams)
   cmake_parse_arguments(A "" "" "SEAMS;HOOKS" ${ARGN})
-  set(src_root ${CMAKE_SOURCE_DIR}/src)
+  set(root ${CMAKE_SOURCE_DIR})
+  set(fenced src tools)
   set(seam_files)
   foreach(seam ${A_SEAMS})
+    if(NOT seam MATCHES "^tools/")
+      set(seam src/${seam})
+    endif()
     foreach(ext h cpp)
-      if(NOT EXISTS ${src_root}/${seam}.${ext})
-        message(FATAL_ERROR "The test seams: ${src_root}/${seam}.${ext} is missing.")
+      if(NOT EXISTS ${root}/${seam}.${ext})
+        message(FATAL_ERROR "The test seams: ${root}/${seam}.${ext} is missing.")
       endif()
       list(APPEND seam_files ${seam}.${ext})
     endforeach()
   endforeach()
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-    ${src_root}/*.h ${src_root}/*.hpp ${src_root}/*.inl ${src_root}/*.c ${src_root}/*.cc ${src_root}/*.cpp
-    ${src_root}/*.cxx)
+  set(sources)
+  foreach(folder ${fenced})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+      ${root}/${folder}/*.h ${root}/${folder}/*.hpp ${root}/${folder}/*.inl ${root}/${folder}/*.c
+      ${root}/${folder}/*.cc ${root}/${folder}/*.cpp ${root}/${folder}/*.cxx)
+    list(APPEND sources ${found})
+  endforeach()
   set(dir ${CMAKE_BINARY_DIR}/test_seams)
   list(JOIN sources "\n" text)
   file(CONFIGURE OUTPUT ${dir}/sources.txt CONTENT "${text}\n")
   file(CONFIGURE OUTPUT ${dir}/seams.cmake CONTENT "set(SEAM_FILES \"${seam_files}\")\nset(HOOKS \"${A_HOOKS}\")\n")
   add_custom_command(OUTPUT ${dir}/checked.stamp
-    COMMAND ${CMAKE_COMMAND} -DSOURCES_FILE=${dir}/sources.txt -DROOT=${src_root} -DSEAMS=${dir}/seams.cmake
+    COMMAND ${CMAKE_COMMAND} -DSOURCES_FILE=${dir}/sources.txt -DROOT=${root} -DSEAMS=${dir}/seams.cmake
             -DSTAMP=${dir}/checked.stamp -P ${CMAKE_SOURCE_DIR}/cmake/TestSeamCheck.cmake
     DEPENDS ${sources} ${dir}/sources.txt ${dir}/seams.cmake ${CMAKE_SOURCE_DIR}/cmake/TestSeamCheck.cmake
-    COMMENT "Checking that the program installs no test switches"
+    COMMENT "Checking that the program and its tools install no test switches"
     VERBATIM)
   add_custom_target(test_seams_check DEPENDS ${dir}/checked.stamp)
-  brevix_targets_under(${src_root} src_targets)
-  foreach(t ${src_targets})
-    get_target_property(type ${t} TYPE)
-    if(NOT type STREQUAL "INTERFACE_LIBRARY" AND NOT type STREQUAL "UTILITY")
-      add_dependencies(${t} test_seams_check)
-    endif()
+  foreach(folder ${fenced})
+    brevix_targets_under(${root}/${folder} fenced_targets)
+    foreach(t ${fenced_targets})
+      get_target_property(type ${t} TYPE)
+      if(NOT type STREQUAL "INTERFACE_LIBRARY" AND NOT type STREQUAL "UTILITY")
+        add_dependencies(${t} test_seams_check)
+      endif()
+    endforeach()
   endforeach()
 endfunction()

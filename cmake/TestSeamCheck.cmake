@@ -1,10 +1,11 @@
 # Run as a script (cmake -P) at build time: fails, naming each file and line,
-# when a source of the program names a test hook (a routine that installs a
+# when a source of the program or of its tools names a test hook (a routine that installs a
 # library's test switches, or one that serves tests only), or defines or
 # derives a TestSwitches class, outside the files of the test seams. Switches
 # are installed by test programs alone: the program installs none.
 #   SOURCES_FILE  a file listing the sources to read, one per line
-#   ROOT          the folder the sources and the seams' files are named from (src/)
+#   ROOT          the folder the sources and the seams' files are named from (the
+#                 source folder: "src/core/TestSwitches.h")
 #   SEAMS         a CMake file that sets SEAM_FILES, the seams' own files as
 #                 paths under ROOT, and HOOKS, the test hooks' names
 #   STAMP         written when every source passes
@@ -80,6 +81,7 @@ if(found)
   list(JOIN found "\n  " text)
   list(JOIN SEAM_FILES ", " seams)
   message(FATAL_ERROR "Test switches are installed by test programs alone, but these places of the program "
+    "or its tools "
     "name a test hook or define switches of their own:\n  ${text}\nOnly the seams' own files may "
     "(${seams}), and a test program installs switches from tests/.")
 endif()

@@ -8,6 +8,7 @@
 #include "core/MDIPur.h"
 #include "core/Paths.h"
 #include "platform/datafiles/DataFiles.h"
+#include "platform/db/OpenOwnFile.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QFileInfo>
@@ -50,7 +51,7 @@ bool frmSelCompWIP::OpenConnection(const QString& folder, const company::OpenFil
         if (open)
             open(m_cn, path, Globals::dbKey());
         else
-            m_cn.openReadOnly(path, Globals::dbKey());
+            db::openOwnFile(m_cn, path, Globals::dbKey());
         datafiles::requireInstalledTables(m_cn, datafiles::FileKind::System);
         return true;
     } catch (const db::DbError& e) {

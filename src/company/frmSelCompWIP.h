@@ -24,7 +24,8 @@ public:
     explicit frmSelCompWIP(QWidget* parent = nullptr);
 
     // Opens the system database inside `folder` (nothing else), for reading
-    // only, or with `open` when given (a caller that reads another program's
+    // only (a save into it that a killed program left unfinished is undone
+    // first: db::openOwnFile), or with `open` when given (a caller that reads another program's
     // files its own way, and says its own words of a file it cannot read);
     // false, after a box, when the folder has none that opens. Call before
     // showing the window.

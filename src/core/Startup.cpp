@@ -3,9 +3,12 @@
 #include "core/Globals.h"
 #include "core/Paths.h"
 #include "platform/datafiles/DataFiles.h"
+#include "platform/db/BusyError.h"
 #include "platform/db/ClerkText.h"
 #include "platform/db/ErrorKind.h"
+#include "platform/db/FileHold.h"
 #include "platform/db/NotAFile.h"
+#include "platform/db/OpenOwnFile.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QDir>
@@ -25,14 +28,16 @@ namespace Startup {
 namespace {
 QString g_password;
 
-// A critical box that ends start-up, kept until the GUI thread shows it.
+// A critical box that ends start-up, or a word the start goes on after, kept
+// until the GUI thread shows it.
 struct Box {
     QString text;
     QString title = QStringLiteral("Critical message");
+    int icon = ui::mb::Critical;
 };
 
 void show(const Box& box) {
-    ui::MsgBox(box.text, ui::mb::Critical, box.title);
+    ui::MsgBox(box.text, box.icon, box.title);
 }
 
 // What a start-up box says of a file's error: in a clerk's words, never the database's.
@@ -44,6 +49,21 @@ Box fileBox(const QString& name, const QString& detail) {
     return {QStringLiteral("The database file \"%1\" is missing or cannot be opened.").arg(name) +
             (detail.isEmpty() ? QString() : QStringLiteral("\n\n") + detail) +
             QStringLiteral("\n\nThe program will now end.")};
+}
+
+// A file of the folder that other users' work (or a password change) kept
+// busy past the wait: nothing is wrong with it, and a later start reads it.
+Box busyBox(const db::DbError& e, const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    if (db::kindOf(e) == db::ErrorKind::Rekeying)
+        return {QStringLiteral("The database file \"%1\" is being given a new database password, so the "
+                               "program could not read it:\n%2\n\nStart the program again once that has "
+                               "ended. Nothing has been changed.\n\nThe program will now end.")
+                    .arg(name, path)};
+    return {QStringLiteral("%1, so the program could not read its file \"%2\":\n%3\n\nStart the program "
+                           "again in a while: it goes through once they are done. Nothing has been changed."
+                           "\n\nThe program will now end.")
+                .arg(db::BusyWaitText(db::BusyWaitMs(e)), name, path)};
 }
 
 // `files`: the companies' files of the folder, named when the file is its company list.
@@ -81,7 +101,8 @@ Box companyListBox(const QString& folder, const QString& listName, const QString
 
 // True when the password opens none of the folder's database files but
 // `fileName` (and there is another): brevix.ini names the wrong one, rather
-// than that file being damaged.
+// than that file being damaged. A file kept busy past the wait tells nothing:
+// its error is thrown, naming the file as its source.
 bool opensNoOtherFile(const QString& folder, const QString& fileName, const QString& password) {
     const QDir dir(folder);
     bool tried = false;
@@ -92,9 +113,11 @@ bool opensNoOtherFile(const QString& folder, const QString& fileName, const QStr
         tried = true;
         try {
             db::Connection cn;
-            cn.openReadOnly(f.filePath(), db::Key::fromPassword(password));
+            db::openOwnFile(cn, f.filePath(), db::Key::fromPassword(password));
             return false;
-        } catch (const db::DbError&) {
+        } catch (const db::DbError& e) {
+            if (db::IsBusy(e))
+                throw db::BusyError(e.number(), e.description(), f.filePath(), db::BusyWaitMs(e));
         }
     }
     return tried;
@@ -107,6 +130,22 @@ Box wrongPasswordBox(const QString& folder) {
                 .arg(folder)};
 }
 
+// What the other files of `folder` say of `path`, which `password` does not
+// open as a database of this program: whether it opens none of them (a wrong
+// password), or the box of one that was kept busy.
+struct OtherFiles {
+    bool openNone = false;
+    std::optional<Box> busy;
+};
+
+OtherFiles otherFiles(const QString& folder, const QString& path, const QString& password) {
+    try {
+        return {opensNoOtherFile(folder, QFileInfo(path).fileName(), password), std::nullopt};
+    } catch (const db::DbError& busy) {
+        return {false, busyBox(busy, busy.source())};
+    }
+}
+
 // Opens `fileName` of `folder`; the box to show when it cannot. Shows
 // nothing, so it runs on any thread.
 std::optional<Box> openIn(const QString& folder, db::Connection& cn, const QString& fileName,
@@ -117,9 +156,12 @@ std::optional<Box> openIn(const QString& folder, db::Connection& cn, const QStri
     try {
         cn.open(path, db::Key::fromPassword(password));
     } catch (const db::DbError& e) {
-        if (db::kindOf(e) == db::ErrorKind::NotOurs &&
-            opensNoOtherFile(folder, QFileInfo(path).fileName(), password))
-            return wrongPasswordBox(folder);
+        if (db::IsBusy(e)) return busyBox(e, path);
+        if (db::kindOf(e) == db::ErrorKind::NotOurs) {
+            const OtherFiles others = otherFiles(folder, path, password);
+            if (others.busy) return others.busy;
+            if (others.openNone) return wrongPasswordBox(folder);
+        }
         if (db::kindOf(e) == db::ErrorKind::NotOurs || db::kindOf(e) == db::ErrorKind::Damaged)
             return damagedBox(fileName, path, detailOf(e));
         return fileBox(fileName, detailOf(e));
@@ -129,6 +171,7 @@ std::optional<Box> openIn(const QString& folder, db::Connection& cn, const QStri
             datafiles::requireInstalledTables(cn, *kind);
         } catch (const db::DbError& e) {
             cn.close();
+            if (db::IsBusy(e)) return busyBox(e, path);
             return damagedBox(fileName, path, detailOf(e));
         }
     }
@@ -175,8 +218,9 @@ std::optional<Box> recoverIn(const QString& folder) {
     return std::nullopt;
 }
 
-// The tables and indexes of a file, in one comparable text; empty when it cannot be read.
-QString schemaText(const QString& path, const QString& password) {
+// The tables and indexes of a file, in one comparable text; empty when it
+// cannot be read, and then `busy` when others kept it busy past the wait.
+QString schemaText(const QString& path, const QString& password, bool* busy = nullptr) {
     try {
         db::Connection cn;
         cn.open(path, db::Key::fromPassword(password));
@@ -186,16 +230,31 @@ QString schemaText(const QString& path, const QString& password) {
              !rs.eof(); rs.next())
             parts.append(rs[0].toString());
         return parts.join(QLatin1Char('\n'));
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        if (busy) *busy = db::IsBusy(e);
         return {};
     }
 }
 
+enum class WorkFile { Current, Replaced, InUse, NotReplaced };
+
 // The work file holds only the reports' scratch tables: when a newer template
-// changed them, the installed file is replaced by the template.
-bool refreshWorkFile(const QString& from, const QString& to, const QString& password) {
+// changed them, the installed file is replaced by the template. Never while a
+// program has it open or busy (another clerk's report): its writes and its
+// journal would go into the new file's place, so it is left as it is.
+WorkFile refreshWorkFile(const QString& from, const QString& to, const QString& password) {
     const QString want = schemaText(from, password);
-    if (want.isEmpty() || schemaText(to, password) == want) return true;
+    if (want.isEmpty()) return WorkFile::Current;
+    bool busy = false;
+    if (schemaText(to, password, &busy) == want) return WorkFile::Current;
+    if (busy) return WorkFile::InUse;
+    std::optional<db::FileHold> alone;
+    try {
+        alone.emplace(to);
+    } catch (const db::DbError& e) {
+        if (db::kindOf(e) == db::ErrorKind::InUse) return WorkFile::InUse;
+        // Not readable as a file: replaced, as a damaged one is.
+    }
     const QString part = to + QStringLiteral(".part");
     QFile::remove(part);
     // The copy takes the old file's place in one step, or goes.
@@ -204,7 +263,19 @@ bool refreshWorkFile(const QString& from, const QString& to, const QString& pass
         QFile(part).setPermissions(QFile(part).permissions() | QFileDevice::WriteOwner) &&
         std::rename(QFile::encodeName(part).constData(), QFile::encodeName(to).constData()) == 0;
     if (!replaced) QFile::remove(part);
-    return replaced;
+    return replaced ? WorkFile::Replaced : WorkFile::NotReplaced;
+}
+
+// Said when the work file was left as it is because it is in use.
+Box workFileInUseBox(const QString& name, const QString& path) {
+    return {
+        QStringLiteral("The work file \"%1\", which the reports fill, is in use by another user of the "
+                       "program (a report running, or the program open on a company), so this start could "
+                       "not bring it up to date with this version of the program:\n%2\n\nIt was left as it "
+                       "is, and nothing has been changed. If a report then refuses to run, close the "
+                       "program, and start it again when no one else has it open.")
+            .arg(name, path),
+        QStringLiteral("Informative message"), ui::mb::Information};
 }
 
 // What is wrong with the company list `path` of a folder that holds the
@@ -220,15 +291,20 @@ std::optional<Box> companyListProblem(const QString& folder, const QString& list
                               QStringLiteral("cannot be used: ") + why, files);
     db::Connection cn;
     try {
-        cn.openReadOnly(path, db::Key::fromPassword(password));
+        // A save into the list that a killed program left unfinished is undone
+        // here: the list is read as it was before that save.
+        db::openOwnFile(cn, path, db::Key::fromPassword(password));
         datafiles::requireInstalledTables(cn, datafiles::FileKind::System);
         if (!cn.exists(QStringLiteral("SELECT 1 FROM NewMst")))
             return companyListBox(folder, listName, QStringLiteral("names no company, in the program folder"),
                                   files);
     } catch (const db::DbError& e) {
-        if (db::kindOf(e) == db::ErrorKind::NotOurs &&
-            opensNoOtherFile(folder, QFileInfo(path).fileName(), password))
-            return std::nullopt;
+        if (db::IsBusy(e)) return busyBox(e, path);
+        if (db::kindOf(e) == db::ErrorKind::NotOurs) {
+            const OtherFiles others = otherFiles(folder, path, password);
+            if (others.busy) return others.busy;
+            if (others.openNone) return std::nullopt;
+        }
         return damagedBox(listName, path, detailOf(e), files);
     }
     return std::nullopt;
@@ -256,7 +332,7 @@ std::optional<Box> templateProblem(const QString& folder, const QString& frFile,
     if (why.isEmpty()) {
         try {
             db::Connection cn;
-            cn.openReadOnly(from, db::Key::fromPassword(password));
+            db::openOwnFile(cn, from, db::Key::fromPassword(password));
             std::optional<datafiles::FileKind> kind;
             for (datafiles::FileKind k : datafiles::allKinds())
                 if (!datafiles::installedName(k).isEmpty() &&
@@ -271,9 +347,12 @@ std::optional<Box> templateProblem(const QString& folder, const QString& frFile,
             // be copied into the new file and blamed on it later.
             if (why.isEmpty()) why = integrityProblem(cn);
         } catch (const db::DbError& e) {
-            if (db::kindOf(e) == db::ErrorKind::NotOurs &&
-                opensNoOtherFile(folder, QFileInfo(from).fileName(), password))
-                return wrongPasswordBox(folder);
+            if (db::IsBusy(e)) return busyBox(e, from);
+            if (db::kindOf(e) == db::ErrorKind::NotOurs) {
+                const OtherFiles others = otherFiles(folder, from, password);
+                if (others.busy) return others.busy;
+                if (others.openNone) return wrongPasswordBox(folder);
+            }
             why = detailOf(e);
         }
     } else {
@@ -288,8 +367,9 @@ std::optional<Box> templateProblem(const QString& folder, const QString& frFile,
             .arg(frFile, toFile, from, why)};
 }
 
-// The template check of ChkSettings(), without its boxes.
-std::optional<Box> checkTemplates(const QString& folder, const QString& password) {
+// The template check of ChkSettings(), without its boxes: the box that ends
+// the start, and in `notes` what the start goes on after.
+std::optional<Box> checkTemplates(const QString& folder, const QString& password, QList<Box>* notes) {
     db::Connection cn;
     if (auto box = openIn(folder, cn, QStringLiteral("Settings.mdb"), password)) return box;
     struct Row {
@@ -341,7 +421,18 @@ std::optional<Box> checkTemplates(const QString& folder, const QString& password
         const QString from = Paths::inFolder(folder, r.frFile);
         const bool workFile = r.toFile.compare(QLatin1String("DataWork.mdb"), Qt::CaseInsensitive) == 0;
         if (QFileInfo::exists(to) && !(workFile && QFileInfo::exists(from))) continue;
-        if (QFileInfo::exists(to) ? !refreshWorkFile(from, to, password) : !QFile::copy(from, to)) {
+        bool made = true;
+        if (!QFileInfo::exists(to)) {
+            made = QFile::copy(from, to);
+        } else {
+            const WorkFile work = refreshWorkFile(from, to, password);
+            if (work == WorkFile::InUse) {
+                notes->append(workFileInUseBox(r.toFile, to));
+                continue;
+            }
+            made = work != WorkFile::NotReplaced;
+        }
+        if (!made) {
             const QString why = db::notAFileReason(to);
             const bool there = QFileInfo::exists(to) || QFileInfo(to).isSymLink();
             return Box{QStringLiteral("The file \"%1\" could not be created from its template \"%2\"%3.\n\n"
@@ -358,6 +449,7 @@ std::optional<Box> checkTemplates(const QString& folder, const QString& password
 struct Prepared {
     QString folder, password;
     std::optional<Box> templateBox;
+    QList<Box> notes; // shown before templateBox
     struct File {
         QString name, path;
         db::Connection cn;
@@ -439,7 +531,7 @@ std::jthread PrepareInBackground(const QString& folder, const QStringList& files
                     }
                     db::Key::fromPassword(password); // kept for the opens below
                 }
-                p->templateBox = checkTemplates(folder, password);
+                p->templateBox = checkTemplates(folder, password, &p->notes);
                 if (!p->templateBox)
                     for (const QString& name : files) {
                         Prepared::File& f = p->files.emplace_back();
@@ -500,8 +592,11 @@ bool OpenProgramDb(db::Connection& cn, const QString& fileName) {
 
 bool ChkSettings() {
     g_prepared = takePending();
-    std::optional<Box> box =
-        g_prepared ? g_prepared->templateBox : checkTemplates(Paths::programFolder(), Globals::strDbPass);
+    QList<Box> notes;
+    std::optional<Box> box = g_prepared ? g_prepared->templateBox
+                                        : checkTemplates(Paths::programFolder(), Globals::strDbPass, &notes);
+    for (const Box& note : std::as_const(g_prepared ? g_prepared->notes : notes))
+        show(note);
     if (!box) return true;
     g_prepared.reset();
     show(*box);

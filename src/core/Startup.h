@@ -40,7 +40,9 @@ bool RecoverPasswordChange();
 bool LoadConfiguredPassword();
 
 // The template check: copies every missing file of the template list from its
-// template. False when start-up must end (a critical box has been shown).
+// template. False when start-up must end (a critical box has been shown). A
+// work file that another user's program has open or busy is never replaced: it
+// is left as it is, said in an information box, and the start goes on.
 bool ChkSettings();
 
 // Opens a database of the program folder with the configured key; a missing

@@ -5,6 +5,7 @@
 #include "CompanySwitches.h"
 #include "Fixture.h"
 #include "Keys.h"
+#include "MidSave.h"
 #include "Modal.h"
 #include "Planted.h"
 #include "Prompts.h"
@@ -36,6 +37,7 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -1884,6 +1886,77 @@ private Q_SLOTS:
         p.expect(QStringLiteral("The companies of this folder cannot be read"));
         QCOMPARE(company::PickSecondCompany(empty.path(), QStringLiteral("Select Company")).newId, 0);
         QCOMPARE(Globals::intSelNewId, 0);
+    }
+
+    // A company list that is not the installed one is refused before the
+    // picker lists anything of it, even where what it lists reads well.
+    void secondPickerRefusesAListWithoutItsTables_data() {
+        QTest::addColumn<QStringList>("changes");
+        QTest::newRow("super-user settings table gone")
+            << QStringList{QStringLiteral("DROP TABLE VLCompSettings")};
+        QTest::newRow("no table at all")
+            << QStringList{QStringLiteral("DROP TABLE VLCompSettings"), QStringLiteral("DROP TABLE OldMst"),
+                           QStringLiteral("DROP TABLE NewMst")};
+    }
+    void secondPickerRefusesAListWithoutItsTables() {
+        QFETCH(QStringList, changes);
+        QTemporaryDir other;
+        const QString list = QDir(other.path()).filePath(QStringLiteral("VLSYSDB.MDB"));
+        QVERIFY(QFile::copy(m_folder->file(QStringLiteral("VLSYSDB.MDB")), list));
+        QString failure;
+        QVERIFY2(testsupport::changeAsAnotherProgram(list, Globals::dbKey(), changes, &failure),
+                 qPrintable(failure));
+        frmSelCompWIP dlg;
+        Prompts p;
+        p.expect(QStringLiteral("The companies of this folder cannot be read"));
+        QVERIFY(!dlg.OpenConnection(other.path()));
+        dlg.PopCompTree();
+        QCOMPARE(dlg.findChild<QTreeWidget*>(QStringLiteral("TvwNewOld"))->topLevelItemCount(), 0);
+    }
+
+    // A save into the company list that a killed program left unfinished (its
+    // journal beside the list) is undone when the picker opens the list: it
+    // lists the companies as they were before that save, and the list is whole.
+    void secondPickerUndoesASaveLeftUnfinished_data() {
+        QTest::addColumn<QStringList>("save");
+        QTest::newRow("a new company and its year") << QStringList{
+            QStringLiteral("INSERT INTO NewMst (NewId, NewName) VALUES (9, 'Kaveri Castings')"),
+            QStringLiteral("INSERT INTO OldMst (OldId, NewId, OldFrDt, OldToDt, DbName) VALUES "
+                           "(9, 9, '2026-04-01', '2027-03-31', 'Y9_2026.mdb')")};
+        QTest::newRow("companies renamed, with their addresses")
+            << QStringList{QStringLiteral("UPDATE NewMst SET NewName = NewName || ' Renamed', NewAdd1 = '%1'")
+                               .arg(QString(600, QLatin1Char('A')))};
+        QTest::newRow("every company gone")
+            << QStringList{QStringLiteral("DELETE FROM OldMst"), QStringLiteral("DELETE FROM NewMst")};
+    }
+    void secondPickerUndoesASaveLeftUnfinished() {
+        QFETCH(QStringList, save);
+        const QString list = m_folder->file(QStringLiteral("VLSYSDB.MDB"));
+        QStringList before;
+        {
+            db::Connection cn = open(QStringLiteral("VLSYSDB.MDB"));
+            for (db::Recordset rs = cn.query(QStringLiteral("SELECT NewName FROM NewMst ORDER BY NewName"));
+                 !rs.eof(); rs.next())
+                before << rs[0].toString();
+        }
+        QVERIFY(!before.isEmpty());
+        QVERIFY(testsupport::leaveMidSave(list, Globals::dbKey(), save));
+        frmSelCompWIP dlg;
+        {
+            Prompts p;
+            QVERIFY(dlg.OpenConnection(m_folder->path()));
+            dlg.PopCompTree();
+        }
+        auto* tree = dlg.findChild<QTreeWidget*>(QStringLiteral("TvwNewOld"));
+        QStringList listed;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            listed << tree->topLevelItem(i)->text(0);
+        listed.sort();
+        before.sort();
+        QCOMPARE(listed, before);
+        QVERIFY(!QFile::exists(list + QStringLiteral("-journal")));
+        db::Connection cn = open(QStringLiteral("VLSYSDB.MDB"));
+        QCOMPARE(cn.scalar(QStringLiteral("PRAGMA quick_check")).toString(), QStringLiteral("ok"));
     }
 };
 

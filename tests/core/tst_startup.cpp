@@ -1,8 +1,11 @@
 // The start-up's file steps on folders that are not as installed: a company
 // list lost beside company files, damaged start-up files, files of the wrong
-// kind where a database file belongs.
+// kind where a database file belongs, a save into the company list that a
+// killed program left unfinished, files other users' work keeps busy.
 
+#include "DbSwitches.h"
 #include "Fixture.h"
+#include "HeldFile.h"
 #include "IniFiles.h"
 #include "Planted.h"
 #include "Prompts.h"
@@ -12,14 +15,22 @@
 #include "core/Startup.h"
 #include "platform/db/Db.h"
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sqlcipher/sqlite3.h>
+
+#include <csignal>
+#include <cstdio>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -134,6 +145,174 @@ void startRefused(testsupport::ProgramFolder& folder, const QString& file, const
     QVERIFY(!runFileSteps(prompts));
     *said = shownText(prompts);
     QCOMPARE(prompts.count(), 1);
+}
+
+// Saves into the company list, as the program makes them: each is one
+// transaction.
+QStringList listSave(const QString& kind) {
+    if (kind == QLatin1String("new company"))
+        return {QStringLiteral("INSERT INTO NewMst (NewId, NewName, NewCity, NewRes1) VALUES "
+                               "(9, 'Kaveri Castings', 'Kolhapur', '00')"),
+                QStringLiteral("INSERT INTO OldMst (OldId, NewId, OldFrDt, OldToDt, DbName) VALUES "
+                               "(9, 9, '2026-04-01', '2027-03-31', 'Y9_2026.mdb')")};
+    if (kind == QLatin1String("new year"))
+        return {QStringLiteral("INSERT INTO OldMst (OldId, NewId, OldFrDt, OldToDt, DbName) VALUES "
+                               "(9, 1, '2027-04-01', '2028-03-31', 'Y1_2027.mdb')")};
+    if (kind == QLatin1String("super-user password"))
+        return {QStringLiteral("DELETE FROM VLCompSettings"),
+                QStringLiteral("INSERT INTO VLCompSettings (usPass, usPassAsTyped) VALUES "
+                               "('$argon2id$v=19$m=8,t=1,p=1$c2FsdHNhbHQ$aGFzaGhhc2hoYXNo', 1)")};
+    if (kind == QLatin1String("edit password"))
+        return {QStringLiteral("UPDATE NewMst SET NewRes2 = '$argon2id$v=19$m=8,t=1,p=1$c2FsdA$aGFzaA' "
+                               "WHERE NewId = 1")};
+    if (kind == QLatin1String("company details"))
+        return {QStringLiteral("UPDATE NewMst SET NewAdd1 = 'Plot 14, MIDC', NewAdd2 = 'Shiroli', NewCity = "
+                               "'Kolhapur', NewZip = '416122', NewPhone = '0231 2468100', EccNo = "
+                               "'AAACK1234LXM001' WHERE NewId = 1")};
+    return {};
+}
+
+// Every row of the company list's tables, as one text.
+QString listRows(const QString& folder) {
+    db::Connection cn;
+    cn.open(QDir(folder).filePath(QStringLiteral("VLSYSDB.MDB")),
+            db::Key::fromPassword(Paths::configuredPassword(folder)));
+    QStringList rows;
+    std::vector<QVariant> row;
+    for (const char* table : {"NewMst", "OldMst", "VLCompSettings"})
+        for (db::Recordset rs =
+                 cn.query(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QString::fromLatin1(table)));
+             !rs.eof(); rs.next()) {
+            rs.readRow(row);
+            QStringList cells{QString::fromLatin1(table)};
+            for (const QVariant& v : row)
+                cells << (v.isNull() ? QStringLiteral("NULL") : v.toString());
+            rows << cells.join(QLatin1Char('|'));
+        }
+    return rows.join(QLatin1Char('\n'));
+}
+
+// The process is killed (as kill -9 would) at the sync SQLite asks of a
+// file (the list or its journal) that `syncsLeft` counts down to. SQLite
+// gives the list and its journal methods of their own kinds: each kind is
+// wrapped once.
+int syncsLeft = 0;
+struct Wrapped {
+    const sqlite3_io_methods* base = nullptr;
+    sqlite3_io_methods methods{};
+};
+Wrapped wrapped[4];
+
+int killingSync(sqlite3_file* file, int flags) {
+    if (syncsLeft > 0 && --syncsLeft == 0) ::raise(SIGKILL);
+    for (const Wrapped& w : wrapped)
+        if (file->pMethods == &w.methods) return w.base->xSync(file, flags);
+    return SQLITE_IOERR_FSYNC;
+}
+
+int syncCountingOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+    auto* base = static_cast<sqlite3_vfs*>(vfs->pAppData);
+    const int rc = base->xOpen(base, name, file, flags, outFlags);
+    if (rc != SQLITE_OK || !file->pMethods) return rc;
+    for (Wrapped& w : wrapped) {
+        if (!w.base) {
+            w.base = file->pMethods;
+            w.methods = *w.base;
+            w.methods.xSync = killingSync;
+        }
+        if (w.base == file->pMethods) {
+            file->pMethods = &w.methods;
+            break;
+        }
+    }
+    return rc;
+}
+
+void countSyncs() {
+    static sqlite3_vfs vfs;
+    sqlite3_vfs* base = sqlite3_vfs_find(nullptr);
+    vfs = *base;
+    vfs.zName = "kill-at-sync";
+    vfs.pAppData = base;
+    vfs.xOpen = syncCountingOpen;
+    sqlite3_vfs_register(&vfs, 1);
+}
+
+// --save <folder> <kind> <sync>: makes the save of that kind into the folder's
+// company list, killed at its sync-th sync (0: not killed).
+int saveIntoList(const QStringList& args) {
+    countSyncs();
+    const QString folder = args.at(2);
+    db::Connection cn;
+    cn.open(QDir(folder).filePath(QStringLiteral("VLSYSDB.MDB")),
+            db::Key::fromPassword(Paths::configuredPassword(folder)));
+    syncsLeft = args.at(4).toInt();
+    db::Transaction t(cn);
+    for (const QString& sql : listSave(args.at(3)))
+        cn.execute(sql);
+    t.commit();
+    return 0;
+}
+
+// --report <file> <password> <writing|open>: another clerk's report on the
+// work file: writing its rows (the file held alone until it commits), or
+// with the file open between two runs. Says "ready", and once its input ends
+// writes (again) and commits.
+int runReport(const QStringList& args) {
+    db::Connection cn;
+    cn.open(args.at(2), db::Key::fromPassword(args.at(3)));
+    const bool writing = args.at(4) == QLatin1String("writing");
+    auto write = [&cn] {
+        for (int i = 1; i <= 50; ++i)
+            cn.execute(QStringLiteral("INSERT INTO TrnTmp (TmpId, IdMark1, OrdNo) VALUES (77, ?, ?)"),
+                       {QStringLiteral("row %1").arg(i), QStringLiteral("PO/%1").arg(i)});
+    };
+    if (writing) {
+        cn.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        write();
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char buf[16];
+    while (std::fgets(buf, sizeof buf, stdin)) {
+    }
+    if (writing) {
+        cn.commit();
+    } else {
+        db::Transaction t(cn);
+        write();
+        t.commit();
+    }
+    return 0;
+}
+
+// A program that writes the file through SQLite alone (no hold of the
+// program's own on it), holding it alone until it goes.
+class BareWriter {
+public:
+    BareWriter(const QString& path, const db::Key& key) {
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &m_h, SQLITE_OPEN_READWRITE, nullptr);
+        const QByteArray keying = "PRAGMA key = \"" + key.literal() + "\"; PRAGMA cipher_compatibility = 3;";
+        m_ok =
+            sqlite3_exec(m_h, keying.constData(), nullptr, nullptr, nullptr) == SQLITE_OK &&
+            sqlite3_exec(m_h, "BEGIN EXCLUSIVE; DELETE FROM TrnTmp;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~BareWriter() {
+        sqlite3_exec(m_h, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(m_h);
+    }
+    BareWriter(const BareWriter&) = delete;
+    BareWriter& operator=(const BareWriter&) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    sqlite3* m_h = nullptr;
+    bool m_ok = false;
+};
+
+qulonglong inodeOf(const QString& path) {
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? qulonglong(st.st_ino) : 0;
 }
 
 } // namespace
@@ -466,7 +645,197 @@ private Q_SLOTS:
         const QStringList parts = QDir(folder.path()).entryList({QStringLiteral("*.part")}, QDir::AllEntries);
         QVERIFY2(parts.isEmpty(), qPrintable(parts.join(QLatin1Char(' '))));
     }
+
+    // A program killed while it saves into the company list, at each sync of
+    // the save in turn, leaves the list with its journal beside it: the next
+    // start undoes the save and goes on with the list as it was before it; a
+    // save that was not killed is there whole.
+    void killedSaveIntoTheListIsUndoneByTheStart_data() {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind :
+             {"new company", "new year", "super-user password", "edit password", "company details"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+    void killedSaveIntoTheListIsUndoneByTheStart() {
+        QFETCH(QString, kind);
+        testsupport::ProgramFolder folder;
+        const QString list = folder.file(QStringLiteral("VLSYSDB.MDB"));
+        const QString journal = list + QStringLiteral("-journal");
+        QFile original(list);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QByteArray bytes = original.readAll();
+        original.close();
+        const QString before = listRows(folder.path());
+
+        auto save = [&](int sync) {
+            QProcess p;
+            p.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--save"), folder.path(), kind, QString::number(sync)});
+            if (!p.waitForFinished(60000)) return false;
+            return p.exitStatus() == QProcess::NormalExit;
+        };
+        auto putBack = [&] {
+            QFile::remove(journal);
+            QFile f(list);
+            return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+        };
+        QVERIFY(save(0));
+        const QString after = listRows(folder.path());
+        QVERIFY(after != before);
+
+        // A journal SQLite rolls back: it begins with the journal's mark (a
+        // journal whose save has not synced its pages yet has none).
+        auto hot = [&journal] {
+            QFile f(journal);
+            return f.open(QIODevice::ReadOnly) && f.read(8) == QByteArray::fromHex("d9d505f920a163d7");
+        };
+        int killed = 0, leftHot = 0;
+        for (int sync = 1;; ++sync) {
+            QVERIFY2(sync < 20, "the save never ends");
+            QVERIFY(putBack());
+            if (save(sync)) break; // no sync left to be killed at
+            ++killed;
+            const QString at = QStringLiteral("killed at sync %1").arg(sync);
+            QVERIFY2(QFileInfo(journal).size() > 0, qPrintable(at + QStringLiteral(": no journal was left")));
+            if (hot()) ++leftHot;
+            startIn(folder.path());
+            Prompts prompts;
+            QVERIFY2(runFileSteps(prompts), qPrintable(at + QStringLiteral(": ") + shownText(prompts)));
+            QVERIFY2(prompts.count() == 0, qPrintable(at + QStringLiteral(": ") + shownText(prompts)));
+            const QString rows = listRows(folder.path());
+            QVERIFY2(rows == before || rows == after, qPrintable(at + QStringLiteral(": ") + rows));
+            QVERIFY2(!hot(), qPrintable(at + QStringLiteral(": the save was not undone")));
+        }
+        QVERIFY(killed >= 2);
+        QVERIFY(leftHot >= 1);
+        QCOMPARE(listRows(folder.path()), after);
+        startIn(folder.path());
+        Prompts prompts;
+        QVERIFY2(runFileSteps(prompts), qPrintable(shownText(prompts)));
+    }
+
+    // A file a save under way keeps busy past the wait is said as busy, with
+    // what to do; never as damaged or as a wrong password.
+    void busyStartupFileIsSaidBusy_data() {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("company list") << "VLSYSDB.MDB";
+        QTest::newRow("data settings") << "VLDATSet1.mdb";
+        QTest::newRow("template list") << "Settings.mdb";
+    }
+    void busyStartupFileIsSaidBusy() {
+        QFETCH(QString, file);
+        testsupport::ProgramFolder folder;
+        startIn(folder.path());
+        testsupport::dbSwitches().setBusyTimeoutMs(200);
+        const auto restore = qScopeGuard([] { testsupport::dbSwitches().setBusyTimeoutMs(-1); });
+        testsupport::HeldFile held(folder.file(file),
+                                   db::Key::fromPassword(Paths::configuredPassword(folder.path())));
+        Prompts prompts;
+        QVERIFY(!runFileSteps(prompts));
+        const QString said = shownText(prompts);
+        QCOMPARE(prompts.count(), 1);
+        QVERIFY2(said.contains(QStringLiteral("stayed busy")) && said.contains(file) &&
+                     said.contains(QStringLiteral("Start the program again")),
+                 qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("damaged")) && !said.contains(QStringLiteral("password")),
+                 qPrintable(said));
+    }
+
+    // A start that finds the work file behind its template while another
+    // clerk's report has it open or busy leaves it as it is and says so: the
+    // report's rows go into the file it works on. Once nobody has it open, the
+    // next start brings it up to date.
+    void workFileInUseIsNotReplaced_data() {
+        QTest::addColumn<QString>("report");
+        QTest::newRow("report of this program writing") << "here";
+        QTest::newRow("a program writing it through SQLite alone") << "bare";
+        QTest::newRow("report of another program writing") << "writing";
+        QTest::newRow("another program with the file open") << "open";
+    }
+    void workFileInUseIsNotReplaced() {
+        QFETCH(QString, report);
+        testsupport::ProgramFolder folder;
+        const QString work = folder.file(QStringLiteral("DataWork.mdb"));
+        const QString password = Paths::configuredPassword(folder.path());
+        const db::Key key = db::Key::fromPassword(password);
+        const QString index =
+            QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'TrnTmp_TmpId'");
+        QString failure;
+        QVERIFY2(testsupport::changeAsAnotherProgram(work, key, {QStringLiteral("DROP INDEX TrnTmp_TmpId")},
+                                                     &failure),
+                 qPrintable(failure));
+        const qulonglong inode = inodeOf(work);
+        startIn(folder.path());
+        testsupport::dbSwitches().setBusyTimeoutMs(200);
+        const auto restore = qScopeGuard([] { testsupport::dbSwitches().setBusyTimeoutMs(-1); });
+
+        std::optional<testsupport::HeldFile> here;
+        std::optional<BareWriter> bare;
+        QProcess other;
+        if (report == QLatin1String("here")) {
+            here.emplace(work, key);
+        } else if (report == QLatin1String("bare")) {
+            bare.emplace(work, key);
+            QVERIFY(bare->ok());
+        } else {
+            other.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--report"), work, password, report});
+            QVERIFY(other.waitForReadyRead(60000));
+            QCOMPARE(other.readLine().trimmed(), QByteArray("ready"));
+        }
+        {
+            Prompts prompts;
+            QVERIFY2(runFileSteps(prompts), qPrintable(shownText(prompts)));
+            const QString said = shownText(prompts);
+            QCOMPARE(prompts.count(), 1);
+            QCOMPARE(prompts.shown().first().flags & 0x70, int(ui::mb::Information));
+            QVERIFY2(said.contains(QStringLiteral("\"DataWork.mdb\"")) &&
+                         said.contains(QStringLiteral("in use")) &&
+                         said.contains(QStringLiteral("start it again")),
+                     qPrintable(said));
+        }
+        QCOMPARE(inodeOf(work), inode);
+        if (here || bare) {
+            here.reset();
+            bare.reset();
+        } else {
+            other.closeWriteChannel();
+            QVERIFY(other.waitForFinished(60000));
+            QCOMPARE(other.exitCode(), 0);
+        }
+        {
+            db::Connection cn;
+            cn.open(work, key);
+            QCOMPARE(cn.scalar(QStringLiteral("PRAGMA quick_check")).toString(), QStringLiteral("ok"));
+            if (report != QLatin1String("here") && report != QLatin1String("bare"))
+                QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM TrnTmp WHERE TmpId = 77")).toInt(),
+                         50);
+            QCOMPARE(cn.scalar(index).toInt(), 0);
+        }
+        QVERIFY(!QFileInfo::exists(work + QStringLiteral("-journal")));
+
+        // Nobody has it open now: the next start brings it up to date.
+        Prompts prompts;
+        QVERIFY2(runFileSteps(prompts), qPrintable(shownText(prompts)));
+        QCOMPARE(prompts.count(), 0);
+        db::Connection cn;
+        cn.open(work, key);
+        QCOMPARE(cn.scalar(index).toInt(), 1);
+    }
 };
 
-QTEST_MAIN(TestStartup)
+int main(int argc, char** argv) {
+    // A child process this test starts: another program on the folder's files.
+    const QByteArray mode = argc == 5 ? QByteArray(argv[1]) : QByteArray();
+    if (mode == "--save" || mode == "--report") {
+        QCoreApplication app(argc, argv);
+        const QStringList args = QCoreApplication::arguments();
+        return mode == "--save" ? saveIntoList(args) : runReport(args);
+    }
+    QApplication app(argc, argv);
+    TestStartup t;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&t, argc, argv);
+}
+
 #include "tst_startup.moc"

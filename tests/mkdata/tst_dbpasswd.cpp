@@ -364,6 +364,58 @@ private Q_SLOTS:
         }
     }
 
+    // A file whose pages do not pass the database's own check (here a NULL
+    // that another program wrote where the table allows none) stops the run
+    // before anything is swapped, said as damaged with what to do.
+    void damagedFileIsSaidWithWhatToDo_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("row");
+        QTest::newRow("company list")
+            << "VLSYSDB.MDB"
+            << "VLCompSettings"
+            << "usPassAsTyped INTEGER NOT NULL DEFAULT 0"
+            << "INSERT INTO VLCompSettings (usPass, usPassAsTyped) VALUES ('', NULL)";
+        QTest::newRow("data settings") << "VLDATSet1.mdb"
+                                       << "DocIdDef"
+                                       << "DocId      INTEGER NOT NULL"
+                                       << "UPDATE DocIdDef SET DocId = NULL WHERE rowid = (SELECT min(rowid) "
+                                          "FROM DocIdDef)";
+    }
+    void damagedFileIsSaidWithWhatToDo() {
+        QFETCH(QString, file);
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(QString, row);
+        testsupport::ProgramFolder f;
+        const QString old = iniPassword(f.path());
+        const db::Key key = db::Key::fromPassword(old);
+        // The column's NOT NULL taken away for the write, and given back.
+        QString notNull = column;
+        notNull.replace(QStringLiteral(" NOT NULL"), QString());
+        auto retext = [&](const QString& from, const QString& to) {
+            return QStringLiteral("UPDATE sqlite_master SET sql = replace(sql, '%1', '%2') WHERE name = '%3'")
+                .arg(from, to, table);
+        };
+        QString failure;
+        for (const QStringList& step :
+             {QStringList{retext(column, notNull)}, QStringList{row}, QStringList{retext(notNull, column)}})
+            QVERIFY2(testsupport::changeAsAnotherProgram(f.file(file), key, step, &failure),
+                     qPrintable(failure));
+        const QStringList all = opening(f.path(), old);
+        QVERIFY(all.contains(file));
+
+        QByteArray said;
+        QCOMPARE(runDbpasswd(f.path(), kNew, &said), 1);
+        QVERIFY2(said.contains(file.toUtf8() + " could not be given the new password: it is damaged") &&
+                     said.contains("Restore it from a backup") && said.contains("Nothing was changed."),
+                 said.constData());
+        QCOMPARE(iniPassword(f.path()), old);
+        QCOMPARE(opening(f.path(), old), all);
+        QCOMPARE(leftovers(f.path()), QStringList());
+    }
+
     void everyFileGetsTheNewPassword() {
         testsupport::ProgramFolder f;
         const QString old = iniPassword(f.path());

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QSet>
@@ -1286,6 +1287,59 @@ private Q_SLOTS:
                          err.constData());
             QCOMPARE(out, QByteArray());
         }
+    }
+
+    // A damaged part of a file is said as the program says a damaged file,
+    // naming it, with what to do, never in SQLite's words; what is wrong with
+    // the SQL typed keeps SQLite's words. The file's sound parts still read.
+    void dbshellSaysADamagedFileInTheProgramsWords_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("a read of the damaged part")
+            << QStringLiteral("SELECT OldId, DbName FROM OldMst")
+            << QStringLiteral("is damaged: a part of it could not be read; restore it from a backup.");
+        QTest::newRow("a change of the damaged part")
+            << QStringLiteral("UPDATE OldMst SET DbName = DbName")
+            << QStringLiteral(
+                   "is damaged: a part of it could not be read, so nothing was changed; restore it "
+                   "from a backup.");
+        QTest::newRow("a read of the damaged part after a sound one")
+            << QStringLiteral("SELECT count(*) FROM NewMst; SELECT DbName FROM OldMst")
+            << QStringLiteral("is damaged: a part of it could not be read; restore it from a backup.");
+        QTest::newRow("a mistake in the SQL")
+            << QStringLiteral("SELEC NewName FROM NewMst") << QStringLiteral("syntax error");
+    }
+    void dbshellSaysADamagedFileInTheProgramsWords() {
+        QFETCH(QString, sql);
+        QFETCH(QString, said);
+        testsupport::ProgramFolder f;
+        const QString list = f.file(QStringLiteral("VLSYSDB.MDB"));
+        qint64 page = 0, pageSize = 0;
+        {
+            db::Connection cn;
+            cn.open(list, sampleKey(f.path()));
+            page = cn.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'OldMst'"))
+                       .toLongLong();
+            pageSize = QFileInfo(list).size() / cn.scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
+        }
+        QVERIFY(page > 1 && pageSize >= 512);
+        {
+            QFile file(list);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek((page - 1) * pageSize + 64));
+            QVERIFY(file.write(QByteArray(128, '\x5a')) == 128);
+        }
+        QByteArray out, err;
+        QCOMPARE(
+            runTool(QStringLiteral("dbshell"), {list, QStringLiteral("SELECT count(*) FROM NewMst")}, &out),
+            0);
+        QCOMPARE(out, QByteArray("2\n"));
+        QCOMPARE(runTool(QStringLiteral("dbshell"), {list, sql}, &out, &err), 1);
+        const QString text = QString::fromUtf8(err);
+        QVERIFY2(text.contains(said), err.constData());
+        if (said.startsWith(QLatin1String("is damaged")))
+            QVERIFY2(text.contains(QDir::toNativeSeparators(list)), err.constData());
+        QVERIFY2(!text.contains(QLatin1String("malformed")), err.constData());
     }
 
     void fixtureGivesEachTestItsOwnFolderAndTheCompanyConnections() {

@@ -3,10 +3,12 @@
 # them. The check must refuse, naming file and line, a source that names a
 # test hook or defines or derives switches, and pass what the program may
 # write: reading the switches installed, a class declared ahead, a name that
-# merely contains a hook's. The program's own sources must pass.
+# merely contains a hook's. The program's own sources must pass, and the
+# build's list must hold the tools' sources as well as the program's: a tool
+# built into the program folder is fenced as the program is.
 #   CHECK  the check script
 #   LISTS  the build's list folder (sources.txt, seams.cmake)
-#   ROOT   the program's src/
+#   ROOT   the source folder (src/, tools/)
 #   WORK   a scratch folder
 cmake_minimum_required(VERSION 3.25)
 include(${LISTS}/seams.cmake)
@@ -85,17 +87,31 @@ if(NOT rc EQUAL 0)
   list(APPEND failures "the program's sources: refused: ${err}")
 endif()
 
-# The planted text starts on line 3 of its file.
-foreach(row IN LISTS refused)
-  string(REPLACE "|" ";" parts "${row}")
-  list(GET parts 0 line)
-  list(GET parts 1 what)
-  string(REGEX REPLACE "^[^|]*\\|[^|]*\\|" "" planted "${row}")
-  math(EXPR line "${line} + 2")
-  check("${planted}" orders/Stray.cpp "orders/Stray.cpp:${line}: ${what}")
+# Every source the build reads, of each fenced folder.
+file(STRINGS ${LISTS}/sources.txt listed)
+foreach(folder src tools)
+  file(GLOB_RECURSE own ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.cpp)
+  foreach(f IN LISTS own)
+    if(NOT f IN_LIST listed)
+      list(APPEND failures "${f}: not among the sources the build's check reads")
+    endif()
+  endforeach()
 endforeach()
-foreach(planted IN LISTS passed)
-  check("${planted}" orders/Stray.cpp pass)
+
+# The planted text starts on line 3 of its file: a source of the program, and
+# one of a tool.
+foreach(stray src/orders/Stray.cpp tools/mkdata/Stray.cpp)
+  foreach(row IN LISTS refused)
+    string(REPLACE "|" ";" parts "${row}")
+    list(GET parts 0 line)
+    list(GET parts 1 what)
+    string(REGEX REPLACE "^[^|]*\\|[^|]*\\|" "" planted "${row}")
+    math(EXPR line "${line} + 2")
+    check("${planted}" ${stray} "${stray}:${line}: ${what}")
+  endforeach()
+  foreach(planted IN LISTS passed)
+    check("${planted}" ${stray} pass)
+  endforeach()
 endforeach()
 # Each seam's files may name its hooks and define its switches; a file beside
 # them may not.

@@ -7,6 +7,7 @@
 #include "platform/db/ClerkText.h"
 #include "platform/db/Db.h"
 #include "platform/db/NotAFile.h"
+#include "platform/db/OpenOwnFile.h"
 #include "platform/db/OwnFolder.h"
 
 #include <QDir>
@@ -115,7 +116,7 @@ QStringList listedCompanies(const QString& list, const QString& password, QStrin
     QStringList names;
     try {
         db::Connection cn;
-        cn.openReadOnly(list, db::Key::fromPassword(password));
+        db::openOwnFile(cn, list, db::Key::fromPassword(password));
         for (db::Recordset rs = cn.query(QStringLiteral("SELECT NewId, NewName FROM NewMst ORDER BY NewId"));
              !rs.eof(); rs.next())
             names << QStringLiteral("%1 %2").arg(rs[0].toString(), rs[1].toString());

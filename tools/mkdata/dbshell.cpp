@@ -6,6 +6,7 @@
 #include "platform/datafiles/DataFiles.h"
 #include "platform/db/ClerkText.h"
 #include "platform/db/Db.h"
+#include "platform/db/ErrorKind.h"
 #include "platform/db/SqlFunctions.h"
 
 #include <QCoreApplication>
@@ -52,14 +53,26 @@ QString cellText(sqlite3_stmt* st, int i) {
     }
 }
 
-// Runs every statement of `sql`; returns false after the first error.
-bool run(sqlite3* db, const QString& sql, bool header, QTextStream& out, QTextStream& err) {
+// What failed in the statement `st` (null: it did not compile) on `file`: a
+// damaged file in the words the program says it, with what to do; SQLite's
+// own message of anything else (the SQL typed, mostly).
+QString errorText(sqlite3* db, sqlite3_stmt* st, const QString& file) {
+    const db::DbError e(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)), file);
+    if (db::kindOf(e) == db::ErrorKind::Damaged)
+        return db::DamagedText(QDir::toNativeSeparators(file),
+                               st && !sqlite3_stmt_readonly(st) ? db::Undone::Change : db::Undone::Read);
+    return e.description();
+}
+
+// Runs every statement of `sql` on `file`; returns false after the first error.
+bool run(sqlite3* db, const QString& file, const QString& sql, bool header, QTextStream& out,
+         QTextStream& err) {
     const QByteArray text = sql.toUtf8();
     const char* tail = text.constData();
     while (tail && *tail) {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db, tail, -1, &st, &tail) != SQLITE_OK) {
-            err << "dbshell: " << sqlite3_errmsg(db) << "\n";
+            err << "dbshell: " << errorText(db, nullptr, file) << "\n";
             return false;
         }
         if (!st) continue; // blank or comment
@@ -77,11 +90,12 @@ bool run(sqlite3* db, const QString& sql, bool header, QTextStream& out, QTextSt
                 cells << cellText(st, i);
             out << cells.join(QLatin1Char('\t')) << "\n";
         }
-        sqlite3_finalize(st);
         if (rc != SQLITE_DONE) {
-            err << "dbshell: " << sqlite3_errmsg(db) << "\n";
+            err << "dbshell: " << errorText(db, st, file) << "\n";
+            sqlite3_finalize(st);
             return false;
         }
+        sqlite3_finalize(st);
     }
     return true;
 }
@@ -118,6 +132,6 @@ int main(int argc, char** argv) {
     }
     if (args.isEmpty()) args << QTextStream(stdin).readAll();
     for (const QString& sql : std::as_const(args))
-        if (!run(cn.handle(), sql, header, out, err)) return 1;
+        if (!run(cn.handle(), file, sql, header, out, err)) return 1;
     return 0;
 }

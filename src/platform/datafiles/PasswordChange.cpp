@@ -12,9 +12,11 @@
 #include "platform/datafiles/DataFiles.h"
 
 #include "platform/datafiles/Seed.h"
+#include "platform/db/BusyError.h"
 #include "platform/db/ClerkText.h"
 #include "platform/db/Db.h"
 #include "platform/db/FileHold.h"
+#include "platform/db/OpenOwnFile.h"
 #include "platform/db/OwnFolder.h"
 
 #include <QDir>
@@ -281,14 +283,18 @@ QString quotedName(const QString& name) {
 QString notACopyOf(const QString& copy, const db::Key& newKey, const QString& file, const db::Key& oldKey) {
     const QString copyName = QFileInfo(copy).fileName(), name = QFileInfo(file).fileName();
     db::Connection c, o;
+    // A file kept busy says nothing of what it holds: the recovery stops, saying so.
     try {
+        // The copy is read as it lies: a journal beside it is none of the run's.
         c.openReadOnly(copy, newKey);
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        if (db::IsBusy(e)) throw;
         return QStringLiteral("%1 does not open with the new password").arg(copyName);
     }
     try {
-        o.openReadOnly(file, oldKey);
-    } catch (const db::DbError&) {
+        db::openOwnFile(o, file, oldKey);
+    } catch (const db::DbError& e) {
+        if (db::IsBusy(e)) throw;
         return QStringLiteral("%1 does not open with the password it had").arg(name);
     }
     try {
@@ -319,10 +325,16 @@ QString notACopyOf(const QString& copy, const db::Key& newKey, const QString& fi
                 return QStringLiteral("its rows of %1 are not those of %2").arg(t, name);
         }
     } catch (const db::DbError& e) {
+        if (db::IsBusy(e)) throw;
         qWarning("Comparing a copy with %s: %s", qPrintable(name), e.what());
         return QStringLiteral("it cannot be read beside %1").arg(name);
     }
     return {};
+}
+
+// True when the pages of `cn`'s file pass SQLite's quick check.
+bool passesQuickCheck(db::Connection& cn) {
+    return cn.scalar(QStringLiteral("PRAGMA quick_check")).toString() == QLatin1String("ok");
 }
 
 // Checks, before anything is swapped, that each file is in one of the three
@@ -531,8 +543,22 @@ QStringList changePassword(const QString& folder, const QString& newPassword) {
             }
             db::Connection check;
             check.open(copy, newKey);
-            if (check.scalar(QStringLiteral("PRAGMA quick_check")).toString() != QLatin1String("ok"))
-                fail(QStringLiteral("The re-keyed copy of %1 does not check out.").arg(n), copy);
+            if (!passesQuickCheck(check)) {
+                // The copy holds what the file held: the file itself is damaged,
+                // unless it reads sound and the copy came back wrong from the disk.
+                db::Connection file;
+                file.open(path, oldKey);
+                fail(
+                    passesQuickCheck(file)
+                        ? QStringLiteral("its re-keyed copy %1 did not read back as it was written: the disk "
+                                         "may be failing. Ask whoever looks after this computer to check the "
+                                         "disk, then change the password again.")
+                              .arg(QFileInfo(copy).fileName())
+                        : QStringLiteral("it is damaged: its pages do not pass the database's own check. "
+                                         "Restore it from a backup (a copy of the program folder), then "
+                                         "change the password again."),
+                    copy);
+            }
             check.close();
             flushToDisk(copy);
         } catch (const db::DbError& e) {
