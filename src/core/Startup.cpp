@@ -55,15 +55,18 @@ Box fileBox(const QString& name, const QString& detail) {
 // busy past the wait: nothing is wrong with it, and a later start reads it.
 Box busyBox(const db::DbError& e, const QString& path) {
     const QString name = QFileInfo(path).fileName();
+    const QString title = QStringLiteral("Information message");
     if (db::kindOf(e) == db::ErrorKind::Rekeying)
         return {QStringLiteral("The database file \"%1\" is being given a new database password, so the "
                                "program could not read it:\n%2\n\nStart the program again once that has "
                                "ended. Nothing has been changed.\n\nThe program will now end.")
-                    .arg(name, path)};
+                    .arg(name, path),
+                title, ui::mb::Information};
     return {QStringLiteral("%1, so the program could not read its file \"%2\":\n%3\n\nStart the program "
                            "again in a while: it goes through once they are done. Nothing has been changed."
                            "\n\nThe program will now end.")
-                .arg(db::BusyWaitText(db::BusyWaitMs(e)), name, path)};
+                .arg(db::BusyWaitText(db::BusyWaitMs(e)), name, path),
+            title, ui::mb::Information};
 }
 
 // `files`: the companies' files of the folder, named when the file is its company list.
@@ -275,7 +278,7 @@ Box workFileInUseBox(const QString& name, const QString& path) {
                        "is, and nothing has been changed. If a report then refuses to run, close the "
                        "program, and start it again when no one else has it open.")
             .arg(name, path),
-        QStringLiteral("Informative message"), ui::mb::Information};
+        QStringLiteral("Information message"), ui::mb::Information};
 }
 
 // What is wrong with the company list `path` of a folder that holds the

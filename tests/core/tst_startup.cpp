@@ -734,6 +734,8 @@ private Q_SLOTS:
         QVERIFY(!runFileSteps(prompts));
         const QString said = shownText(prompts);
         QCOMPARE(prompts.count(), 1);
+        QCOMPARE(prompts.shown().first().flags & 0x70, int(ui::mb::Information));
+        QCOMPARE(prompts.shown().first().title, QStringLiteral("Information message"));
         QVERIFY2(said.contains(QStringLiteral("stayed busy")) && said.contains(file) &&
                      said.contains(QStringLiteral("Start the program again")),
                  qPrintable(said));
@@ -789,6 +791,7 @@ private Q_SLOTS:
             const QString said = shownText(prompts);
             QCOMPARE(prompts.count(), 1);
             QCOMPARE(prompts.shown().first().flags & 0x70, int(ui::mb::Information));
+            QCOMPARE(prompts.shown().first().title, QStringLiteral("Information message"));
             QVERIFY2(said.contains(QStringLiteral("\"DataWork.mdb\"")) &&
                          said.contains(QStringLiteral("in use")) &&
                          said.contains(QStringLiteral("start it again")),
