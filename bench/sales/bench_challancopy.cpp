@@ -79,7 +79,8 @@ void buildData(const QString& folder, qint64 lines) {
     m.open(Paths::programFile(QStringLiteral("M6.sdb")), key);
     {
         db::Transaction t(m);
-        db::Statement add(m, QStringLiteral("INSERT INTO PrdMst (PrdId, NewId, PrdCode, PrdName) VALUES (?, ?, ?, ?)"));
+        db::Statement add(
+            m, QStringLiteral("INSERT INTO PrdMst (PrdId, NewId, PrdCode, PrdName) VALUES (?, ?, ?, ?)"));
         for (int k = 0; k < products; ++k) {
             add.bind(1, qint64(kProductBase + k));
             add.bind(2, qint64(kSister));
@@ -100,13 +101,14 @@ void buildData(const QString& folder, qint64 lines) {
     const qint64 det = y.scalar(QStringLiteral("SELECT ifnull(max(SPDetId), 0) FROM SPDet")).toLongLong();
     const qint64 challans = challansOf(lines), second = secondPrefixChallans(lines);
     // Challan i: DC/i, then DC/1 number i - challans.
-    y.execute(count + QStringLiteral(
-                          "INSERT INTO SP (SPId, DocPref, DocNo, NewId, OldId, LocId, SttsId, DocId, DocDate, "
-                          "Act1Id, BillNo, BillDate, PONo, PODate, LRNo, LRDate, VehNo, TPTName, UpStk, "
-                          "UserId) SELECT ? + i, CASE WHEN i <= ? THEN 'DC/' ELSE 'DC/1' END, "
-                          "CASE WHEN i <= ? THEN i ELSE i - ? END, ?, ?, 1, '1', 164, "
-                          "'2026-06-01', 31 + i % 11, 'INV/' || i, '2026-05-30', 'PO/' || i, '2026-05-02', "
-                          "'LR' || i, '2026-06-01', 'MH15 AB ' || (i % 9999), 'Road Lines', '1', 1 FROM n"),
+    y.execute(count +
+                  QStringLiteral(
+                      "INSERT INTO SP (SPId, DocPref, DocNo, NewId, OldId, LocId, SttsId, DocId, DocDate, "
+                      "Act1Id, BillNo, BillDate, PONo, PODate, LRNo, LRDate, VehNo, TPTName, UpStk, "
+                      "UserId) SELECT ? + i, CASE WHEN i <= ? THEN 'DC/' ELSE 'DC/1' END, "
+                      "CASE WHEN i <= ? THEN i ELSE i - ? END, ?, ?, 1, '1', 164, "
+                      "'2026-06-01', 31 + i % 11, 'INV/' || i, '2026-05-30', 'PO/' || i, '2026-05-02', "
+                      "'LR' || i, '2026-06-01', 'MH15 AB ' || (i % 9999), 'Road Lines', '1', 1 FROM n"),
               {challans + second, sp, challans, challans, challans, kSister, kSister});
     y.execute(count + QStringLiteral(
                           "INSERT INTO SPDet (SPDetId, SPId, SrNo, PrdId, Qty, UnitId, Rate, PackId, ArtNo, "
@@ -242,13 +244,14 @@ SizeFigures benchSize(qint64 lines, const QByteArray& label) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    ui::setPromptHandler([](const ui::Prompt& p) -> int { fail(QStringLiteral("unexpected message: ") + p.text); });
+    ui::setPromptHandler(
+        [](const ui::Prompt& p) -> int { fail(QStringLiteral("unexpected message: ") + p.text); });
     try {
         const SizeFigures small = benchSize(100000, "100k");
         if (!bench::smallest()) {
             const SizeFigures big = benchSize(1000000, "1m");
-            out() << "challancopy_goal_warm_copy_1m_under_" << kGoalMs << "_ms: "
-                  << (big.warm < kGoalMs ? "met" : "NOT met") << " (" << big.warm << " ms)\n";
+            out() << "challancopy_goal_warm_copy_1m_under_" << kGoalMs
+                  << "_ms: " << (big.warm < kGoalMs ? "met" : "NOT met") << " (" << big.warm << " ms)\n";
             const double growth = big.warm / small.warm;
             out() << "challancopy_warm_copy_1m_to_100k: " << growth << " (ten times the lines; not growing "
                   << "with the year: " << (growth <= kGrowthLimit ? "met" : "NOT met") << ", limit "

@@ -55,8 +55,9 @@ std::optional<CopiedChallan> openSource(ChallanSource& source, utilities::Import
                                  {req.srcNewId, req.srcOldId});
         const QString name = dbName.toString().trimmed();
         if (dbName.isNull())
-            return failed(QStringLiteral("The chosen company has no such financial year, so no challan can be "
-                                         "copied from it.\nChoose one of its years with \"Select Company ...\"."));
+            return failed(
+                QStringLiteral("The chosen company has no such financial year, so no challan can be "
+                               "copied from it.\nChoose one of its years with \"Select Company ...\"."));
         // The name comes from the other company's files: only a plain file of the program folder is opened.
         if (!Paths::isBareName(name))
             return failed(
@@ -65,11 +66,12 @@ std::optional<CopiedChallan> openSource(ChallanSource& source, utilities::Import
                     .arg(name));
         const QString path = Paths::inFolder(req.folder, name);
         if (path.isEmpty() || !QFileInfo::exists(path))
-            return failed(QStringLiteral("The chosen company has no year file %1 in the program folder, so no "
-                                         "challan can be copied from that year.\nChoose a year of the "
-                                         "company that has its file with \"Select Company ...\", or ask "
-                                         "whoever looks after the program folder to put the file back.")
-                              .arg(name));
+            return failed(
+                QStringLiteral("The chosen company has no year file %1 in the program folder, so no "
+                               "challan can be copied from that year.\nChoose a year of the "
+                               "company that has its file with \"Select Company ...\", or ask "
+                               "whoever looks after the program folder to put the file back.")
+                    .arg(name));
         db::openForReading(year, path, req.key);
     } catch (const db::DbError& e) {
         files.close();

@@ -17,17 +17,17 @@ namespace {
 // the number as a whole number run together, trimmed of blanks and folded.
 const QString kSameText =
     QStringLiteral("fold(trim(ifnull(DocPref, '') || ifnull(CAST(DocNo AS INTEGER), ''))) = ?");
-const QString kFields =
-    QStringLiteral("SELECT SPId, ifnull(DocPref, ''), DocNo, DocDate, Act1Id, fold(trim(ifnull(DocPref, ''))) "
-                   "FROM SP WHERE NewId = ? AND OldId = ? AND DocId = ? ");
+const QString kFields = QStringLiteral(
+    "SELECT SPId, ifnull(DocPref, ''), DocNo, DocDate, Act1Id, fold(trim(ifnull(DocPref, ''))) "
+    "FROM SP WHERE NewId = ? AND OldId = ? AND DocId = ? ");
 
 // One way of reading the text as a prefix followed by a number: the number
 // within one of the stored one (a stored fraction reads as its whole part),
 // the prefix as the index of folded prefixes holds it (SP_Prefix; SP_No
 // serves the number alone in a file whose prefix index is of another form).
 const QString kNumberedSql =
-    kFields +
-    QStringLiteral("AND fold(trim(ifnull(DocPref, ''))) = ? AND DocNo > ? AND DocNo < ? AND ") + kSameText;
+    kFields + QStringLiteral("AND fold(trim(ifnull(DocPref, ''))) = ? AND DocNo > ? AND DocNo < ? AND ") +
+    kSameText;
 // Challans without a number: the prefix alone reads as the text.
 const QString kNoNumberSql = kFields + QStringLiteral("AND DocNo IS NULL AND ") + kSameText;
 // Numbers stored as text (or bytes), whose whole number is read from the
@@ -170,8 +170,9 @@ QList<ChallanMatch> MatchChallans(db::Connection& cnYear, db::Connection* cnMast
     for (const Found& f : found) {
         ChallanMatch m = f.match;
         if (cnMaster)
-            m.party = cnMaster->scalar(QStringLiteral("SELECT ActName FROM ActMst WHERE ActId = ?"), {f.party})
-                          .toString();
+            m.party =
+                cnMaster->scalar(QStringLiteral("SELECT ActName FROM ActMst WHERE ActId = ?"), {f.party})
+                    .toString();
         out.append(m);
     }
     return out;

@@ -354,25 +354,30 @@ private Q_SLOTS:
         db::Connection y;
         y.open(m_folder->file(QStringLiteral("Y6_2026.mdb")), Globals::dbKey());
         y.execute(QStringLiteral("DELETE FROM SP"));
-        y.execute(QStringLiteral(
-            "INSERT INTO SP (SPId, DocPref, DocNo, NewId, OldId, DocId, DocDate, Act1Id) VALUES "
-            "(701, 'DC', 12, 6, 6, 164, '2026-04-01', 31), (703, ' dc', 12, 6, 6, 164, '2026-04-02', 32), "
-            "(704, 'DC ', 12, 6, 6, 164, '2026-04-03', 31), (705, 'dC', 120, 6, 6, 164, '2026-04-04', 31), "
-            "(706, NULL, 12, 6, 6, 164, '2026-04-05', 31), (707, '', 12, 6, 6, 164, '2026-04-05', 31), "
-            "(708, ?, 5, 6, 6, 164, '2026-04-06', 31), (709, ?, 5, 6, 6, 164, '2026-04-06', 31), "
-            "(710, 'DC-', 5, 6, 6, 164, '2026-04-07', 31), (711, 'DC', -5, 6, 6, 164, '2026-04-07', 31), "
-            "(712, 'DC', 0, 6, 6, 164, '2026-04-08', 31), (713, 'DC0', 12, 6, 6, 164, '2026-04-08', 31), "
-            "(714, 'DC01', 2, 6, 6, 164, '2026-04-08', 31), (716, 'DC', NULL, 6, 6, 164, '2026-04-09', 31), "
-            "(717, 'Q/1', 1, 6, 6, 164, '2026-04-10', 31), (718, 'q/', 11, 6, 6, 164, '2026-04-10', 31), "
-            "(719, '  ', 7, 6, 6, 164, '2026-04-11', 31), (722, ?, 3, 6, 6, 164, '2026-04-12', 31), "
-            "(723, 'DC', 9223372036854775807, 6, 6, 164, '2026-04-13', 31), "
-            "(724, 'DC', -9223372036854775808, 6, 6, 164, '2026-04-13', 31), "
-            "(725, ?, 1, 6, 6, 164, '2026-04-14', 31), "
-            "(730, 'R', 12.5, 6, 6, 164, '2026-04-15', 31), (731, 'T', '12x', 6, 6, 164, '2026-04-15', 31), "
-            "(732, 'B', 1e30, 6, 6, 164, '2026-04-15', 31), "
-            // Not named by any text: another kind, company or year.
-            "(740, 'DC', 12, 6, 6, 165, '2026-04-16', 31), (741, 'DC', 12, 1, 6, 164, '2026-04-16', 31), "
-            "(742, 'DC', 12, 6, 2, 164, '2026-04-16', 31)"),
+        y.execute(
+            QStringLiteral(
+                "INSERT INTO SP (SPId, DocPref, DocNo, NewId, OldId, DocId, DocDate, Act1Id) VALUES "
+                "(701, 'DC', 12, 6, 6, 164, '2026-04-01', 31), (703, ' dc', 12, 6, 6, 164, '2026-04-02', "
+                "32), "
+                "(704, 'DC ', 12, 6, 6, 164, '2026-04-03', 31), (705, 'dC', 120, 6, 6, 164, '2026-04-04', "
+                "31), "
+                "(706, NULL, 12, 6, 6, 164, '2026-04-05', 31), (707, '', 12, 6, 6, 164, '2026-04-05', 31), "
+                "(708, ?, 5, 6, 6, 164, '2026-04-06', 31), (709, ?, 5, 6, 6, 164, '2026-04-06', 31), "
+                "(710, 'DC-', 5, 6, 6, 164, '2026-04-07', 31), (711, 'DC', -5, 6, 6, 164, '2026-04-07', 31), "
+                "(712, 'DC', 0, 6, 6, 164, '2026-04-08', 31), (713, 'DC0', 12, 6, 6, 164, '2026-04-08', 31), "
+                "(714, 'DC01', 2, 6, 6, 164, '2026-04-08', 31), (716, 'DC', NULL, 6, 6, 164, '2026-04-09', "
+                "31), "
+                "(717, 'Q/1', 1, 6, 6, 164, '2026-04-10', 31), (718, 'q/', 11, 6, 6, 164, '2026-04-10', 31), "
+                "(719, '  ', 7, 6, 6, 164, '2026-04-11', 31), (722, ?, 3, 6, 6, 164, '2026-04-12', 31), "
+                "(723, 'DC', 9223372036854775807, 6, 6, 164, '2026-04-13', 31), "
+                "(724, 'DC', -9223372036854775808, 6, 6, 164, '2026-04-13', 31), "
+                "(725, ?, 1, 6, 6, 164, '2026-04-14', 31), "
+                "(730, 'R', 12.5, 6, 6, 164, '2026-04-15', 31), (731, 'T', '12x', 6, 6, 164, '2026-04-15', "
+                "31), "
+                "(732, 'B', 1e30, 6, 6, 164, '2026-04-15', 31), "
+                // Not named by any text: another kind, company or year.
+                "(740, 'DC', 12, 6, 6, 165, '2026-04-16', 31), (741, 'DC', 12, 1, 6, 164, '2026-04-16', 31), "
+                "(742, 'DC', 12, 6, 2, 164, '2026-04-16', 31)"),
             {QStringLiteral("\u00c9/"), QStringLiteral("E\u0301/"), QStringLiteral("\u00df"),
              QStringLiteral("\tTB")});
         QCOMPARE(byTheFoldedText(y, 6, 6, typed), ids);
@@ -392,8 +397,8 @@ private Q_SLOTS:
                 QCOMPARE(c.prefix, QStringLiteral(" dc"));
                 QCOMPARE(c.no, qint64(12));
                 QCOMPARE(c.date, QDate(2026, 4, 2));
-                QCOMPARE(c.party, m.scalar(QStringLiteral("SELECT ActName FROM ActMst WHERE ActId = 32"))
-                                      .toString());
+                QCOMPARE(c.party,
+                         m.scalar(QStringLiteral("SELECT ActName FROM ActMst WHERE ActId = 32")).toString());
             }
         } catch (const db::DbError& e) {
             QVERIFY2(stops, qPrintable(e.description()));
@@ -431,14 +436,19 @@ private Q_SLOTS:
         source.limitSteps(kSteps);
         // The limit is one the comparison over every challan does not keep.
         QVERIFY_THROWS_EXCEPTION(db::DbError, byTheFoldedText(source, 6, 6, QStringLiteral("DC12")));
-        QList<qint32> found;
-        for (const ChallanMatch& m : MatchChallans(source, nullptr, 6, 6, QStringLiteral(" dc/2998 ")))
-            found << m.spId;
-        QCOMPARE(found, QList<qint32>{7998});
-        found.clear();
-        for (const ChallanMatch& m : MatchChallans(source, nullptr, 6, 6, QStringLiteral("DC12")))
-            found << m.spId;
-        QCOMPARE(found, (QList<qint32>{901, 5012}));
+        auto found = [&source](const QString& typed) {
+            QList<qint32> ids;
+            try {
+                for (const ChallanMatch& m : MatchChallans(source, nullptr, 6, 6, typed))
+                    ids << m.spId;
+            } catch (const db::DbError& e) {
+                qWarning("%s", qPrintable(e.description()));
+                ids << -1; // stopped by the limit
+            }
+            return ids;
+        };
+        QCOMPARE(found(QStringLiteral(" dc/2998 ")), QList<qint32>{7998});
+        QCOMPARE(found(QStringLiteral("DC12")), (QList<qint32>{901, 5012}));
     }
 
     // One copy opens the other company's files once: the choice among the
@@ -492,8 +502,8 @@ private Q_SLOTS:
                                           "Company ...\", or ask whoever looks after the program folder to "
                                           "put the file back.")}
             << QStringLiteral("Validation Message") << error;
-        QTest::newRow("year file held") << QStringLiteral("Y6_2026.mdb") << QStringLiteral("held") << busy
-                                        << busyTitle << info;
+        QTest::newRow("year file held")
+            << QStringLiteral("Y6_2026.mdb") << QStringLiteral("held") << busy << busyTitle << info;
         QTest::newRow("masters file held")
             << QStringLiteral("M6.sdb") << QStringLiteral("held") << busy << busyTitle << info;
         QTest::newRow("company list held")
