@@ -3,6 +3,7 @@
 #include "bills/LinkSource.h"
 #include "core/Paths.h"
 #include "orders/ChargeChain.h"
+#include "platform/db/BusyError.h"
 #include "platform/db/ClerkText.h"
 #include "platform/db/OpenForReading.h"
 #include "platform/db/Values.h"
@@ -25,23 +26,38 @@ CopiedChallan failed(const QString& message) {
     return c;
 }
 
+// The other company's files could not be read: kept busy by another user's
+// work, said in the box every window gives a busy file.
+CopiedChallan unreadable(const db::DbError& e, const QString& heading, db::Undone what) {
+    if (!db::IsBusy(e)) return failed(heading + QLatin1Char('\n') + db::ClerkText(e, what));
+    CopiedChallan c;
+    c.status = CopiedChallan::Failed;
+    c.message = db::ClerkText(e, db::Undone::Read);
+    c.title = QStringLiteral("Information message");
+    c.tone = docservices::Tone::Information;
+    return c;
+}
+
 // A name read by id; "" when there is no such row.
 QString nameOf(db::Connection& cn, const QString& sql, const QVariant& id) {
     return cn.scalar(sql, {id}).toString();
 }
 
-} // namespace
-
-CopiedChallan CopyChallan(const CopyRequest& req) {
-    utilities::ImportSource src;
-    db::Connection year;
+// Opens the company list, the masters and the year file of the request's
+// company and year; the copy that says why when they cannot be opened.
+std::optional<CopiedChallan> openSource(ChallanSource& source, utilities::ImportSource& files,
+                                        db::Connection& year, const CopyRequest& req) {
+    source.close();
     try {
-        src.open(req.folder, req.srcNewId, req.srcOldId, req.key);
+        files.open(req.folder, req.srcNewId, req.srcOldId, req.key);
         const QVariant dbName =
-            src.sysDb().scalar(QStringLiteral("SELECT DbName FROM OldMst WHERE NewId = ? AND OldId = ?"),
-                               {req.srcNewId, req.srcOldId});
+            files.sysDb().scalar(QStringLiteral("SELECT DbName FROM OldMst WHERE NewId = ? AND OldId = ?"),
+                                 {req.srcNewId, req.srcOldId});
         const QString name = dbName.toString().trimmed();
-        if (dbName.isNull()) return failed(QStringLiteral("The chosen company has no such financial year."));
+        if (dbName.isNull())
+            return failed(
+                QStringLiteral("The chosen company has no such financial year, so no challan can be "
+                               "copied from it.\nChoose one of its years with \"Select Company ...\"."));
         // The name comes from the other company's files: only a plain file of the program folder is opened.
         if (!Paths::isBareName(name))
             return failed(
@@ -50,12 +66,48 @@ CopiedChallan CopyChallan(const CopyRequest& req) {
                     .arg(name));
         const QString path = Paths::inFolder(req.folder, name);
         if (path.isEmpty() || !QFileInfo::exists(path))
-            return failed(QStringLiteral("The year file %1 of the chosen company is missing.").arg(name));
+            return failed(
+                QStringLiteral("The chosen company has no year file %1 in the program folder, so no "
+                               "challan can be copied from that year.\nChoose a year of the "
+                               "company that has its file with \"Select Company ...\", or ask "
+                               "whoever looks after the program folder to put the file back.")
+                    .arg(name));
         db::openForReading(year, path, req.key);
     } catch (const db::DbError& e) {
-        return failed(QStringLiteral("The files of the chosen company cannot be opened:\n%1")
-                          .arg(db::ClerkText(e, db::Undone::Open)));
+        files.close();
+        return unreadable(e, QStringLiteral("The files of the chosen company cannot be opened:"),
+                          db::Undone::Open);
     }
+    return std::nullopt;
+}
+
+} // namespace
+
+void ChallanSource::close() {
+    m_year.close();
+    m_files.close();
+    m_newId = m_oldId = 0;
+    m_folder.clear();
+}
+
+CopiedChallan CopyChallan(const CopyRequest& req) {
+    ChallanSource source;
+    return CopyChallan(source, req);
+}
+
+CopiedChallan CopyChallan(ChallanSource& source, const CopyRequest& req) {
+    if (!source.isOpen() || source.m_folder != req.folder || source.m_newId != req.srcNewId ||
+        source.m_oldId != req.srcOldId) {
+        if (std::optional<CopiedChallan> refused = openSource(source, source.m_files, source.m_year, req)) {
+            source.close();
+            return *refused;
+        }
+        source.m_folder = req.folder;
+        source.m_newId = req.srcNewId;
+        source.m_oldId = req.srcOldId;
+    }
+    db::Connection& year = source.m_year;
+    utilities::ImportSource& src = source.m_files;
 
     CopiedChallan c;
     try {
@@ -143,8 +195,8 @@ CopiedChallan CopyChallan(const CopyRequest& req) {
             c.lines.append(l);
         }
     } catch (const db::DbError& e) {
-        return failed(QStringLiteral("The challan of the chosen company cannot be read:\n%1")
-                          .arg(db::ClerkText(e, db::Undone::Read)));
+        return unreadable(e, QStringLiteral("The challan of the chosen company cannot be read:"),
+                          db::Undone::Read);
     }
     c.status = CopiedChallan::Copied;
     return c;

@@ -2,13 +2,14 @@
 // A challan of another company of the installation copied into the challan
 // being entered: its reference fields and its lines, each product, packing
 // kind and unit matched by name to the current company's masters. The other
-// company's files are opened read-only through connections of their own and
-// closed again after each copy.
+// company's files are opened read-only through connections of their own,
+// once for each copy, and closed again after it.
 
 #include "docservices/DocEntry.h"
 #include "platform/db/Db.h"
 #include "sales/ChallanEntry.h"
 #include "sales/ChallanMatch.h"
+#include "utilities/Import.h"
 
 #include <QDate>
 #include <QList>
@@ -52,6 +53,27 @@ struct CopiedChallan {
     docservices::Tone tone = docservices::Tone::Plain;
 };
 
+// The other company's files one copy reads: its company list and masters,
+// and the chosen year's file. Open from the first CopyChallan that uses it
+// (the number typed, then the user's choice among the challans it names)
+// until it is closed or goes.
+class ChallanSource {
+public:
+    bool isOpen() const { return m_year.isOpen(); }
+    void close();
+
+private:
+    friend CopiedChallan CopyChallan(ChallanSource& source, const CopyRequest& req);
+    int m_newId = 0, m_oldId = 0;
+    QString m_folder;
+    utilities::ImportSource m_files;
+    db::Connection m_year;
+};
+
+// Copies the challan `req` names through `source`, which is opened for the
+// request's company and year when it is not open for them.
+CopiedChallan CopyChallan(ChallanSource& source, const CopyRequest& req);
+// The same through files opened for this copy alone.
 CopiedChallan CopyChallan(const CopyRequest& req);
 
 // "NAME\n (From 01/Apr/2026  To 31/Mar/2027)" for the chosen company and

@@ -467,13 +467,16 @@ bool frmDC164::dcNoLeft() {
     req.newId = Globals::intNewId;
     req.dcNo = TxtDCNo->text();
     req.srcSpId = qint32(LibFun01::Val(ui::tag(TxtDCNo)));
-    CopiedChallan c = CopyChallan(req);
+    // The other company's files, opened once for the number and the choice among the challans it names.
+    ChallanSource source;
+    CopiedChallan c = CopyChallan(source, req);
     if (c.status == CopiedChallan::Ambiguous) {
         // One number names several challans there: the user chooses which.
         req.srcSpId = ChooseChallan(c.matches, this);
         if (req.srcSpId <= 0) return false;
-        c = CopyChallan(req);
+        c = CopyChallan(source, req);
     }
+    source.close();
     if (c.status == CopiedChallan::Failed || c.status == CopiedChallan::NotFound) {
         if (c.status == CopiedChallan::NotFound) ui::setTag(TxtDCNo, QStringLiteral("0"));
         ui::MsgBox(c.message, docservices::ToneIcon(c.tone), c.title);

@@ -1,10 +1,14 @@
 // A challan of the sample folder's second company copied into the first:
 // found by prefix and number in any case, its products, packing kinds and
 // units matched by name, stopped at a product the first company lacks, and
-// a year file name that leaves the program folder refused.
+// a year file name that leaves the program folder refused; the challans a
+// typed number names, found by an index lookup as the folded text of prefix
+// and number always named them.
 
 #include "CoreSwitches.h"
+#include "DbSwitches.h"
 #include "Fixture.h"
+#include "HeldFile.h"
 #include "MidSave.h"
 
 #include "core/Globals.h"
@@ -13,7 +17,11 @@
 #include "sales/ChallanCopy.h"
 #include "sales/ChallanStore.h"
 
+#include <QFile>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <optional>
 
 using namespace sales;
 
@@ -27,6 +35,21 @@ Currency C(const char* text) {
 
 void exec(db::Connection& cn, const char* sql) {
     cn.execute(QString::fromLatin1(sql));
+}
+
+// The challans of the company, year and kind whose prefix and number run
+// together read as the text: the rule as one folded comparison over them all.
+QList<qint32> byTheFoldedText(db::Connection& cn, int newId, int oldId, const QString& text) {
+    QList<qint32> ids;
+    if (text.trimmed().isEmpty()) return ids;
+    for (db::Recordset rs = cn.query(
+             QStringLiteral("SELECT SPId FROM SP WHERE NewId = ? AND OldId = ? AND DocId = 164 "
+                            "AND fold(trim(ifnull(DocPref, '') || ifnull(CAST(DocNo AS INTEGER), ''))) = ? "
+                            "ORDER BY fold(trim(ifnull(DocPref, ''))), DocNo, SPId"),
+             {newId, oldId, db::fold(text.trimmed())});
+         !rs.eof(); rs.next())
+        ids << rs.value(0).toInt();
+    return ids;
 }
 
 } // namespace
@@ -286,6 +309,230 @@ private Q_SLOTS:
             Globals::cnYear.scalar(QStringLiteral("SELECT count(*) FROM SF2 WHERE SF1Id = ?"), {s->sf1Id})
                 .toInt(),
             2);
+    }
+
+    // The typed text against challans of every prefix and number form: the
+    // challans found, in their order, are those the folded text of prefix and
+    // number names (checked here against that rule over the whole year). A
+    // number stored as no whole number (a fraction, a text, beyond the
+    // range) stops the search as it always did.
+    void numberNamesTheChallansOfTheFoldedText_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<qint32>>("ids"); // named by the rule, in the order shown
+        QTest::addColumn<bool>("stops");        // the search stops at their stored number instead
+        using L = QList<qint32>;
+        QTest::newRow("as stored, blanks before the prefix") << "DC12" << L{701, 703} << false;
+        QTest::newRow("other case, blanks around") << "  dc12 " << L{701, 703} << false;
+        QTest::newRow("a blank after the prefix") << "DC 12" << L{704} << false;
+        QTest::newRow("number only: no prefix, empty or blank") << "12" << L{706, 707} << false;
+        QTest::newRow("blanks alone for a prefix") << "7" << L{719} << false;
+        QTest::newRow("longer number of the prefix") << "Dc120" << L{705} << false;
+        QTest::newRow("prefix ending in a digit") << "Q/11" << L{718, 717} << false;
+        QTest::newRow("leading zero read into the prefix") << "dc012" << L{713, 714} << false;
+        QTest::newRow("number 0") << "DC0" << L{712} << false;
+        QTest::newRow("minus sign: prefix or negative number") << "dc-5" << L{711, 710} << false;
+        QTest::newRow("composed accent") << QStringLiteral("\u00c9/5") << L{708, 709} << false;
+        QTest::newRow("decomposed accent") << QStringLiteral("e\u0301/5") << L{708, 709} << false;
+        QTest::newRow("sharp s") << QStringLiteral("\u00df3") << L{722} << false;
+        QTest::newRow("challan without a number") << "dc" << L{716} << false;
+        QTest::newRow("largest number") << "DC9223372036854775807" << L{723} << false;
+        QTest::newRow("smallest number") << "DC-9223372036854775808" << L{724} << false;
+        QTest::newRow("a number beyond the range") << "DC9223372036854775808" << L{} << false;
+        QTest::newRow("tab before a stored prefix is no blank") << "\tTB1" << L{} << false;
+        QTest::newRow("the whole number only") << "DC12.5" << L{} << false;
+        QTest::newRow("no such number") << "DC99" << L{} << false;
+        QTest::newRow("text after the number") << "DC12X" << L{} << false;
+        QTest::newRow("empty") << "  " << L{} << false;
+        QTest::newRow("stored fraction") << "R12" << L{730} << true;
+        QTest::newRow("stored text") << "T12" << L{731} << true;
+        QTest::newRow("stored beyond the range") << "B9223372036854775807" << L{732} << true;
+    }
+    void numberNamesTheChallansOfTheFoldedText() {
+        QFETCH(QString, typed);
+        QFETCH(QList<qint32>, ids);
+        QFETCH(bool, stops);
+        db::Connection y;
+        y.open(m_folder->file(QStringLiteral("Y6_2026.mdb")), Globals::dbKey());
+        y.execute(QStringLiteral("DELETE FROM SP"));
+        y.execute(
+            QStringLiteral(
+                "INSERT INTO SP (SPId, DocPref, DocNo, NewId, OldId, DocId, DocDate, Act1Id) VALUES "
+                "(701, 'DC', 12, 6, 6, 164, '2026-04-01', 31), (703, ' dc', 12, 6, 6, 164, '2026-04-02', "
+                "32), "
+                "(704, 'DC ', 12, 6, 6, 164, '2026-04-03', 31), (705, 'dC', 120, 6, 6, 164, '2026-04-04', "
+                "31), "
+                "(706, NULL, 12, 6, 6, 164, '2026-04-05', 31), (707, '', 12, 6, 6, 164, '2026-04-05', 31), "
+                "(708, ?, 5, 6, 6, 164, '2026-04-06', 31), (709, ?, 5, 6, 6, 164, '2026-04-06', 31), "
+                "(710, 'DC-', 5, 6, 6, 164, '2026-04-07', 31), (711, 'DC', -5, 6, 6, 164, '2026-04-07', 31), "
+                "(712, 'DC', 0, 6, 6, 164, '2026-04-08', 31), (713, 'DC0', 12, 6, 6, 164, '2026-04-08', 31), "
+                "(714, 'DC01', 2, 6, 6, 164, '2026-04-08', 31), (716, 'DC', NULL, 6, 6, 164, '2026-04-09', "
+                "31), "
+                "(717, 'Q/1', 1, 6, 6, 164, '2026-04-10', 31), (718, 'q/', 11, 6, 6, 164, '2026-04-10', 31), "
+                "(719, '  ', 7, 6, 6, 164, '2026-04-11', 31), (722, ?, 3, 6, 6, 164, '2026-04-12', 31), "
+                "(723, 'DC', 9223372036854775807, 6, 6, 164, '2026-04-13', 31), "
+                "(724, 'DC', -9223372036854775808, 6, 6, 164, '2026-04-13', 31), "
+                "(725, ?, 1, 6, 6, 164, '2026-04-14', 31), "
+                "(730, 'R', 12.5, 6, 6, 164, '2026-04-15', 31), (731, 'T', '12x', 6, 6, 164, '2026-04-15', "
+                "31), "
+                "(732, 'B', 1e30, 6, 6, 164, '2026-04-15', 31), "
+                // Not named by any text: another kind, company or year.
+                "(740, 'DC', 12, 6, 6, 165, '2026-04-16', 31), (741, 'DC', 12, 1, 6, 164, '2026-04-16', 31), "
+                "(742, 'DC', 12, 6, 2, 164, '2026-04-16', 31)"),
+            {QStringLiteral("\u00c9/"), QStringLiteral("E\u0301/"), QStringLiteral("\u00df"),
+             QStringLiteral("\tTB")});
+        QCOMPARE(byTheFoldedText(y, 6, 6, typed), ids);
+
+        db::Connection source;
+        source.openReadOnly(y.path(), Globals::dbKey());
+        db::Connection m;
+        m.open(m_folder->file(QStringLiteral("M6.sdb")), Globals::dbKey());
+        QList<qint32> found;
+        try {
+            const QList<ChallanMatch> matches = MatchChallans(source, &m, 6, 6, typed);
+            QVERIFY2(!stops, "a stored number that is no whole number was taken");
+            for (const ChallanMatch& c : matches) {
+                found << c.spId;
+                if (c.spId != 703) continue;
+                // What the list of challans shows of it.
+                QCOMPARE(c.prefix, QStringLiteral(" dc"));
+                QCOMPARE(c.no, qint64(12));
+                QCOMPARE(c.date, QDate(2026, 4, 2));
+                QCOMPARE(c.party,
+                         m.scalar(QStringLiteral("SELECT ActName FROM ActMst WHERE ActId = 32")).toString());
+            }
+        } catch (const db::DbError& e) {
+            QVERIFY2(stops, qPrintable(e.description()));
+        }
+        QCOMPARE(found, stops ? QList<qint32>() : ids);
+    }
+
+    // However many challans the other year holds, a number is looked up in
+    // a few steps of the engine, through the index of folded prefixes or,
+    // in a file of an earlier release, the index of numbers: a limit that
+    // stops the rule's comparison over every challan lets it through.
+    void numberLookedUpThroughAnIndex_data() {
+        QTest::addColumn<QString>("indexes"); // run on the year file first
+        QTest::newRow("indexes as the program makes them") << QString();
+        QTest::newRow("prefix index of an earlier release")
+            << QStringLiteral("DROP INDEX SP_Prefix; CREATE INDEX SP_Prefix ON SP (NewId, OldId, DocId, "
+                              "upper(trim(ifnull(DocPref, ''))), DocNo);");
+        QTest::newRow("no prefix index") << QStringLiteral("DROP INDEX SP_Prefix;");
+    }
+    void numberLookedUpThroughAnIndex() {
+        QFETCH(QString, indexes);
+        constexpr qint64 kSteps = 5000;
+        {
+            db::Connection y;
+            y.open(m_folder->file(QStringLiteral("Y6_2026.mdb")), Globals::dbKey());
+            y.execute(QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                "INSERT INTO SP (SPId, DocPref, DocNo, NewId, OldId, DocId, DocDate, Act1Id) "
+                "SELECT 5000 + i, CASE i % 3 WHEN 0 THEN 'DC' WHEN 1 THEN 'dc/' ELSE 'X' END, i, 6, 6, 164, "
+                "'2026-05-01', 31 FROM n"));
+            if (!indexes.isEmpty()) y.executeScript(indexes);
+        }
+        db::Connection source;
+        source.openReadOnly(m_folder->file(QStringLiteral("Y6_2026.mdb")), Globals::dbKey());
+        source.limitSteps(kSteps);
+        // The limit is one the comparison over every challan does not keep.
+        QVERIFY_THROWS_EXCEPTION(db::DbError, byTheFoldedText(source, 6, 6, QStringLiteral("DC12")));
+        auto found = [&source](const QString& typed) {
+            QList<qint32> ids;
+            try {
+                for (const ChallanMatch& m : MatchChallans(source, nullptr, 6, 6, typed))
+                    ids << m.spId;
+            } catch (const db::DbError& e) {
+                qWarning("%s", qPrintable(e.description()));
+                ids << -1; // stopped by the limit
+            }
+            return ids;
+        };
+        QCOMPARE(found(QStringLiteral(" dc/2998 ")), QList<qint32>{7998});
+        QCOMPARE(found(QStringLiteral("DC12")), (QList<qint32>{901, 5012}));
+    }
+
+    // One copy opens the other company's files once: the choice among the
+    // challans a number names is read through the files opened for the
+    // number, also when the year file is gone from the folder meanwhile.
+    void choiceReadsTheFilesOpenedForTheNumber() {
+        db::Connection y;
+        y.open(m_folder->file(QStringLiteral("Y6_2026.mdb")), Globals::dbKey());
+        exec(y, "INSERT INTO SP (SPId, DocPref, DocNo, NewId, OldId, DocId, DocDate, Act1Id, BillNo) VALUES "
+                "(904, 'dc1', 3, 6, 6, 164, '2026-04-12', 31, 'EX/9')");
+        exec(y, "INSERT INTO SPDet (SPDetId, SPId, SrNo, PrdId, Qty, UnitId, Rate, PackId) VALUES "
+                "(906, 904, 1, 901, 4, 901, 10, 0)");
+        y.close();
+        ChallanSource source;
+        CopyRequest r = request(QStringLiteral("DC13"));
+        QCOMPARE(CopyChallan(source, r).status, CopiedChallan::Ambiguous);
+        QVERIFY(source.isOpen());
+        QVERIFY(QFile::remove(m_folder->file(QStringLiteral("Y6_2026.mdb"))));
+        r.srcSpId = 904;
+        const CopiedChallan chosen = CopyChallan(source, r);
+        QVERIFY2(chosen.status == CopiedChallan::Copied, qPrintable(chosen.message));
+        QCOMPARE(chosen.invNo, QStringLiteral("EX/9"));
+        // Another year is another source: its files are opened for it.
+        r.srcOldId = 2;
+        const CopiedChallan other = CopyChallan(source, r);
+        QCOMPARE(other.status, CopiedChallan::Failed);
+        QVERIFY2(other.message.contains(QLatin1String("no such financial year")), qPrintable(other.message));
+    }
+
+    // A year or file of the other company that cannot be read: what to do,
+    // in the window's words; a file kept busy by another user's work in the
+    // box every window gives a busy file.
+    void unreadableSourceSaysWhatToDo_data() {
+        QTest::addColumn<QString>("file"); // of the program folder
+        QTest::addColumn<QString>("how");  // "no year", "removed" or "held"
+        QTest::addColumn<QStringList>("said");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("tone");
+        const QStringList busy{QStringLiteral("stayed busy"), QStringLiteral("try again")};
+        const QString busyTitle = QStringLiteral("Information message");
+        const int info = int(docservices::Tone::Information), error = int(docservices::Tone::Error);
+        QTest::newRow("no such year")
+            << QString() << QStringLiteral("no year")
+            << QStringList{QStringLiteral("The chosen company has no such financial year"),
+                           QStringLiteral("Choose one of its years with \"Select Company ...\".")}
+            << QStringLiteral("Validation Message") << error;
+        QTest::newRow("year file missing")
+            << QStringLiteral("Y6_2026.mdb") << QStringLiteral("removed")
+            << QStringList{QStringLiteral("The chosen company has no year file Y6_2026.mdb"),
+                           QStringLiteral("Choose a year of the company that has its file with \"Select "
+                                          "Company ...\", or ask whoever looks after the program folder to "
+                                          "put the file back.")}
+            << QStringLiteral("Validation Message") << error;
+        QTest::newRow("year file held")
+            << QStringLiteral("Y6_2026.mdb") << QStringLiteral("held") << busy << busyTitle << info;
+        QTest::newRow("masters file held")
+            << QStringLiteral("M6.sdb") << QStringLiteral("held") << busy << busyTitle << info;
+        QTest::newRow("company list held")
+            << QStringLiteral("VLSYSDB.MDB") << QStringLiteral("held") << busy << busyTitle << info;
+    }
+    void unreadableSourceSaysWhatToDo() {
+        QFETCH(QString, file);
+        QFETCH(QString, how);
+        QFETCH(QStringList, said);
+        QFETCH(QString, title);
+        QFETCH(int, tone);
+        std::optional<testsupport::HeldFile> held;
+        const int wait = db::busyTimeoutMs();
+        const auto restore = qScopeGuard([wait] { testsupport::dbSwitches().setBusyTimeoutMs(wait); });
+        if (how == QLatin1String("no year"))
+            Globals::cnSysDb.execute(QStringLiteral("DELETE FROM OldMst WHERE OldId = 6"));
+        else if (how == QLatin1String("removed"))
+            QVERIFY(QFile::remove(m_folder->file(file)));
+        else {
+            testsupport::dbSwitches().setBusyTimeoutMs(300);
+            held.emplace(m_folder->file(file), Globals::dbKey());
+        }
+        const CopiedChallan c = CopyChallan(request(QStringLiteral("DC12")));
+        QCOMPARE(c.status, CopiedChallan::Failed);
+        for (const QString& part : said)
+            QVERIFY2(c.message.contains(part), qPrintable(c.message));
+        QCOMPARE(c.title, title);
+        QCOMPARE(int(c.tone), tone);
+        QVERIFY(c.lines.isEmpty());
     }
 
 private:

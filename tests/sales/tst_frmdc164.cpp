@@ -12,6 +12,8 @@
 
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
+#include "docservices/PickDialog.h"
+#include "docservices/ReportList.h"
 #include "docservices/mdlTextPrint.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Tag.h"
@@ -23,6 +25,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -58,6 +61,7 @@ private Q_SLOTS:
     void copiesFromTheSecondCompanyOnlyWhenComplete();
     void copiesFromItsOwnPickWhateverAnotherWindowPicks_data();
     void copiesFromItsOwnPickWhateverAnotherWindowPicks();
+    void choiceAmongTheNamedChallansReadsTheFilesOpenedForTheNumber();
     void customerListOffersWhatTheLookUpAccepts();
     void quickCreationFillsTheBox_data();
     void quickCreationFillsTheBox();
@@ -429,6 +433,60 @@ void TestFrmDC164::copiesFromItsOwnPickWhateverAnotherWindowPicks() {
     QCOMPARE(fg()->Rows(), 3); // the copied line and the entry row
     QCOMPARE(fg()->TextMatrix(1, ChColCode), QStringLiteral("FS-HN-M12"));
     QVERIFY(!fg()->isEnabled());
+}
+
+// "DC13" names the second company's DC 13 and dc1 3: the challan the user
+// chooses is read from the files opened for the number (its year file is
+// gone from the folder while the choice is open).
+void TestFrmDC164::choiceAmongTheNamedChallansReadsTheFilesOpenedForTheNumber() {
+    {
+        db::Connection m;
+        m.open(m_folder->file(QStringLiteral("M6.sdb")), Globals::dbKey());
+        m.execute(QStringLiteral(
+            "INSERT INTO PrdMst (PrdId, NewId, PrdCode, PrdName) VALUES (902, 6, 'X2', 'HEX NUT M12 GR 8')"));
+        db::Connection y;
+        y.open(m_folder->file(QStringLiteral("Y6_2026.mdb")), Globals::dbKey());
+        y.execute(QStringLiteral(
+            "INSERT INTO SP (SPId, DocPref, DocNo, NewId, OldId, DocId, DocDate, Act1Id, PONo) VALUES "
+            "(902, 'DC', 13, 6, 6, 164, '2026-04-10', 31, 'PO-13'), "
+            "(904, 'dc1', 3, 6, 6, 164, '2026-04-12', 31, 'PO-3')"));
+        y.execute(QStringLiteral("INSERT INTO SPDet (SPDetId, SPId, SrNo, PrdId, Qty, UnitId, Rate) VALUES "
+                                 "(903, 902, 1, 902, 5, 1, 3), (905, 904, 1, 902, 7, 1, 4), "
+                                 "(906, 904, 2, 902, 8, 1, 4)"));
+    }
+    testsupport::Prompts prompts;
+    QVERIFY(openByName());
+    startNewChallan(prompts);
+    testsupport::onNextModal([](QWidget* picker) {
+        auto* tree = picker->findChild<QTreeWidget*>(QStringLiteral("TvwNewOld"));
+        QVERIFY(tree);
+        tree->setCurrentItem(company::findNode(tree, company::yearKey(6)));
+        QTest::mouseClick(picker->findChild<QPushButton*>(QStringLiteral("cmdOk")), Qt::LeftButton);
+    });
+    QTest::mouseClick(child<QPushButton>("CmdSelComp"), Qt::LeftButton);
+    QApplication::setActiveWindow(m_w);
+    QVERIFY(QTest::qWaitForWindowActive(m_w));
+
+    child<QLineEdit>("TxtDCNo")->setFocus();
+    settle();
+    type(QStringLiteral("DC13"));
+    bool chosen = false;
+    const QString yearFile = m_folder->file(QStringLiteral("Y6_2026.mdb"));
+    testsupport::whenModalUp([&chosen, yearFile](QWidget* w) {
+        auto* pick = qobject_cast<docservices::PickDialog*>(w);
+        QVERIFY(pick);
+        QCOMPARE(pick->lvwDoc()->rowCount(), 2);
+        QVERIFY(QFile::remove(yearFile));
+        pick->lvwDoc()->setCurrentRow(1); // dc1 3
+        pick->cmdDoc(0)->click();
+        chosen = true;
+    });
+    enter();
+    QVERIFY(chosen);
+    QVERIFY2(prompts.unexpected().isEmpty() && prompts.allConsumed(), qPrintable(prompts.lastText()));
+    QCOMPARE(child<QLineEdit>("TxtOrderNo")->text(), QStringLiteral("PO-3"));
+    QCOMPARE(fg()->Rows(), 4); // the two copied lines and the entry row
+    QCOMPARE(ui::tag(child<QLineEdit>("TxtDCNo")), QStringLiteral("904"));
 }
 
 // The second company's challan DC/13 has a product the first company lacks
