@@ -102,30 +102,6 @@ Box companyListBox(const QString& folder, const QString& listName, const QString
                 .arg(listName, problem, folder, datafiles::namesText(files))};
 }
 
-// True when the password opens none of the folder's database files but
-// `fileName` (and there is another): brevix.ini names the wrong one, rather
-// than that file being damaged. A file kept busy past the wait tells nothing:
-// its error is thrown, naming the file as its source.
-bool opensNoOtherFile(const QString& folder, const QString& fileName, const QString& password) {
-    const QDir dir(folder);
-    bool tried = false;
-    for (const QFileInfo& f :
-         dir.entryInfoList({QStringLiteral("*.mdb"), QStringLiteral("*.sdb"), QStringLiteral("*.tpl")},
-                           QDir::Files, QDir::Name)) {
-        if (f.fileName().compare(fileName, Qt::CaseInsensitive) == 0 || f.size() == 0) continue;
-        tried = true;
-        try {
-            db::Connection cn;
-            db::openOwnFile(cn, f.filePath(), db::Key::fromPassword(password));
-            return false;
-        } catch (const db::DbError& e) {
-            if (db::IsBusy(e))
-                throw db::BusyError(e.number(), e.description(), f.filePath(), db::BusyWaitMs(e));
-        }
-    }
-    return tried;
-}
-
 Box wrongPasswordBox(const QString& folder) {
     return {QStringLiteral("The database password in brevix.ini does not open the files of the program "
                            "folder:\n%1\n\nSet the password the files were given as Password= in the "
@@ -133,20 +109,33 @@ Box wrongPasswordBox(const QString& folder) {
                 .arg(folder)};
 }
 
-// What the other files of `folder` say of `path`, which `password` does not
-// open as a database of this program: whether it opens none of them (a wrong
-// password), or the box of one that was kept busy.
+// What the other files of `folder` say of `fileName`, which the password
+// does not open as a database of this program: `openNone` when it opens none
+// of them but that one (and there is another), so that brevix.ini names the
+// wrong one rather than the file being damaged; `busy`, the box of one that
+// was kept busy past the wait, which tells nothing.
 struct OtherFiles {
     bool openNone = false;
     std::optional<Box> busy;
 };
 
-OtherFiles otherFiles(const QString& folder, const QString& path, const QString& password) {
-    try {
-        return {opensNoOtherFile(folder, QFileInfo(path).fileName(), password), std::nullopt};
-    } catch (const db::DbError& busy) {
-        return {false, busyBox(busy, busy.source())};
+OtherFiles otherFiles(const QString& folder, const QString& fileName, const QString& password) {
+    const QDir dir(folder);
+    OtherFiles out;
+    for (const QFileInfo& f :
+         dir.entryInfoList({QStringLiteral("*.mdb"), QStringLiteral("*.sdb"), QStringLiteral("*.tpl")},
+                           QDir::Files, QDir::Name)) {
+        if (f.fileName().compare(fileName, Qt::CaseInsensitive) == 0 || f.size() == 0) continue;
+        out.openNone = true;
+        try {
+            db::Connection cn;
+            db::openOwnFile(cn, f.filePath(), db::Key::fromPassword(password));
+            return {};
+        } catch (const db::DbError& e) {
+            if (db::IsBusy(e)) return {false, busyBox(e, f.filePath())};
+        }
     }
+    return out;
 }
 
 // Opens `fileName` of `folder`; the box to show when it cannot. Shows
@@ -161,7 +150,7 @@ std::optional<Box> openIn(const QString& folder, db::Connection& cn, const QStri
     } catch (const db::DbError& e) {
         if (db::IsBusy(e)) return busyBox(e, path);
         if (db::kindOf(e) == db::ErrorKind::NotOurs) {
-            const OtherFiles others = otherFiles(folder, path, password);
+            const OtherFiles others = otherFiles(folder, QFileInfo(path).fileName(), password);
             if (others.busy) return others.busy;
             if (others.openNone) return wrongPasswordBox(folder);
         }
@@ -304,7 +293,7 @@ std::optional<Box> companyListProblem(const QString& folder, const QString& list
     } catch (const db::DbError& e) {
         if (db::IsBusy(e)) return busyBox(e, path);
         if (db::kindOf(e) == db::ErrorKind::NotOurs) {
-            const OtherFiles others = otherFiles(folder, path, password);
+            const OtherFiles others = otherFiles(folder, QFileInfo(path).fileName(), password);
             if (others.busy) return others.busy;
             if (others.openNone) return std::nullopt;
         }
@@ -352,7 +341,7 @@ std::optional<Box> templateProblem(const QString& folder, const QString& frFile,
         } catch (const db::DbError& e) {
             if (db::IsBusy(e)) return busyBox(e, from);
             if (db::kindOf(e) == db::ErrorKind::NotOurs) {
-                const OtherFiles others = otherFiles(folder, from, password);
+                const OtherFiles others = otherFiles(folder, QFileInfo(from).fileName(), password);
                 if (others.busy) return others.busy;
                 if (others.openNone) return wrongPasswordBox(folder);
             }

@@ -131,6 +131,8 @@ const Allowed kAllowed[] = {
      "if (d && d->description().startsWith(QLatin1String(\"no such table\"))) {"},
     // Each control's step touches widgets only, never a file.
     {"src/core/LibFun01Forms.cpp", "if (allOk && failure) *failure = errorInfo(e);"},
+    // dbshell: a mistake in the SQL its user typed, in SQLite's own words (damage has the program's).
+    {"tools/mkdata/dbshell.cpp", "return e.description();"},
 };
 
 bool allowed(const QString& relative, const Offence& o) {
