@@ -40,16 +40,19 @@ constexpr qint64 kOutsideReadSteps = qint64(1000) * 1000 * 1000;
 
 } // namespace
 
-// A damaged page met later would stop a reader that has written part of its work.
+// A damaged page met later would stop a reader that has written part of its
+// work; an index whose entries are not its table's rows (another index's
+// pages in its place) would give it other values than the rows hold. Every
+// page is read, and every index against its table.
 void requireSoundFile(Connection& cn, const QString& path) {
     QVariant found;
     try {
-        found = cn.scalar(QStringLiteral("PRAGMA quick_check(1)"));
+        found = cn.scalar(QStringLiteral("PRAGMA integrity_check(1)"));
     } catch (const DbError& e) {
         if (kindOf(e) != ErrorKind::Damaged) throw;
     }
     if (found.toString() == QLatin1String("ok")) return;
-    throw DbError(kDamagedFile, damagedText(path), path);
+    throw DamagedPage(kDamagedFile, damagedText(path), path);
 }
 
 qint64 outsideReadSteps() {
