@@ -445,17 +445,23 @@ void Connection::openWith(const QString& path, const Key& key, int flags, bool m
 QString Connection::misplacedIn(const QString& schema, const QString& path, const Key& key) {
     const SchemaObjects objects = schemaObjects(*this, schema);
     if (QString root = misplacedRoot(objects); !root.isEmpty()) return root;
+    // Taken inside this read: no save comes between it and the reads below.
+    const QByteArray stamp = fileStamp(path, objects);
+    if (foundFitting(stamp)) return {};
     // Each index on a statement of its own: a damaged page under one (or an
     // index on a page of another kind) stops only its own read, and is said
     // by the read that needs it.
+    bool whole = true;
     for (const IndexColumns& index : indexesToRead(*this, schema, objects)) {
         try {
             if (!scalar(indexProbe(schema, index), {index.name}).isNull()) return misfitIndexText(index);
         } catch (const DbError& e) {
             if (kindOf(e) != ErrorKind::Damaged) throw;
+            whole = false;
             readOnPastDamage(schema, path, key);
         }
     }
+    if (whole) noteFitting(stamp);
     return {};
 }
 

@@ -8,6 +8,7 @@
 #include "platform/db/TestSwitches.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QHash>
 #include <QMutex>
 #include <QSet>
@@ -15,6 +16,8 @@
 #include <cstring>
 #include <mutex>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace db {
 
@@ -138,7 +141,7 @@ constexpr qsizetype kKeptSchemas = 64;
 SchemaObjects schemaObjects(Connection& cn, const QString& schema) {
     SchemaObjects out;
     const QString in = quotedName(schema) + QLatin1Char('.');
-    QCryptographicHash texts(QCryptographicHash::Sha256);
+    QCryptographicHash texts(QCryptographicHash::Sha256), layout(QCryptographicHash::Sha256);
     for (Recordset rs = cn.query(QStringLiteral("SELECT type, name, tbl_name, sql, CAST(rootpage AS INTEGER), "
                                                 "(SELECT page_count FROM pragma_page_count(?)) FROM ") +
                                      in + QStringLiteral("sqlite_master ORDER BY rowid"),
@@ -149,11 +152,14 @@ SchemaObjects schemaObjects(Connection& cn, const QString& schema) {
             texts.addData(rs.value(i).isNull() ? QByteArray(1, '\1') : rs.value(i).toString().toUtf8());
             texts.addData(QByteArray(1, '\0'));
         }
+        layout.addData(QByteArray::number(rs.value(4).toLongLong()) + '\0');
         out.pageCount = rs.value(5).toLongLong();
         if (type == QLatin1String("table") || type == QLatin1String("index"))
             out.objects.append({type == QLatin1String("index"), rs.value(1).toString(), rs.value(4).toLongLong()});
     }
     out.texts = texts.result();
+    layout.addData(out.texts + QByteArray::number(out.pageCount));
+    out.layout = layout.result();
     return out;
 }
 
@@ -251,6 +257,46 @@ QString indexProbe(const QString& schema, const IndexColumns& index) {
                  fits(QStringLiteral(" ORDER BY ") + backwards.join(QStringLiteral(", "))) +
                  QStringLiteral(", 1)");
     return probe + QLatin1Char(')');
+}
+
+namespace {
+
+QMutex& fittingMutex() {
+    static auto* mutex = new QMutex;
+    return *mutex;
+}
+
+QSet<QByteArray>& fittingFiles() {
+    static auto* files = new QSet<QByteArray>;
+    return *files;
+}
+
+constexpr qsizetype kKeptFittings = 256;
+
+} // namespace
+
+QByteArray fileStamp(const QString& path, const SchemaObjects& objects) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    // The change time is the system's, set by every write and by no program.
+    QByteArray stamp;
+    for (const qint64 n : {qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_size), qint64(st.st_mtim.tv_sec),
+                           qint64(st.st_mtim.tv_nsec), qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)})
+        stamp += QByteArray::number(n) + ':';
+    return stamp + objects.layout;
+}
+
+bool foundFitting(const QByteArray& stamp) {
+    if (stamp.isEmpty()) return false;
+    QMutexLocker lock(&fittingMutex());
+    return fittingFiles().contains(stamp);
+}
+
+void noteFitting(const QByteArray& stamp) {
+    if (stamp.isEmpty()) return;
+    QMutexLocker lock(&fittingMutex());
+    if (fittingFiles().size() >= kKeptFittings) fittingFiles().clear();
+    fittingFiles().insert(stamp);
 }
 
 QString misfitIndexText(const IndexColumns& index) {

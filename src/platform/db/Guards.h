@@ -51,7 +51,8 @@ struct SchemaObjects {
     };
     QList<Object> objects;
     qint64 pageCount = 0;
-    QByteArray texts; // every row's type, name, table and CREATE text
+    QByteArray texts;  // every row's type, name, table and CREATE text
+    QByteArray layout; // those with every root page and the file's page count
 };
 SchemaObjects schemaObjects(Connection& cn, const QString& schema);
 
@@ -73,6 +74,14 @@ QList<IndexColumns> indexesToRead(Connection& cn, const QString& schema, const S
 // rows that hold their values, and it holds none only when its table holds
 // none). Another index's or table's pages in its place give other values.
 QString indexProbe(const QString& schema, const IndexColumns& index);
+
+// Whether the file at `path`, as it stands now (its identity, size and
+// times) and with `objects` as its schema, has been read whole by the index
+// check of this process and found fitting; noteFitting() notes it so. Any
+// write to the file, by any program, changes what is compared.
+QByteArray fileStamp(const QString& path, const SchemaObjects& objects);
+bool foundFitting(const QByteArray& stamp);
+void noteFitting(const QByteArray& stamp);
 
 // "an index PrdMst_Code whose entries are not the rows of the table PrdMst"
 QString misfitIndexText(const IndexColumns& index);
