@@ -1874,7 +1874,6 @@ private Q_SLOTS:
             Connection cn;
             cn.create(p, key);
             cn.executeScript(QStringLiteral("CREATE TABLE Big (Id INTEGER, Name TEXT);"
-                                            "CREATE INDEX A_BigName ON Big (Name);"
                                             "CREATE TABLE Pair (Id INTEGER PRIMARY KEY, A TEXT, B TEXT);"
                                             "CREATE INDEX Pair_A ON Pair (A);"
                                             "CREATE INDEX Pair_B ON Pair (B);"
@@ -1884,6 +1883,8 @@ private Q_SLOTS:
                 cn.execute(QStringLiteral("INSERT INTO Big VALUES (?, ?)"),
                            {i, QStringLiteral("%1").arg(i, 200, 10, QLatin1Char('0'))});
             t.commit();
+            // Made after the rows: the table's pages lie apart from the index's.
+            cn.execute(QStringLiteral("CREATE INDEX A_BigName ON Big (Name)"));
             root = cn.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'A_BigName'"))
                        .toLongLong();
             pageSize = cn.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
@@ -1894,9 +1895,9 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::ReadWrite) && f.seek((root - 1) * pageSize + pageSize / 2));
             f.write(QByteArray(int(pageSize / 4), '\x5a'));
         } else {
-            // A leaf of the table Big, the root of no object.
-            planted << QStringLiteral("UPDATE sqlite_master SET rootpage = (SELECT rootpage + 1 FROM "
-                                      "sqlite_master WHERE name = 'Big') WHERE name = 'A_BigName'");
+            // A leaf of the table Big (its rows came after the other objects), the root of no object.
+            planted << QStringLiteral("UPDATE sqlite_master SET rootpage = (SELECT max(rootpage) + 1 FROM "
+                                      "sqlite_master WHERE tbl_name = 'Pair') WHERE name = 'A_BigName'");
         }
         QString failure;
         QVERIFY2(testsupport::changeAsAnotherProgram(p, key, planted, &failure), qPrintable(failure));
