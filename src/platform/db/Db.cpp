@@ -837,6 +837,10 @@ bool Connection::hasTable(const QString& name) {
         {name});
 }
 
+qint64 Connection::stepLimit() const {
+    return m_state ? m_state->stepLimit : 0;
+}
+
 void Connection::limitSteps(qint64 steps) {
     if (!m_db || !m_state) return;
     m_state->stepLimit = steps;

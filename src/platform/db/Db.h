@@ -161,6 +161,7 @@ public:
     // DbError naming the file: the reads of a file made elsewhere end even
     // where the file is built to keep its reader going for ever.
     void limitSteps(qint64 steps);
+    qint64 stepLimit() const;
     // True after a damaged-file error on this connection until its next
     // statement outside a transaction, which opens its files again (the
     // cipher library reads nothing more through a connection that met a
