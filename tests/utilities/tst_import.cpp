@@ -1712,12 +1712,12 @@ private Q_SLOTS:
     }
     void busyFileSaidAsEveryWindowSaysIt() {
         QFETCH(QString, held);
-        frmImport w;
-        QVERIFY(w.useSource(m_src, kSrcCompany, kSrcYear));
-        const QList<int> before = footprint();
         const int wait = db::busyTimeoutMs();
         const auto restore = qScopeGuard([wait] { testsupport::dbSwitches().setBusyTimeoutMs(wait); });
         testsupport::dbSwitches().setBusyTimeoutMs(300);
+        frmImport w;
+        QVERIFY(w.useSource(m_src, kSrcCompany, kSrcYear));
+        const QList<int> before = footprint();
         testsupport::HeldFile holding(held.isEmpty() ? cnMaster.path() : Paths::inFolder(m_src, held),
                                       Globals::dbKey());
         testsupport::Prompts p;
