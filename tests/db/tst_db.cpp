@@ -1769,12 +1769,14 @@ private Q_SLOTS:
         // SQLite takes no table there, but takes an index.
         QTest::newRow("an index on the schema's own first page")
             << QStringList{QStringLiteral("UPDATE sqlite_master SET rootpage = 1 WHERE name = 'PrdMst_Code'")}
-            << QStringLiteral("an index PrdMst_Code stored in the same pages as the file's list of its tables")
+            << QStringLiteral(
+                   "an index PrdMst_Code stored in the same pages as the file's list of its tables")
             << false;
         QTest::newRow("a text key's index swapped with its table's other index")
             << testsupport::swappedRoots(QStringLiteral("sqlite_autoindex_Coded_1"),
                                          QStringLiteral("Coded_Name"))
-            << QStringLiteral("an index Coded_Name whose entries are not the rows of the table Coded") << false;
+            << QStringLiteral("an index Coded_Name whose entries are not the rows of the table Coded")
+            << false;
         // Their first entries are alike; their last ones are not.
         QTest::newRow("two indexes swapped whose first entries coincide")
             << testsupport::swappedRoots(QStringLiteral("Pair_A"), QStringLiteral("Pair_B"))

@@ -231,7 +231,8 @@ class TestErrorWords : public QObject {
                     QStringList columns;
                     for (int i = 0; i < 300; ++i)
                         columns << QStringLiteral("ColumnWithALongName%1 TEXT").arg(i);
-                    cn.execute(QStringLiteral("CREATE TABLE Wide (%1)").arg(columns.join(QStringLiteral(", "))));
+                    cn.execute(
+                        QStringLiteral("CREATE TABLE Wide (%1)").arg(columns.join(QStringLiteral(", "))));
                     pageSize = cn.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
                 }
                 QFile f(*file);
@@ -246,17 +247,19 @@ class TestErrorWords : public QObject {
                 *file = made("unnamed.db");
                 if (!testsupport::changeAsAnotherProgram(
                         *file, key(),
-                        {QStringLiteral("UPDATE sqlite_master SET name = NULL, sql = 'CREATE TABLE T (' WHERE "
-                                        "name = 'T'")}))
+                        {QStringLiteral(
+                            "UPDATE sqlite_master SET name = NULL, sql = 'CREATE TABLE T (' WHERE "
+                            "name = 'T'")}))
                     return {};
                 Connection cn;
                 cn.open(*file, key());
             } else if (kind == QLatin1String("own damage words")) {
                 *file = m_dir.filePath(QStringLiteral("M1.sdb"));
-                throw DbError(db::kDamagedFile,
-                              QStringLiteral("The file M1.sdb is damaged or is not the masters file: it has no "
-                                             "table PrdMst."),
-                              *file);
+                throw DbError(
+                    db::kDamagedFile,
+                    QStringLiteral("The file M1.sdb is damaged or is not the masters file: it has no "
+                                   "table PrdMst."),
+                    *file);
             } else if (kind == QLatin1String("foreign")) {
                 *file = m_dir.filePath(QStringLiteral("foreign.db"));
                 QFile f(*file);
@@ -382,8 +385,8 @@ private Q_SLOTS:
         // A damaged file said in the words of whoever found it keeps them.
         QTest::newRow("a damaged file's own words")
             << "own damage words" << int(Undone::Open)
-            << "The file M1.sdb is damaged or is not the masters file: it has no table PrdMst." << "PrdMst."
-            << false;
+            << "The file M1.sdb is damaged or is not the masters file: it has no table PrdMst."
+            << "PrdMst." << false;
         // The data layer's own words for a file it cannot use, naming it.
         QTest::newRow("not of this program")
             << "foreign" << int(Undone::Open) << "The file "

@@ -1979,8 +1979,9 @@ private Q_SLOTS:
         // nothing amiss; the run's check of each index against its table does.
         QTest::newRow("masters: the products' name and code indexes swapped, their ends alike")
             << QStringLiteral("M2.sdb") << QString()
-            << (QStringList{QStringLiteral("INSERT INTO PrdMst (PrdId, NewId, PrdName, PrdCode) VALUES (90, -1, "
-                                           "'A', 'A'), (91, 99, 'Z', 'Z')")}
+            << (QStringList{
+                    QStringLiteral("INSERT INTO PrdMst (PrdId, NewId, PrdName, PrdCode) VALUES (90, -1, "
+                                   "'A', 'A'), (91, 99, 'Z', 'Z')")}
                 << testsupport::swappedRoots(QStringLiteral("PrdMst_Name"), QStringLiteral("PrdMst_Code")));
         QTest::newRow("masters: pages no table holds")
             << QStringLiteral("M2.sdb") << QString()

@@ -99,13 +99,14 @@ void Connection::attachKeyed(const QString& path, const QString& schema, const K
     }
     auto restore = qScopeGuard([&] {
         if (previous > 0)
-            sqlite3_exec(m_db,
-                         (QByteArray("PRAGMA cipher_default_page_size = ") + QByteArray::number(previous))
-                             .constData(),
-                         nullptr, nullptr, nullptr);
+            sqlite3_exec(
+                m_db,
+                (QByteArray("PRAGMA cipher_default_page_size = ") + QByteArray::number(previous)).constData(),
+                nullptr, nullptr, nullptr);
     });
-    execute(QStringLiteral("ATTACH DATABASE ? AS %1 KEY \"%2\"").arg(schema, QString::fromLatin1(key.literal())),
-            {path});
+    execute(
+        QStringLiteral("ATTACH DATABASE ? AS %1 KEY \"%2\"").arg(schema, QString::fromLatin1(key.literal())),
+        {path});
 }
 
 void Connection::detach(const QString& schema) {

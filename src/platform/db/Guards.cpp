@@ -142,10 +142,11 @@ SchemaObjects schemaObjects(Connection& cn, const QString& schema) {
     SchemaObjects out;
     const QString in = quotedName(schema) + QLatin1Char('.');
     QCryptographicHash texts(QCryptographicHash::Sha256), layout(QCryptographicHash::Sha256);
-    for (Recordset rs = cn.query(QStringLiteral("SELECT type, name, tbl_name, sql, CAST(rootpage AS INTEGER), "
-                                                "(SELECT page_count FROM pragma_page_count(?)) FROM ") +
-                                     in + QStringLiteral("sqlite_master ORDER BY rowid"),
-                                 {schema});
+    for (Recordset rs =
+             cn.query(QStringLiteral("SELECT type, name, tbl_name, sql, CAST(rootpage AS INTEGER), "
+                                     "(SELECT page_count FROM pragma_page_count(?)) FROM ") +
+                          in + QStringLiteral("sqlite_master ORDER BY rowid"),
+                      {schema});
          !rs.eof(); rs.next()) {
         const QString type = rs.value(0).toString();
         for (int i = 0; i < 4; ++i) {
@@ -155,7 +156,8 @@ SchemaObjects schemaObjects(Connection& cn, const QString& schema) {
         layout.addData(QByteArray::number(rs.value(4).toLongLong()) + '\0');
         out.pageCount = rs.value(5).toLongLong();
         if (type == QLatin1String("table") || type == QLatin1String("index"))
-            out.objects.append({type == QLatin1String("index"), rs.value(1).toString(), rs.value(4).toLongLong()});
+            out.objects.append(
+                {type == QLatin1String("index"), rs.value(1).toString(), rs.value(4).toLongLong()});
     }
     out.texts = texts.result();
     layout.addData(out.texts + QByteArray::number(out.pageCount));
@@ -173,7 +175,8 @@ QString misplacedRoot(const SchemaObjects& schema) {
         // A virtual table; a table or an index of the program's text has a root.
         if (o.root == 0) continue;
         const QString object = (o.index ? QStringLiteral("an index ") : QStringLiteral("a table ")) + o.name;
-        if (o.root < 0 || o.root > schema.pageCount) return object + QStringLiteral(" stored beyond the file's pages");
+        if (o.root < 0 || o.root > schema.pageCount)
+            return object + QStringLiteral(" stored beyond the file's pages");
         if (const auto owner = owners.constFind(o.root); owner != owners.cend())
             return object + QStringLiteral(" stored in the same pages as ") + *owner;
         owners.insert(o.root, object);
@@ -197,13 +200,15 @@ QList<IndexColumns> indexesToRead(Connection& cn, const QString& schema, const S
     for (Recordset rs = cn.query(
              QStringLiteral("SELECT m.name, l.name, l.origin, l.partial, i.name, i.coll, i.desc FROM ") +
                  quotedName(schema) +
-                 QStringLiteral(".sqlite_master AS m, pragma_index_list(m.name, ?) AS l, "
-                                "pragma_index_xinfo(l.name, ?) AS i WHERE m.type = ? AND "
-                                "CAST(m.rootpage AS INTEGER) > 0 AND i.key = 1 ORDER BY m.rowid, l.name, i.seqno"),
+                 QStringLiteral(
+                     ".sqlite_master AS m, pragma_index_list(m.name, ?) AS l, "
+                     "pragma_index_xinfo(l.name, ?) AS i WHERE m.type = ? AND "
+                     "CAST(m.rootpage AS INTEGER) > 0 AND i.key = 1 ORDER BY m.rowid, l.name, i.seqno"),
              {schema, schema, QStringLiteral("table")});
          !rs.eof(); rs.next()) {
         const QString table = rs.value(0).toString(), name = rs.value(1).toString();
-        if (rs.value(2).toString() == QLatin1String("pk") && !listed.contains(name)) withoutRowids.insert(table);
+        if (rs.value(2).toString() == QLatin1String("pk") && !listed.contains(name))
+            withoutRowids.insert(table);
         if (rs.value(3).toInt() != 0) continue;
         if (indexes.isEmpty() || indexes.last().name != name) indexes.append({table, name, {}, {}, {}});
         indexes.last().columns << (rs.value(4).isNull() ? QString() : rs.value(4).toString());
@@ -245,10 +250,10 @@ QString indexProbe(const QString& schema, const IndexColumns& index) {
     backwards << QStringLiteral("rowid DESC");
     // Whether the entry `order` puts first names a row with its values (null: no entry).
     const auto fits = [&](const QString& order) {
-        return QStringLiteral("(SELECT EXISTS (SELECT 1 FROM ") + table + QStringLiteral(" AS t NOT INDEXED WHERE ") +
-               same.join(QStringLiteral(" AND ")) + QStringLiteral(") FROM (SELECT ") +
-               keys.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + byIndex + order +
-               QStringLiteral(" LIMIT 1) AS e)");
+        return QStringLiteral("(SELECT EXISTS (SELECT 1 FROM ") + table +
+               QStringLiteral(" AS t NOT INDEXED WHERE ") + same.join(QStringLiteral(" AND ")) +
+               QStringLiteral(") FROM (SELECT ") + keys.join(QStringLiteral(", ")) +
+               QStringLiteral(" FROM ") + byIndex + order + QStringLiteral(" LIMIT 1) AS e)");
     };
     QString probe = QStringLiteral("SELECT ? WHERE NOT (coalesce(") + fits(QString()) +
                     QStringLiteral(", NOT EXISTS (SELECT 1 FROM ") + table + QStringLiteral(" NOT INDEXED))");
@@ -280,8 +285,9 @@ QByteArray fileStamp(const QString& path, const SchemaObjects& objects) {
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
     // The change time is the system's, set by every write and by no program.
     QByteArray stamp;
-    for (const qint64 n : {qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_size), qint64(st.st_mtim.tv_sec),
-                           qint64(st.st_mtim.tv_nsec), qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)})
+    for (const qint64 n :
+         {qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_size), qint64(st.st_mtim.tv_sec),
+          qint64(st.st_mtim.tv_nsec), qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)})
         stamp += QByteArray::number(n) + ':';
     return stamp + objects.layout;
 }
@@ -300,7 +306,8 @@ void noteFitting(const QByteArray& stamp) {
 }
 
 QString misfitIndexText(const IndexColumns& index) {
-    return QStringLiteral("an index %1 whose entries are not the rows of the table %2").arg(index.name, index.table);
+    return QStringLiteral("an index %1 whose entries are not the rows of the table %2")
+        .arg(index.name, index.table);
 }
 
 bool beginsWith(const QString& sql, QLatin1String word) {
