@@ -2,6 +2,8 @@
 // rows, users' uniqueness, login checks, rights rows and the rights tree.
 
 #include "CompanySwitches.h"
+#include "Fixture.h"
+#include "MidSave.h"
 #include "SchemaFiles.h"
 #include "company/CompInfo.h"
 #include "company/FirstCompany.h"
@@ -11,10 +13,13 @@
 #include "company/Selection.h"
 #include "company/TestSwitches.h"
 #include "company/Users.h"
+#include "core/Globals.h"
 #include "core/MDIPur.h"
 #include "platform/datafiles/DataFiles.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QTest>
 
 #include <sodium.h>
@@ -256,6 +261,62 @@ private Q_SLOTS:
         QVERIFY(!EnsureTdsAccount(m_master, 1, 7));
         QCOMPARE(m_master.scalar(QStringLiteral("SELECT count(*) FROM ActMst")).toInt(), 1);
         QCOMPARE(m_master.scalar(QStringLiteral("SELECT count(*) FROM ActGrpMst")).toInt(), groups);
+    }
+
+    // Choosing a company whose files another program left as they stand
+    // after a save it did not finish (killed, its journal beside the file),
+    // or gave a new password: each file is opened once, and read through
+    // that connection alone. The unfinished save is undone and the company
+    // opens with what was last saved; a file of another password is refused
+    // in words that name it, and nothing becomes current.
+    void selectionOfFilesChangedByAnotherProgram_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("change"); // "killed save" or "new password"
+        QTest::newRow("masters left by a killed save") << u"M1.sdb"_s << u"killed save"_s;
+        QTest::newRow("year left by a killed save") << u"Y1_2026.mdb"_s << u"killed save"_s;
+        QTest::newRow("masters given a new password") << u"M1.sdb"_s << u"new password"_s;
+    }
+    void selectionOfFilesChangedByAnotherProgram() {
+        QFETCH(QString, file);
+        QFETCH(QString, change);
+        testsupport::ProgramFolder folder;
+        const QString path = folder.file(file);
+        const db::Key key = Globals::dbKey();
+        if (change == QLatin1String("killed save")) {
+            const QString table = file.startsWith(QLatin1Char('M')) ? u"ActGrpMst"_s : u"SP"_s;
+            QVERIFY(testsupport::leaveMidSave(
+                path, key,
+                {u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) INSERT INTO "_s +
+                 table +
+                 (table == QLatin1String("SP")
+                      ? u" (SPId, DocPref) SELECT 90000 + i, 'ZZ' FROM n"_s
+                      : u" (ActGrpId, ActGrpName) SELECT 90000 + i, 'ZZ' FROM n"_s)}));
+        } else {
+            db::Connection cn;
+            cn.open(path, key);
+            cn.executeScript(u"PRAGMA rekey = \"x'%1'\";"_s.arg(QString(64, QLatin1Char('7'))));
+        }
+        db::Connection sys;
+        sys.open(Globals::strSysDbPath, key);
+        const SelectOutcome out = SelectCompany(sys, 1, 2); // the year 2026-27
+
+        if (change == QLatin1String("killed save")) {
+            QVERIFY2(out.ok, qPrintable(out.message));
+            db::Connection& cn = file.startsWith(QLatin1Char('M')) ? Globals::cnMaster : Globals::cnYear;
+            const QString table = file.startsWith(QLatin1Char('M')) ? u"ActGrpMst"_s : u"SP"_s;
+            QCOMPARE(cn.scalar(u"SELECT count(*) FROM "_s + table + u" WHERE "_s +
+                               (table == QLatin1String("SP") ? u"SPId"_s : u"ActGrpId"_s) + u" > 90000"_s)
+                         .toInt(),
+                     0);
+            QVERIFY(!QFileInfo(path + u"-journal"_s).exists() || QFileInfo(path + u"-journal"_s).size() == 0);
+        } else {
+            QVERIFY(!out.ok);
+            QVERIFY2(out.message.contains(u"Some critical error occured while opening the company."_s) &&
+                         out.message.contains(QDir::toNativeSeparators(path)) &&
+                         out.message.contains(u"is not a database of this program or its key is wrong"_s),
+                     qPrintable(out.message));
+            QCOMPARE(Globals::intNewId, 0);
+        }
     }
 
     void tdsAccountOfTheSecondPickerIsMarked() {

@@ -89,6 +89,47 @@ MappedPages pagesAt(quintptr address) {
     }
     return pages;
 }
+
+// Counts the opens of one database file, by the end of its name, through
+// SQLite's default way to the disk, while it stands.
+class OpenCounter {
+public:
+    explicit OpenCounter(const QString& path) {
+        name() = QByteArray("/") + QFile::encodeName(QFileInfo(path).fileName());
+        count() = 0;
+        base() = sqlite3_vfs_find(nullptr);
+        m_vfs = *base();
+        m_vfs.zName = "counting";
+        m_vfs.xOpen = &OpenCounter::open;
+        sqlite3_vfs_register(&m_vfs, 1);
+    }
+    ~OpenCounter() {
+        sqlite3_vfs_register(base(), 1);
+        sqlite3_vfs_unregister(&m_vfs);
+    }
+    OpenCounter(const OpenCounter&) = delete;
+    OpenCounter& operator=(const OpenCounter&) = delete;
+    int opens() const { return count(); }
+
+private:
+    static QByteArray& name() {
+        static QByteArray n;
+        return n;
+    }
+    static int& count() {
+        static int c = 0;
+        return c;
+    }
+    static sqlite3_vfs*& base() {
+        static sqlite3_vfs* b = nullptr;
+        return b;
+    }
+    static int open(sqlite3_vfs*, const char* file, sqlite3_file* f, int flags, int* out) {
+        if (file && (flags & SQLITE_OPEN_MAIN_DB) && QByteArray(file).endsWith(name())) ++count();
+        return base()->xOpen(base(), file, f, flags, out);
+    }
+    sqlite3_vfs m_vfs{};
+};
 } // namespace
 
 class TestDb : public QObject {
@@ -1725,6 +1766,21 @@ private Q_SLOTS:
             << testsupport::swappedRoots(QStringLiteral("PrdMst"), QStringLiteral("TermMst"))
             << QStringLiteral("an index PrdMst_Code whose entries are not the rows of the table PrdMst")
             << false;
+        // SQLite takes no table there, but takes an index.
+        QTest::newRow("an index on the schema's own first page")
+            << QStringList{QStringLiteral("UPDATE sqlite_master SET rootpage = 1 WHERE name = 'PrdMst_Code'")}
+            << QStringLiteral(
+                   "an index PrdMst_Code stored in the same pages as the file's list of its tables")
+            << false;
+        QTest::newRow("a text key's index swapped with its table's other index")
+            << testsupport::swappedRoots(QStringLiteral("sqlite_autoindex_Coded_1"),
+                                         QStringLiteral("Coded_Name"))
+            << QStringLiteral("an index Coded_Name whose entries are not the rows of the table Coded")
+            << false;
+        // Their first entries are alike; their last ones are not.
+        QTest::newRow("two indexes swapped whose first entries coincide")
+            << testsupport::swappedRoots(QStringLiteral("Pair_A"), QStringLiteral("Pair_B"))
+            << QStringLiteral("an index Pair_A whose entries are not the rows of the table Pair") << false;
         // Where SQLite's own reading of a schema takes a root page beyond the
         // file, the check still refuses it.
         QTest::newRow("a table beyond the file's pages, unchecked by SQLite")
@@ -1758,7 +1814,14 @@ private Q_SLOTS:
                 "CREATE INDEX Keyed_C ON Keyed (C);"
                 "INSERT INTO Keyed VALUES (1, 'x', 'c'), (2, 'y', NULL);"
                 "INSERT INTO PrdMst VALUES (1, NULL, 'bolt', 7), (2, 1, 'Nut', NULL), (3, 1, 'NUT', 'n2');"
-                "INSERT INTO TermMst VALUES (1, 'Cash'), (2, 'Credit');");
+                "INSERT INTO TermMst VALUES (1, 'Cash'), (2, 'Credit');"
+                "CREATE TABLE Coded (Code TEXT PRIMARY KEY, Name TEXT);"
+                "CREATE INDEX Coded_Name ON Coded (Name);"
+                "INSERT INTO Coded VALUES ('b', 'x'), ('a', 'y');"
+                "CREATE TABLE Pair (Id INTEGER PRIMARY KEY, A TEXT, B TEXT);"
+                "CREATE INDEX Pair_A ON Pair (A);"
+                "CREATE INDEX Pair_B ON Pair (B);"
+                "INSERT INTO Pair VALUES (1, 'a', 'a'), (2, 'x', 'z'), (3, 'z', 'x');");
         }
         QString failure;
         QVERIFY2(testsupport::changeAsAnotherProgram(path, key, planted, &failure), qPrintable(failure));
@@ -1792,6 +1855,114 @@ private Q_SLOTS:
         QVERIFY2(refused([&] { reader.attach(path, QStringLiteral("co"), key); }), qPrintable(refusal));
         QVERIFY_THROWS_EXCEPTION(DbError, reader.query(QStringLiteral("SELECT TermName FROM co.TermMst")));
         QCOMPARE(reader.execute(QStringLiteral("INSERT INTO Own VALUES (1)")), 1);
+    }
+
+    // Two indexes of a file swapped are refused even where another index of
+    // it cannot be read: a damaged page under it, or its root on a page of
+    // another kind (a table's). Each index is read on its own; what stopped
+    // one read stops no other.
+    void swappedIndexesAreRefusedPastAnUnreadableOne_data() {
+        QTest::addColumn<QString>("unreadable");
+        QTest::newRow("a damaged page under another index") << QStringLiteral("damaged");
+        QTest::newRow("another index on a table's page") << QStringLiteral("table page");
+    }
+    void swappedIndexesAreRefusedPastAnUnreadableOne() {
+        QFETCH(QString, unreadable);
+        const QString p = file("pastdamage.db");
+        QFile::remove(p);
+        const Key key = Key::fromPassword(QStringLiteral("pw"));
+        qint64 root = 0, pageSize = 0;
+        {
+            Connection cn;
+            cn.create(p, key);
+            cn.executeScript(QStringLiteral("CREATE TABLE Big (Id INTEGER, Name TEXT);"
+                                            "CREATE TABLE Pair (Id INTEGER PRIMARY KEY, A TEXT, B TEXT);"
+                                            "CREATE INDEX Pair_A ON Pair (A);"
+                                            "CREATE INDEX Pair_B ON Pair (B);"
+                                            "INSERT INTO Pair VALUES (1, 'a', 'k'), (2, 'x', 'b');"));
+            db::Transaction t(cn);
+            for (int i = 0; i < 400; ++i)
+                cn.execute(QStringLiteral("INSERT INTO Big VALUES (?, ?)"),
+                           {i, QStringLiteral("%1").arg(i, 200, 10, QLatin1Char('0'))});
+            t.commit();
+            // Made after the rows: the table's pages lie apart from the index's.
+            cn.execute(QStringLiteral("CREATE INDEX A_BigName ON Big (Name)"));
+            root = cn.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'A_BigName'"))
+                       .toLongLong();
+            pageSize = cn.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+        }
+        QStringList planted = testsupport::swappedRoots(QStringLiteral("Pair_A"), QStringLiteral("Pair_B"));
+        if (unreadable == QLatin1String("damaged")) {
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::ReadWrite) && f.seek((root - 1) * pageSize + pageSize / 2));
+            f.write(QByteArray(int(pageSize / 4), '\x5a'));
+        } else {
+            // A leaf of the table Big (its rows came after the other objects), the root of no object.
+            planted << QStringLiteral("UPDATE sqlite_master SET rootpage = (SELECT max(rootpage) + 1 FROM "
+                                      "sqlite_master WHERE tbl_name = 'Pair') WHERE name = 'A_BigName'");
+        }
+        QString failure;
+        QVERIFY2(testsupport::changeAsAnotherProgram(p, key, planted, &failure), qPrintable(failure));
+        for (const bool readOnly : {false, true}) {
+            Connection cn;
+            try {
+                readOnly ? cn.openReadOnly(p, key) : cn.open(p, key);
+                QFAIL("the file with swapped indexes opened");
+            } catch (const DbError& e) {
+                QVERIFY2(e.description().contains(p) &&
+                             e.description().contains(QStringLiteral(
+                                 " holds an index Pair_A whose entries are not the rows of the table Pair")),
+                         qPrintable(e.description()));
+            }
+            QVERIFY(!cn.isOpen());
+        }
+    }
+
+    // A file is opened once: its check reads it through the connection's own
+    // handle, in one read, so that no save of another program (a journal
+    // left by a killed save) and no new password comes between two opens.
+    // Only a damaged page met by the check opens it again, for the rest.
+    void openReadsTheFileThroughOneHandle_data() {
+        QTest::addColumn<bool>("damaged");
+        QTest::addColumn<int>("opens");
+        QTest::newRow("a sound file") << false << 1;
+        QTest::newRow("a damaged page under an index") << true << 2;
+    }
+    void openReadsTheFileThroughOneHandle() {
+        QFETCH(bool, damaged);
+        QFETCH(int, opens);
+        const QString p = file("onehandle.db");
+        QFile::remove(p);
+        const Key key = Key::fromPassword(QStringLiteral("pw"));
+        qint64 root = 0, pageSize = 0;
+        {
+            Connection cn;
+            cn.create(p, key);
+            cn.executeScript(QStringLiteral("CREATE TABLE Big (Id INTEGER, Name TEXT);"
+                                            "CREATE INDEX BigName ON Big (Name);"
+                                            "CREATE TABLE Small (Id INTEGER PRIMARY KEY, N TEXT);"
+                                            "CREATE INDEX SmallN ON Small (N);"
+                                            "INSERT INTO Small VALUES (1, 'one');"));
+            db::Transaction t(cn);
+            for (int i = 0; i < 400; ++i)
+                cn.execute(QStringLiteral("INSERT INTO Big VALUES (?, ?)"),
+                           {i, QStringLiteral("%1").arg(i, 200, 10, QLatin1Char('0'))});
+            t.commit();
+            root = cn.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'BigName'"))
+                       .toLongLong();
+            pageSize = cn.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+        }
+        if (damaged) {
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::ReadWrite) && f.seek((root - 1) * pageSize + pageSize / 2));
+            f.write(QByteArray(int(pageSize / 4), '\x5a'));
+        }
+        OpenCounter counter(p);
+        Connection cn;
+        cn.open(p, key);
+        QCOMPARE(counter.opens(), opens);
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT N FROM Small WHERE N = 'one'")).toString(),
+                 QStringLiteral("one"));
     }
 };
 

@@ -5,6 +5,7 @@
 // error's own text, number or what().
 
 #include "DbSwitches.h"
+#include "Planted.h"
 #include "platform/db/BusyError.h"
 #include "platform/db/ClerkText.h"
 #include "platform/db/Db.h"
@@ -21,6 +22,7 @@
 #include <QTest>
 
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -203,6 +205,63 @@ class TestErrorWords : public QObject {
                 } catch (const DbError&) {
                 }
                 cn.query(QStringLiteral("SELECT Name FROM T WHERE Id = 1"));
+            } else if (kind == QLatin1String("copied damage")) {
+                // An error kept by value, as a caller that keeps it for later does.
+                *file = made("damagedcopied.db");
+                QFile f(*file);
+                if (!f.open(QIODevice::ReadWrite)) return {};
+                f.seek(f.size() / 2);
+                f.write(QByteArray(8192, '\x5a'));
+                f.close();
+                Connection cn;
+                cn.open(*file, key());
+                std::optional<DbError> kept;
+                try {
+                    cn.query(QStringLiteral("SELECT sum(length(Name)) FROM T"));
+                } catch (const DbError& e) {
+                    kept = e;
+                }
+                if (kept) throw DbError(*kept);
+            } else if (kind == QLatin1String("schema page damaged")) {
+                // The schema's own pages: a table whose text runs over several.
+                *file = m_dir.filePath(QStringLiteral("damagedschema.db"));
+                QFile::remove(*file);
+                qint64 pageSize = 0;
+                {
+                    Connection cn;
+                    cn.create(*file, key());
+                    QStringList columns;
+                    for (int i = 0; i < 300; ++i)
+                        columns << QStringLiteral("ColumnWithALongName%1 TEXT").arg(i);
+                    cn.execute(
+                        QStringLiteral("CREATE TABLE Wide (%1)").arg(columns.join(QStringLiteral(", "))));
+                    pageSize = cn.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+                }
+                QFile f(*file);
+                // Page 3: the first page the schema's row runs on to (page 2 is the table's).
+                if (!f.open(QIODevice::ReadWrite) || !f.seek(2 * pageSize + pageSize / 2)) return {};
+                f.write(QByteArray(int(pageSize / 4), '\x5a'));
+                f.close();
+                Connection cn;
+                cn.open(*file, key());
+            } else if (kind == QLatin1String("schema row unnamed")) {
+                // A row of the schema that SQLite can name no object of.
+                *file = made("unnamed.db");
+                if (!testsupport::changeAsAnotherProgram(
+                        *file, key(),
+                        {QStringLiteral(
+                            "UPDATE sqlite_master SET name = NULL, sql = 'CREATE TABLE T (' WHERE "
+                            "name = 'T'")}))
+                    return {};
+                Connection cn;
+                cn.open(*file, key());
+            } else if (kind == QLatin1String("own damage words")) {
+                *file = m_dir.filePath(QStringLiteral("M1.sdb"));
+                throw DbError(
+                    db::kDamagedFile,
+                    QStringLiteral("The file M1.sdb is damaged or is not the masters file: it has no "
+                                   "table PrdMst."),
+                    *file);
             } else if (kind == QLatin1String("foreign")) {
                 *file = m_dir.filePath(QStringLiteral("foreign.db"));
                 QFile f(*file);
@@ -317,6 +376,19 @@ private Q_SLOTS:
             << "damaged in a save" << save << "The database file " << unsaved << true;
         QTest::newRow("a read in a save after a damaged page")
             << "damaged, then a read" << read << "The database file " << unread << true;
+        // A damaged page of the schema itself: damage, with what to do.
+        QTest::newRow("damaged schema page, open")
+            << "schema page damaged" << int(Undone::Open) << "The database file " << unread << true;
+        QTest::newRow("a schema row naming no object, open")
+            << "schema row unnamed" << int(Undone::Open) << "The database file " << unread << true;
+        // The data layer's damage is known by its kind, also in a copy of it.
+        QTest::newRow("damaged, kept by value, save")
+            << "copied damage" << save << "The database file " << unsaved << true;
+        // A damaged file said in the words of whoever found it keeps them.
+        QTest::newRow("a damaged file's own words")
+            << "own damage words" << int(Undone::Open)
+            << "The file M1.sdb is damaged or is not the masters file: it has no table PrdMst."
+            << "PrdMst." << false;
         // The data layer's own words for a file it cannot use, naming it.
         QTest::newRow("not of this program")
             << "foreign" << int(Undone::Open) << "The file "

@@ -1550,21 +1550,35 @@ private Q_SLOTS:
     // engine: a read that goes on past them (here a limit lowered below the
     // countries of the source) stops the run with a message naming the file,
     // and nothing of the step is written.
+    // A source left in the middle of a save is read from a copy rolled back,
+    // with the same limit.
+    void endlessSourceReadStops_data() {
+        QTest::addColumn<bool>("midSave");
+        QTest::newRow("the file itself") << false;
+        QTest::newRow("left in the middle of a save") << true;
+    }
     void endlessSourceReadStops() {
+        QFETCH(bool, midSave);
         {
             db::Connection m = srcFile(QStringLiteral("M2.sdb"));
             m.execute(QStringLiteral("INSERT INTO CountryMst (CountryId, CountryCode, CountryName) "
                                      "WITH RECURSIVE r(n) AS (SELECT 1000 UNION ALL SELECT n + 1 FROM r "
                                      "WHERE n < 6000) SELECT n, 'C', 'Country ' || n FROM r"));
         }
+        if (midSave)
+            QVERIFY(testsupport::leaveMidSave(
+                Paths::inFolder(m_src, QStringLiteral("M2.sdb")), Globals::dbKey(),
+                {QStringLiteral("UPDATE CountryMst SET CountryName = 'ZZ ' || hex(randomblob(60))")}));
         const qint64 limit = db::outsideReadSteps();
         const auto restore = qScopeGuard([limit] { testsupport::dbSwitches().setOutsideReadSteps(limit); });
         testsupport::dbSwitches().setOutsideReadSteps(20'000);
         const QList<int> before = footprint();
         const ImportOutcome out = run(true, false);
         QVERIFY(!out.ok);
-        QVERIFY2(out.error.contains(QStringLiteral("Reading %1 was stopped")
-                                        .arg(Paths::inFolder(m_src, QStringLiteral("M2.sdb")))),
+        // The copy is read in a folder of its own, and named so.
+        QVERIFY2(out.error.contains(midSave ? QStringLiteral("M2.sdb was stopped")
+                                            : QStringLiteral("Reading %1 was stopped")
+                                                  .arg(Paths::inFolder(m_src, QStringLiteral("M2.sdb")))),
                  qPrintable(out.error));
         QCOMPARE(footprint(), before);
     }
@@ -1689,14 +1703,23 @@ private Q_SLOTS:
     // The current company's files kept busy by another user's save: the
     // import says so in the information box every window gives a busy file,
     // and nothing of the step is merged.
+    // A source file that turned busy after it was picked is said alike.
+    void busyFileSaidAsEveryWindowSaysIt_data() {
+        QTest::addColumn<QString>("held"); // empty: the current company's masters
+        QTest::newRow("the current company's masters") << QString();
+        QTest::newRow("the source's masters, after the pick") << QStringLiteral("M2.sdb");
+        QTest::newRow("the source's company list, after the pick") << QStringLiteral("VLSYSDB.MDB");
+    }
     void busyFileSaidAsEveryWindowSaysIt() {
-        frmImport w;
-        QVERIFY(w.useSource(m_src, kSrcCompany, kSrcYear));
-        const QList<int> before = footprint();
+        QFETCH(QString, held);
         const int wait = db::busyTimeoutMs();
         const auto restore = qScopeGuard([wait] { testsupport::dbSwitches().setBusyTimeoutMs(wait); });
         testsupport::dbSwitches().setBusyTimeoutMs(300);
-        testsupport::HeldFile held(cnMaster.path(), Globals::dbKey());
+        frmImport w;
+        QVERIFY(w.useSource(m_src, kSrcCompany, kSrcYear));
+        const QList<int> before = footprint();
+        testsupport::HeldFile holding(held.isEmpty() ? cnMaster.path() : Paths::inFolder(m_src, held),
+                                      Globals::dbKey());
         testsupport::Prompts p;
         p.answerAll(ui::mb::OK);
         w.findChild<QCheckBox*>(QStringLiteral("ChMaster"))->click();
@@ -1709,7 +1732,7 @@ private Q_SLOTS:
                  qPrintable(box.text));
         QCOMPARE(box.flags & 0xF0, ui::mb::Information);
         QCOMPARE(box.title, QStringLiteral("Information message"));
-        held.release();
+        holding.release();
         QCOMPARE(footprint(), before);
     }
 
@@ -1940,10 +1963,10 @@ private Q_SLOTS:
         }
     }
 
-    // A source file whose pages fail SQLite's quick check is refused as
+    // A source file that fails SQLite's integrity check is refused as
     // damaged, naming it, before any of it is merged: a damaged page of the
     // last master the run reads, of a table of the year the copy never
-    // reads, pages that no table holds.
+    // reads, pages that no table holds, two indexes on each other's pages.
     void damagedSourceIsRefusedBeforeAnythingIsMerged_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("damagedTable"); // a page of it overwritten
@@ -1952,6 +1975,14 @@ private Q_SLOTS:
             << QStringLiteral("M2.sdb") << QStringLiteral("PackMst") << QStringList{};
         QTest::newRow("year: a page the copy does not read")
             << QStringLiteral("Y2_2026.mdb") << QStringLiteral("PLA") << QStringList{};
+        // The open's reads of each index (its first and last entries) find
+        // nothing amiss; the run's check of each index against its table does.
+        QTest::newRow("masters: the products' name and code indexes swapped, their ends alike")
+            << QStringLiteral("M2.sdb") << QString()
+            << (QStringList{
+                    QStringLiteral("INSERT INTO PrdMst (PrdId, NewId, PrdName, PrdCode) VALUES (90, -1, "
+                                   "'A', 'A'), (91, 99, 'Z', 'Z')")}
+                << testsupport::swappedRoots(QStringLiteral("PrdMst_Name"), QStringLiteral("PrdMst_Code")));
         QTest::newRow("masters: pages no table holds")
             << QStringLiteral("M2.sdb") << QString()
             << QStringList{QStringLiteral("CREATE TABLE Left (A TEXT)"),

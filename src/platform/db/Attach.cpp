@@ -25,32 +25,14 @@ void Connection::attach(const QString& path, const QString& schema, const Key& k
     QString foreign;
     m_state->lastMessage.clear();
     try {
-        {
-            QMutexLocker keying(&keyingMutex());
-            executeScript(QString::fromLatin1(kFileFormat));
-            int previous = 0;
-            if (layout.pageSize > 0) {
-                const QVariant v = scalar(QStringLiteral("PRAGMA cipher_default_page_size"));
-                previous = v.isNull() ? 1024 : v.toInt();
-                execute(QStringLiteral("PRAGMA cipher_default_page_size = %1").arg(layout.pageSize));
-            }
-            auto restore = qScopeGuard([&] {
-                if (previous > 0)
-                    sqlite3_exec(
-                        m_db,
-                        (QByteArray("PRAGMA cipher_default_page_size = ") + QByteArray::number(previous))
-                            .constData(),
-                        nullptr, nullptr, nullptr);
-            });
-            execute(QStringLiteral("ATTACH DATABASE ? AS %1 KEY \"%2\"")
-                        .arg(schema, QString::fromLatin1(key.literal())),
-                    {path});
-        }
+        attachKeyed(path, schema, key);
         attachedNow = true;
         clearCache(); // the ATTACH text carries the key
         if (layout.readerCacheKb > 0)
             execute(QStringLiteral("PRAGMA %1.cache_size = -%2").arg(schema).arg(layout.readerCacheKb));
-        // Reading the attached schema proves its key; what it declares is checked.
+        // Reading the attached schema proves its key; what it declares is
+        // checked, in one read of the file.
+        executeScript(QStringLiteral("BEGIN"));
         for (Recordset rs =
                  query(QStringLiteral("SELECT name, sql, rootpage FROM %1.sqlite_master").arg(schema));
              !rs.eof() && foreign.isEmpty(); rs.next()) {
@@ -61,7 +43,9 @@ void Connection::attach(const QString& path, const QString& schema, const Key& k
                 foreign = objectNamed(rs.value(0).toString(), sql.toString());
         }
         if (foreign.isEmpty()) foreign = misplacedIn(schema, path, key);
+        executeScript(QStringLiteral("COMMIT"));
     } catch (const DbError& e) {
+        if (m_db && !sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         clearCache();
         // A wrong key or a foreign file is no damage to this connection.
         m_state->damaged = wasDamaged;
@@ -74,10 +58,12 @@ void Connection::attach(const QString& path, const QString& schema, const Key& k
         if (const ErrorKind kind = kindOf(e);
             !attachedNow && kind != ErrorKind::NotOurs && kind != ErrorKind::Damaged)
             throw;
-        // The ATTACH parses the file's schema: a text SQLite cannot take is named by it.
-        if (const QString unreadable = malformedObject(std::exchange(m_state->lastMessage, {}));
-            !unreadable.isEmpty())
+        // The ATTACH parses the file's schema: a text SQLite cannot take is
+        // named by it; a damaged page of the schema is damage.
+        const QString message = std::exchange(m_state->lastMessage, {});
+        if (const QString unreadable = malformedObject(message); !unreadable.isEmpty())
             throw DbError(SQLITE_NOTADB, unreadableObjectText(path, unreadable), path);
+        if (damagedSchema(message)) throw DamagedPage(kDamagedFile, damagedText(path), path);
         throw DbError(
             SQLITE_NOTADB,
             QStringLiteral("The file %1 is not a database of this program or its key is wrong.").arg(path),
@@ -99,6 +85,28 @@ void Connection::attach(const QString& path, const QString& schema, const Key& k
         detach(schema);
         throw;
     }
+}
+
+void Connection::attachKeyed(const QString& path, const QString& schema, const Key& key) {
+    const FileLayout layout = layoutOf(path);
+    QMutexLocker keying(&keyingMutex());
+    executeScript(QString::fromLatin1(kFileFormat));
+    int previous = 0;
+    if (layout.pageSize > 0) {
+        const QVariant v = scalar(QStringLiteral("PRAGMA cipher_default_page_size"));
+        previous = v.isNull() ? 1024 : v.toInt();
+        execute(QStringLiteral("PRAGMA cipher_default_page_size = %1").arg(layout.pageSize));
+    }
+    auto restore = qScopeGuard([&] {
+        if (previous > 0)
+            sqlite3_exec(
+                m_db,
+                (QByteArray("PRAGMA cipher_default_page_size = ") + QByteArray::number(previous)).constData(),
+                nullptr, nullptr, nullptr);
+    });
+    execute(
+        QStringLiteral("ATTACH DATABASE ? AS %1 KEY \"%2\"").arg(schema, QString::fromLatin1(key.literal())),
+        {path});
 }
 
 void Connection::detach(const QString& schema) {

@@ -69,8 +69,7 @@ QString sentence(const QString& cause, Undone what, const QString& advice) {
 
 // The data layer's error of a damaged page met by a read or by a change.
 bool isDamagedPage(const DbError& d) {
-    return d.description() == DamagedText(d.source(), Undone::Read) ||
-           d.description() == DamagedText(d.source(), Undone::Save);
+    return d.isDamagedPage();
 }
 
 // "The file <file>" or, when the error names none, "A file of the company".

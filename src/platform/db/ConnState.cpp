@@ -32,7 +32,13 @@ QString malformedObject(const QString& message) {
     static const QLatin1String lead("malformed database schema (");
     if (!message.startsWith(lead)) return {};
     const qsizetype end = message.indexOf(QLatin1Char(')'), lead.size());
-    return end < 0 ? QString() : message.mid(lead.size(), end - lead.size());
+    const QString name = end < 0 ? QString() : message.mid(lead.size(), end - lead.size());
+    // SQLite names no object when the schema's own pages are damaged.
+    return name == QLatin1String("?") ? QString() : name;
+}
+
+bool damagedSchema(const QString& message) {
+    return message.startsWith(QLatin1String("malformed database schema (?)"));
 }
 
 QString damagedText(const QString& files) {
@@ -122,7 +128,7 @@ void ConnState::raise(int rc, const QString& message, const QString& source,
     // error of its own choosing, which is the damage again.
     if (damaged || kind == ErrorKind::Damaged || kind == ErrorKind::NotOurs) {
         damaged = true;
-        throw DbError(kDamagedFile, damagedText(files()), files());
+        throw DamagedPage(kDamagedFile, damagedText(files()), files());
     }
     if (atSizeLimit(kind)) throw DbError(kSizeLimit, message, source);
     // A function or module this SQLite is built without, or one that SQL

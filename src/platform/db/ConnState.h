@@ -34,8 +34,10 @@ constexpr int kIdleTotal = 256;
 QString refusedByLibrary(const QString& message);
 
 // The object SQLite names when the schema's text of it does not parse
-// ("malformed database schema (ZZ)"); empty for any other message.
+// ("malformed database schema (ZZ)"); empty for any other message, and when
+// SQLite names none (a damaged page of the schema itself, damagedSchema).
 QString malformedObject(const QString& message);
+bool damagedSchema(const QString& message);
 
 // A damaged page met by a read of `files`: said so, naming them, and nothing
 // of saves (the connection is opened again, and a save that needs no damaged

@@ -335,7 +335,7 @@ int busyTimeoutMs() {
     return switches ? switches->busyTimeoutMs(kBusyTimeoutMs) : kBusyTimeoutMs;
 }
 
-void Connection::openWith(const QString& path, const Key& key, int flags, bool made) {
+void Connection::openWith(const QString& path, const Key& key, int flags, bool made, Checks checks) {
     close();
     if (key.isNull()) throw DbError(-1, QStringLiteral("No database key is configured."), path);
     configureSqliteOnce();
@@ -381,14 +381,17 @@ void Connection::openWith(const QString& path, const Key& key, int flags, bool m
         if (!made && layout.readerCacheKb > 0)
             executeScript(QStringLiteral("PRAGMA cache_size = -%1;").arg(layout.readerCacheKb));
         // Reading the schema proves the key: a wrong key or a foreign file
-        // fails here. What it declares is checked before anything else is read.
+        // fails here. What it declares is checked before anything else is
+        // read, all in one read of the file: no save of another program (nor
+        // a new password) comes between the reads of the check.
+        if (!made) executeScript(QStringLiteral("BEGIN"));
         sqlite3_stmt* st = nullptr;
         const auto started = WaitClock::now();
         int r = sqlite3_prepare_v2(m_db, "SELECT name, sql, rootpage FROM sqlite_master", -1, &st, nullptr);
         QString foreign;
         if (r == SQLITE_OK) {
             while ((r = sqlite3_step(st)) == SQLITE_ROW)
-                if (foreign.isEmpty() && !made) {
+                if (foreign.isEmpty() && !made && checks == Checks::All) {
                     const auto* sql = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
                     const QString name =
                         QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
@@ -409,10 +412,7 @@ void Connection::openWith(const QString& path, const Key& key, int flags, bool m
                                 QStringLiteral("The database file %1 is locked by another user.").arg(path),
                                 path, waitedSince(started));
             case ErrorKind::Damaged:
-                throw DbError(
-                    kDamagedFile,
-                    QStringLiteral("The database file %1 is damaged; restore it from a backup.").arg(path),
-                    path);
+                throw DamagedPage(kDamagedFile, damagedText(path), path);
             default:
                 throw DbError(
                     SQLITE_NOTADB,
@@ -428,9 +428,12 @@ void Connection::openWith(const QString& path, const Key& key, int flags, bool m
                                        nullptr, foldFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
             fail(sqlite3_errcode(m_db), QStringLiteral("fold"));
         if (!addStreamModule(m_db)) fail(sqlite3_errcode(m_db), QStringLiteral("streamed tables"));
+        // A handle opened to read on past a damaged page stays in its read.
+        if (checks == Checks::KeyOnly) return;
         if (const QString misplaced = made ? QString() : misplacedIn(QStringLiteral("main"), path, key);
             !misplaced.isEmpty())
             throw DbError(SQLITE_NOTADB, foreignObjectText(path, misplaced), path);
+        if (!made) executeScript(QStringLiteral("COMMIT"));
         executeScript(QStringLiteral("PRAGMA foreign_keys = OFF;"));
         m_state->hold = holdForConnection(path);
     } catch (...) {
@@ -440,18 +443,53 @@ void Connection::openWith(const QString& path, const Key& key, int flags, bool m
 }
 
 QString Connection::misplacedIn(const QString& schema, const QString& path, const Key& key) {
-    if (QString root = misplacedRoot(*this, schema); !root.isEmpty()) return root;
-    // The indexes are read on a handle of their own: the cipher library reads
-    // nothing more through a handle that met a damaged page, and such a page
-    // is said by the statement that needs it, as on any file.
-    Connection probe;
-    probe.openWith(path, key, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, true);
-    try {
-        return misfitIndex(probe);
-    } catch (const DbError& e) {
-        if (kindOf(e) == ErrorKind::Damaged) return {};
-        throw;
+    const SchemaObjects objects = schemaObjects(*this, schema);
+    if (QString root = misplacedRoot(objects); !root.isEmpty()) return root;
+    // Taken inside this read: no save comes between it and the reads below.
+    const QByteArray stamp = fileStamp(path, objects);
+    if (foundFitting(stamp)) return {};
+    // Each index on a statement of its own: a damaged page under one (or an
+    // index on a page of another kind) stops only its own read, and is said
+    // by the read that needs it.
+    bool whole = true;
+    for (const IndexColumns& index : indexesToRead(*this, schema, objects)) {
+        try {
+            if (!scalar(indexProbe(schema, index), {index.name}).isNull()) return misfitIndexText(index);
+        } catch (const DbError& e) {
+            if (kindOf(e) != ErrorKind::Damaged) throw;
+            whole = false;
+            readOnPastDamage(schema, path, key);
+        }
     }
+    if (whole) noteFitting(stamp);
+    return {};
+}
+
+void Connection::readOnPastDamage(const QString& schema, const QString& path, const Key& key) {
+    m_state->damaged = false;
+    // SQLite's own check of a page (of another kind than the read takes)
+    // leaves the handle reading.
+    const QByteArray schemaPage =
+        "SELECT 1 FROM \"" + schema.toUtf8().replace('"', "\"\"") + "\".sqlite_master LIMIT 1";
+    if (sqlite3_exec(m_db, schemaPage.constData(), nullptr, nullptr, nullptr) == SQLITE_OK) return;
+    // The cipher library reads nothing more of a file through the handle that
+    // met a damaged page of it.
+    const std::shared_ptr<ConnState> old = m_state;
+    if (schema.compare(QLatin1String("main"), Qt::CaseInsensitive) == 0) {
+        // The rest is read on a new handle, opened while this one's read keeps
+        // out every save and password change.
+        Connection fresh;
+        fresh.openWith(m_path, old->key, old->flags & ~SQLITE_OPEN_CREATE, old->made, Checks::KeyOnly);
+        fresh.limitSteps(old->stepLimit);
+        *this = std::move(fresh);
+        return;
+    }
+    // An attached file is attached again, between two reads.
+    sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    clearCache();
+    execute(QStringLiteral("DETACH DATABASE ") + schema);
+    attachKeyed(path, schema, key);
+    executeScript(QStringLiteral("BEGIN"));
 }
 
 void Connection::open(const QString& path, const Key& key, Threads threads) {
@@ -614,7 +652,7 @@ Statement::Statement(Connection& cn, const QString& sql) : m_cn(cn), m_sql(sql) 
         throw DbError(3704, QStringLiteral("Operation is not allowed when the object is closed."), sql);
     cn.renewIfDamaged();
     if (cn.m_state->damaged)
-        throw DbError(kDamagedFile, damagedChangeText(cn.m_state->files()), cn.m_state->files());
+        throw DamagedPage(kDamagedFile, damagedChangeText(cn.m_state->files()), cn.m_state->files());
     cn.m_state->startStatement();
     const QByteArray text = sql.toUtf8();
     const Preparing preparing(cn.m_state.get(), sql);
@@ -663,7 +701,7 @@ void Statement::bindNull(int n) {
 void Statement::run() {
     // Prepared on a handle given up since for a damaged page.
     if (!m_cn.m_db || sqlite3_db_handle(m_st) != m_cn.m_db)
-        throw DbError(kDamagedFile, damagedChangeText(m_cn.m_path), m_cn.m_path);
+        throw DamagedPage(kDamagedFile, damagedChangeText(m_cn.m_path), m_cn.m_path);
     m_cn.m_state->startStatement();
     const auto started = WaitClock::now();
     int rc;
@@ -710,7 +748,7 @@ sqlite3_stmt* Connection::prepare(const QString& sql, const QVariantList& params
     }
     if (m_state->damaged && !sqlite3_stmt_readonly(st)) {
         release(st);
-        throw DbError(kDamagedFile, damagedChangeText(m_state->files()), m_state->files());
+        throw DamagedPage(kDamagedFile, damagedChangeText(m_state->files()), m_state->files());
     }
     try {
         bindAll(st, params);
@@ -751,7 +789,7 @@ void Connection::executeScript(const QString& sql) {
         throw DbError(3704, QStringLiteral("Operation is not allowed when the object is closed."), sql);
     renewIfDamaged();
     if (m_state && m_state->damaged)
-        throw DbError(kDamagedFile, damagedChangeText(m_state->files()), m_state->files());
+        throw DamagedPage(kDamagedFile, damagedChangeText(m_state->files()), m_state->files());
     if (m_state) m_state->startStatement();
     char* err = nullptr;
     int rc;
@@ -799,6 +837,10 @@ bool Connection::hasTable(const QString& name) {
         {name});
 }
 
+qint64 Connection::stepLimit() const {
+    return m_state ? m_state->stepLimit : 0;
+}
+
 void Connection::limitSteps(qint64 steps) {
     if (!m_db || !m_state) return;
     m_state->stepLimit = steps;
@@ -841,7 +883,7 @@ void Connection::begin() {
 }
 void Connection::commit() {
     // Nothing of a transaction that met a damaged page is kept.
-    if (isDamaged()) throw DbError(kDamagedFile, damagedChangeText(m_state->files()), m_state->files());
+    if (isDamaged()) throw DamagedPage(kDamagedFile, damagedChangeText(m_state->files()), m_state->files());
     execute(QStringLiteral("COMMIT"));
     m_state->inTransaction = false;
 }

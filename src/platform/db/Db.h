@@ -161,6 +161,7 @@ public:
     // DbError naming the file: the reads of a file made elsewhere end even
     // where the file is built to keep its reader going for ever.
     void limitSteps(qint64 steps);
+    qint64 stepLimit() const;
     // True after a damaged-file error on this connection until its next
     // statement outside a transaction, which opens its files again (the
     // cipher library reads nothing more through a connection that met a
@@ -185,10 +186,21 @@ private:
     void release(sqlite3_stmt* st);
     void clearCache();
     [[noreturn]] void fail(int rc, const QString& source) const;
-    void openWith(const QString& path, const Key& key, int flags, bool made = false);
+    // All: the schema's objects and pages are checked. KeyOnly: the file is
+    // read once for its key, and the handle is left in that read (it reads on
+    // for a check whose handle met a damaged page).
+    enum class Checks { All, KeyOnly };
+    void openWith(const QString& path, const Key& key, int flags, bool made = false,
+                  Checks checks = Checks::All);
+    // The ATTACH of `path` under `schema` with its key and layout, unchecked.
+    void attachKeyed(const QString& path, const QString& schema, const Key& key);
     // What `path`, open here as `schema`, holds that its CREATE texts do not
-    // show (misplacedRoot, misfitIndex); empty when nothing.
+    // show (misplacedRoot, indexProbe), read inside the caller's read of the
+    // file; empty when nothing.
     QString misplacedIn(const QString& schema, const QString& path, const Key& key);
+    // After a damaged page met by the check of `schema`: the handle reads on,
+    // or the file is opened (or attached) again for the rest of the check.
+    void readOnPastDamage(const QString& schema, const QString& path, const Key& key);
     // Opens the files again after a damaged page, when no transaction is open.
     void renewIfDamaged();
     void reopen();

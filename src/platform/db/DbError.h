@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <stdexcept>
+#include <utility>
 
 namespace db {
 
@@ -15,6 +16,12 @@ public:
     int number() const { return m_number; }
     const QString& description() const { return m_description; }
     const QString& source() const { return m_source; }
+    // True for the data layer's own error of a damaged page (DamagedPage),
+    // kept by every copy of the error.
+    bool isDamagedPage() const { return m_damagedPage; }
+
+protected:
+    bool m_damagedPage = false;
 
 private:
     int m_number;
@@ -25,5 +32,16 @@ private:
 // Number of the error raised for a damaged file (or a write to one): SQLite's
 // own for a damaged file.
 constexpr int kDamagedFile = 11;
+
+// The data layer's own error of a damaged page it met, in its words
+// (DamagedText): known by its type, whatever the words. Other errors of a
+// damaged file keep their own words.
+class DamagedPage : public DbError {
+public:
+    DamagedPage(int number, QString description, QString source)
+        : DbError(number, std::move(description), std::move(source)) {
+        m_damagedPage = true;
+    }
+};
 
 } // namespace db

@@ -7,11 +7,17 @@
 #include "platform/db/StreamedTable.h"
 #include "platform/db/TestSwitches.h"
 
+#include <QCryptographicHash>
+#include <QFile>
+#include <QHash>
+#include <QMutex>
 #include <QSet>
 
 #include <cstring>
 #include <mutex>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace db {
 
@@ -109,112 +115,199 @@ QString quotedName(const QString& name) {
            QLatin1Char('"');
 }
 
-// An index of a table in `in` (a quoted schema and a dot), with its columns
-// (a null name for an expression).
-struct IndexColumns {
-    QString table, name;
-    QStringList columns;
-};
-
-// A SELECT of the index's name (bound) unless its entries are its table's
-// rows as far as a few reads show: its first entry is the row it names, and
-// it holds none only when the table holds no row. Another index's or table's
-// pages in its place give other values. Not for an index under a condition
-// (it may hold no entry, and is read only under its condition).
-QString indexProbe(const QString& in, const IndexColumns& index) {
-    const QString table = in + quotedName(index.table);
-    const QString byIndex = table + QStringLiteral(" INDEXED BY ") + quotedName(index.name);
-    QStringList keys{QStringLiteral("rowid AS r")};
-    QStringList same{QStringLiteral("t.rowid = e.r")};
-    for (qsizetype i = 0; i < index.columns.size(); ++i) {
-        if (index.columns[i].isNull()) continue;
-        const QString key = QStringLiteral("k%1").arg(i);
-        keys << quotedName(index.columns[i]) + QStringLiteral(" AS ") + key;
-        same << QStringLiteral("t.") + quotedName(index.columns[i]) + QStringLiteral(" IS e.") + key +
-                    QStringLiteral(" COLLATE BINARY");
-    }
-    return QStringLiteral(
-               "SELECT ? WHERE NOT coalesce((SELECT EXISTS (SELECT 1 FROM %1 AS t NOT INDEXED WHERE "
-               "%4) FROM (SELECT %3 FROM %2 LIMIT 1) AS e), NOT EXISTS (SELECT 1 FROM %1 NOT INDEXED))")
-        .arg(table, byIndex, keys.join(QStringLiteral(", ")), same.join(QStringLiteral(" AND ")));
+bool isPlainName(const QString& name) {
+    if (name.isEmpty()) return false;
+    for (QChar c : name)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('_')) return false;
+    return true;
 }
 
-// Probes of so many indexes are read by one statement.
-constexpr qsizetype kProbesPerStatement = 100;
+// Indexes to read, by the schema texts that declare them.
+QMutex& indexesMutex() {
+    static auto* mutex = new QMutex;
+    return *mutex;
+}
+
+QHash<QByteArray, QList<IndexColumns>>& indexesByTexts() {
+    static auto* known = new QHash<QByteArray, QList<IndexColumns>>;
+    return *known;
+}
+
+// So many schemas' indexes are kept (the files of a few companies and years).
+constexpr qsizetype kKeptSchemas = 64;
 
 } // namespace
+
+SchemaObjects schemaObjects(Connection& cn, const QString& schema) {
+    SchemaObjects out;
+    const QString in = quotedName(schema) + QLatin1Char('.');
+    QCryptographicHash texts(QCryptographicHash::Sha256), layout(QCryptographicHash::Sha256);
+    for (Recordset rs =
+             cn.query(QStringLiteral("SELECT type, name, tbl_name, sql, CAST(rootpage AS INTEGER), "
+                                     "(SELECT page_count FROM pragma_page_count(?)) FROM ") +
+                          in + QStringLiteral("sqlite_master ORDER BY rowid"),
+                      {schema});
+         !rs.eof(); rs.next()) {
+        const QString type = rs.value(0).toString();
+        for (int i = 0; i < 4; ++i) {
+            texts.addData(rs.value(i).isNull() ? QByteArray(1, '\1') : rs.value(i).toString().toUtf8());
+            texts.addData(QByteArray(1, '\0'));
+        }
+        layout.addData(QByteArray::number(rs.value(4).toLongLong()) + '\0');
+        out.pageCount = rs.value(5).toLongLong();
+        if (type == QLatin1String("table") || type == QLatin1String("index"))
+            out.objects.append(
+                {type == QLatin1String("index"), rs.value(1).toString(), rs.value(4).toLongLong()});
+    }
+    out.texts = texts.result();
+    layout.addData(out.texts + QByteArray::number(out.pageCount));
+    out.layout = layout.result();
+    return out;
+}
 
 // SQLite takes a root page from the schema as it stands: two objects on one
 // b-tree read and write each other's rows, and an index on another's b-tree
 // finds nothing. The checks read a few pages of each index and no row of a
 // table without one.
-QString misplacedRoot(Connection& cn, const QString& schema) {
-    const QString in = quotedName(schema) + QLatin1Char('.');
+QString misplacedRoot(const SchemaObjects& schema) {
     QHash<qint64, QString> owners{{1, QStringLiteral("the file's list of its tables")}};
-    for (Recordset rs = cn.query(QStringLiteral("SELECT type, name, CAST(rootpage AS INTEGER), (SELECT "
-                                                "page_count FROM pragma_page_count(?)) FROM ") +
-                                     in + QStringLiteral("sqlite_master WHERE type IN (?, ?) ORDER BY rowid"),
-                                 {schema, QStringLiteral("table"), QStringLiteral("index")});
-         !rs.eof(); rs.next()) {
-        const qint64 root = rs.value(2).toLongLong();
+    for (const SchemaObjects::Object& o : schema.objects) {
         // A virtual table; a table or an index of the program's text has a root.
-        if (root == 0) continue;
-        const QString object =
-            (rs.value(0).toString() == QLatin1String("index") ? QStringLiteral("an index ")
-                                                              : QStringLiteral("a table ")) +
-            rs.value(1).toString();
-        if (root < 0 || root > rs.value(3).toLongLong())
+        if (o.root == 0) continue;
+        const QString object = (o.index ? QStringLiteral("an index ") : QStringLiteral("a table ")) + o.name;
+        if (o.root < 0 || o.root > schema.pageCount)
             return object + QStringLiteral(" stored beyond the file's pages");
-        if (const auto owner = owners.constFind(root); owner != owners.cend())
+        if (const auto owner = owners.constFind(o.root); owner != owners.cend())
             return object + QStringLiteral(" stored in the same pages as ") + *owner;
-        owners.insert(root, object);
+        owners.insert(o.root, object);
     }
     return {};
 }
 
-QString misfitIndex(Connection& cn) {
-    const QString schema = QStringLiteral("main");
-    const QString in = quotedName(schema) + QLatin1Char('.');
+QList<IndexColumns> indexesToRead(Connection& cn, const QString& schema, const SchemaObjects& objects) {
+    {
+        QMutexLocker lock(&indexesMutex());
+        if (const auto known = indexesByTexts().constFind(objects.texts); known != indexesByTexts().cend())
+            return *known;
+    }
     QSet<QString> listed;
-    for (Recordset rs = cn.query(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = ?"),
-                                 {QStringLiteral("index")});
-         !rs.eof(); rs.next())
-        listed.insert(rs.value(0).toString());
+    for (const SchemaObjects::Object& o : objects.objects)
+        if (o.index) listed.insert(o.name);
     QList<IndexColumns> indexes;
     // A table without rowids is stored in its key's b-tree, an index with no
     // row of its own in the schema: its indexes are not read.
     QSet<QString> withoutRowids;
     for (Recordset rs = cn.query(
-             QStringLiteral("SELECT m.name, l.name, l.origin, l.partial, i.name FROM ") + in +
+             QStringLiteral("SELECT m.name, l.name, l.origin, l.partial, i.name, i.coll, i.desc FROM ") +
+                 quotedName(schema) +
                  QStringLiteral(
-                     "sqlite_master AS m, pragma_index_list(m.name, ?) AS l, pragma_index_info(l.name, "
-                     "?) AS i WHERE m.type = ? AND CAST(m.rootpage AS INTEGER) > 0 ORDER BY m.rowid, "
-                     "l.name, i.seqno"),
+                     ".sqlite_master AS m, pragma_index_list(m.name, ?) AS l, "
+                     "pragma_index_xinfo(l.name, ?) AS i WHERE m.type = ? AND "
+                     "CAST(m.rootpage AS INTEGER) > 0 AND i.key = 1 ORDER BY m.rowid, l.name, i.seqno"),
              {schema, schema, QStringLiteral("table")});
          !rs.eof(); rs.next()) {
         const QString table = rs.value(0).toString(), name = rs.value(1).toString();
         if (rs.value(2).toString() == QLatin1String("pk") && !listed.contains(name))
             withoutRowids.insert(table);
         if (rs.value(3).toInt() != 0) continue;
-        if (indexes.isEmpty() || indexes.last().name != name) indexes.append({table, name, {}});
+        if (indexes.isEmpty() || indexes.last().name != name) indexes.append({table, name, {}, {}, {}});
         indexes.last().columns << (rs.value(4).isNull() ? QString() : rs.value(4).toString());
+        indexes.last().collations << rs.value(5).toString();
+        indexes.last().descending << (rs.value(6).toInt() != 0);
     }
     indexes.removeIf([&](const IndexColumns& index) { return withoutRowids.contains(index.table); });
-    for (qsizetype from = 0; from < indexes.size(); from += kProbesPerStatement) {
-        QStringList probes;
-        QVariantList names;
-        for (qsizetype i = from; i < indexes.size() && i < from + kProbesPerStatement; ++i) {
-            probes << indexProbe(in, indexes[i]);
-            names << indexes[i].name;
+    QMutexLocker lock(&indexesMutex());
+    if (indexesByTexts().size() >= kKeptSchemas) indexesByTexts().clear();
+    indexesByTexts().insert(objects.texts, indexes);
+    return indexes;
+}
+
+QString indexProbe(const QString& schema, const IndexColumns& index) {
+    const QString table = quotedName(schema) + QLatin1Char('.') + quotedName(index.table);
+    const QString byIndex = table + QStringLiteral(" INDEXED BY ") + quotedName(index.name);
+    QStringList keys{QStringLiteral("rowid AS r")};
+    QStringList same{QStringLiteral("t.rowid = e.r")};
+    // The last entry first in the index's order turned round: its columns
+    // with their collations, then the row it names. Not for an index over an
+    // expression (its text is not at hand).
+    QStringList backwards;
+    bool turnable = true;
+    for (qsizetype i = 0; i < index.columns.size(); ++i) {
+        const QString& column = index.columns[i];
+        if (column.isNull()) {
+            turnable = false;
+            continue;
         }
-        const QVariant misfit = cn.scalar(probes.join(QStringLiteral(" UNION ALL ")), names);
-        if (misfit.isNull()) continue;
-        for (const IndexColumns& index : std::as_const(indexes))
-            if (index.name == misfit.toString())
-                return QStringLiteral("an index %1 whose entries are not the rows of the table %2")
-                    .arg(index.name, index.table);
+        const QString key = QStringLiteral("k%1").arg(i);
+        keys << quotedName(column) + QStringLiteral(" AS ") + key;
+        same << QStringLiteral("t.") + quotedName(column) + QStringLiteral(" IS e.") + key +
+                    QStringLiteral(" COLLATE BINARY");
+        const QString collation = index.collations.value(i);
+        if (!isPlainName(collation)) turnable = false;
+        backwards << quotedName(column) + QStringLiteral(" COLLATE ") + collation +
+                         (index.descending.value(i) ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
     }
-    return {};
+    backwards << QStringLiteral("rowid DESC");
+    // Whether the entry `order` puts first names a row with its values (null: no entry).
+    const auto fits = [&](const QString& order) {
+        return QStringLiteral("(SELECT EXISTS (SELECT 1 FROM ") + table +
+               QStringLiteral(" AS t NOT INDEXED WHERE ") + same.join(QStringLiteral(" AND ")) +
+               QStringLiteral(") FROM (SELECT ") + keys.join(QStringLiteral(", ")) +
+               QStringLiteral(" FROM ") + byIndex + order + QStringLiteral(" LIMIT 1) AS e)");
+    };
+    QString probe = QStringLiteral("SELECT ? WHERE NOT (coalesce(") + fits(QString()) +
+                    QStringLiteral(", NOT EXISTS (SELECT 1 FROM ") + table + QStringLiteral(" NOT INDEXED))");
+    if (turnable)
+        probe += QStringLiteral(" AND coalesce(") +
+                 fits(QStringLiteral(" ORDER BY ") + backwards.join(QStringLiteral(", "))) +
+                 QStringLiteral(", 1)");
+    return probe + QLatin1Char(')');
+}
+
+namespace {
+
+QMutex& fittingMutex() {
+    static auto* mutex = new QMutex;
+    return *mutex;
+}
+
+QSet<QByteArray>& fittingFiles() {
+    static auto* files = new QSet<QByteArray>;
+    return *files;
+}
+
+constexpr qsizetype kKeptFittings = 256;
+
+} // namespace
+
+QByteArray fileStamp(const QString& path, const SchemaObjects& objects) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    // The change time is the system's, set by every write and by no program.
+    QByteArray stamp;
+    for (const qint64 n :
+         {qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_size), qint64(st.st_mtim.tv_sec),
+          qint64(st.st_mtim.tv_nsec), qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)})
+        stamp += QByteArray::number(n) + ':';
+    return stamp + objects.layout;
+}
+
+bool foundFitting(const QByteArray& stamp) {
+    if (stamp.isEmpty()) return false;
+    QMutexLocker lock(&fittingMutex());
+    return fittingFiles().contains(stamp);
+}
+
+void noteFitting(const QByteArray& stamp) {
+    if (stamp.isEmpty()) return;
+    QMutexLocker lock(&fittingMutex());
+    if (fittingFiles().size() >= kKeptFittings) fittingFiles().clear();
+    fittingFiles().insert(stamp);
+}
+
+QString misfitIndexText(const IndexColumns& index) {
+    return QStringLiteral("an index %1 whose entries are not the rows of the table %2")
+        .arg(index.name, index.table);
 }
 
 bool beginsWith(const QString& sql, QLatin1String word) {

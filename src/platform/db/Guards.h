@@ -7,6 +7,10 @@
 #include "platform/db/ConnState.h"
 #include "platform/db/SchemaText.h"
 
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+
 namespace db {
 
 class Connection;
@@ -30,16 +34,57 @@ bool isOwnObject(const char* sql, qint64 rootPage);
 // made otherwise than this program makes it".
 QString objectNamed(const QString& name, const QString& sql);
 
-// What the file of `schema` on `cn` holds that its CREATE texts do not show,
-// read once those texts passed: a table or an index stored in the same pages
-// as another object of the file, or in pages beyond the file's ("a table
-// TermMst stored in the same pages as a table PrdMst"). Reads the schema
-// alone. Empty when each keeps pages of its own.
-QString misplacedRoot(Connection& cn, const QString& schema);
-// An index of the main file of `cn` whose entries are not its table's rows
-// ("an index PrdMst_Code whose entries are not the rows of the table
-// PrdMst"), as a few reads of each index and its table show; empty when none.
-QString misfitIndex(Connection& cn);
+// An index of a table of a file's schema, with its key columns as SQLite
+// keeps them (a null name for an expression), their collations and orders.
+struct IndexColumns {
+    QString table, name;
+    QStringList columns, collations;
+    QList<bool> descending;
+};
+
+// The tables and indexes of `schema` on `cn` as its schema table lists them.
+struct SchemaObjects {
+    struct Object {
+        bool index = false;
+        QString name;
+        qint64 root = 0;
+    };
+    QList<Object> objects;
+    qint64 pageCount = 0;
+    QByteArray texts;  // every row's type, name, table and CREATE text
+    QByteArray layout; // those with every root page and the file's page count
+};
+SchemaObjects schemaObjects(Connection& cn, const QString& schema);
+
+// What the file holds that its CREATE texts do not show, read from its schema
+// alone once those texts passed: a table or an index stored in the same pages
+// as another object of the file (the schema table's own first page among
+// them), or in pages beyond the file's ("a table TermMst stored in the same
+// pages as a table PrdMst"). Empty when each keeps pages of its own.
+QString misplacedRoot(const SchemaObjects& schema);
+
+// The indexes whose entries the open reads (those under no condition, of
+// tables with rowids), as `schema` on `cn` declares them. Kept per schema
+// text: the same CREATE texts declare the same indexes.
+QList<IndexColumns> indexesToRead(Connection& cn, const QString& schema, const SchemaObjects& objects);
+
+// One statement that reads the first and the last entries of `index` of
+// `schema` and the rows they name: a row (the index's name, bound) unless its
+// entries are its table's rows as far as those reads show (its entries name
+// rows that hold their values, and it holds none only when its table holds
+// none). Another index's or table's pages in its place give other values.
+QString indexProbe(const QString& schema, const IndexColumns& index);
+
+// Whether the file at `path`, as it stands now (its identity, size and
+// times) and with `objects` as its schema, has been read whole by the index
+// check of this process and found fitting; noteFitting() notes it so. Any
+// write to the file, by any program, changes what is compared.
+QByteArray fileStamp(const QString& path, const SchemaObjects& objects);
+bool foundFitting(const QByteArray& stamp);
+void noteFitting(const QByteArray& stamp);
+
+// "an index PrdMst_Code whose entries are not the rows of the table PrdMst"
+QString misfitIndexText(const IndexColumns& index);
 
 // Whether `sql` begins with `word` (after blanks).
 bool beginsWith(const QString& sql, QLatin1String word);

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <sqlcipher/sqlite3.h>
@@ -40,16 +41,31 @@ constexpr qint64 kOutsideReadSteps = qint64(1000) * 1000 * 1000;
 
 } // namespace
 
-// A damaged page met later would stop a reader that has written part of its work.
+// A damaged page met later would stop a reader that has written part of its
+// work; an index whose entries are not its table's rows (another index's
+// pages in its place) would give it other values than the rows hold. Every
+// page is read, and every index against its table.
+// The check reads each page once and each row once for each of its
+// indexes: it ends within so many steps of SQLite's engine a kilobyte of the
+// file, however far past the reads' limit that takes it.
+constexpr qint64 kCheckStepsPerKb = 20000;
+
 void requireSoundFile(Connection& cn, const QString& path) {
+    const qint64 limit = cn.stepLimit();
+    const auto restore = qScopeGuard([&cn, limit] { cn.limitSteps(limit); });
+    if (limit > 0) {
+        const qint64 kb = cn.scalar(QStringLiteral("PRAGMA page_count")).toLongLong() *
+                          cn.scalar(QStringLiteral("PRAGMA page_size")).toLongLong() / 1024;
+        cn.limitSteps(qMax(limit, (kb + 1) * kCheckStepsPerKb));
+    }
     QVariant found;
     try {
-        found = cn.scalar(QStringLiteral("PRAGMA quick_check(1)"));
+        found = cn.scalar(QStringLiteral("PRAGMA integrity_check(1)"));
     } catch (const DbError& e) {
         if (kindOf(e) != ErrorKind::Damaged) throw;
     }
     if (found.toString() == QLatin1String("ok")) return;
-    throw DbError(kDamagedFile, damagedText(path), path);
+    throw DamagedPage(kDamagedFile, damagedText(path), path);
 }
 
 qint64 outsideReadSteps() {

@@ -19,10 +19,13 @@ namespace db {
 // SQLite's engine (Connection::limitSteps).
 void openForReading(Connection& cn, const QString& path, const Key& key);
 
-// Refuses the file open on `cn` as damaged, naming it as `path`, unless its
-// pages pass SQLite's quick check; it reads the whole file, so it stands
-// where a reader is about to write what it reads (the import), before a row
-// of the file is read.
+// Refuses the file open on `cn` as damaged, naming it as `path`, unless it
+// passes SQLite's integrity check (every page, and every index against its
+// table); it reads the whole file, so it stands where a reader is about to
+// write what it reads (the import), before a row of the file is read. Its
+// statement may take steps in proportion to the file's size, past the
+// connection's limit, which holds again after it. Any other failure (a busy
+// file, the step limit) is raised as it is.
 void requireSoundFile(Connection& cn, const QString& path);
 
 // Far more steps than any read of a file of this program takes, and reached
