@@ -111,9 +111,9 @@ Box wrongPasswordBox(const QString& folder) {
 
 // What the other files of `folder` say of `fileName`, which the password
 // does not open as a database of this program: `openNone` when it opens none
-// of them but that one (and there is another), so that brevix.ini names the
-// wrong one rather than the file being damaged; `busy`, the box of one that
-// was kept busy past the wait, which tells nothing.
+// of those it could read (and there is one), so that brevix.ini names the
+// wrong one rather than the file being damaged. A file kept busy past the
+// wait tells nothing: `busy` is its box when no other file could be read.
 struct OtherFiles {
     bool openNone = false;
     std::optional<Box> busy;
@@ -122,19 +122,23 @@ struct OtherFiles {
 OtherFiles otherFiles(const QString& folder, const QString& fileName, const QString& password) {
     const QDir dir(folder);
     OtherFiles out;
+    std::optional<Box> busy;
     for (const QFileInfo& f :
          dir.entryInfoList({QStringLiteral("*.mdb"), QStringLiteral("*.sdb"), QStringLiteral("*.tpl")},
                            QDir::Files, QDir::Name)) {
         if (f.fileName().compare(fileName, Qt::CaseInsensitive) == 0 || f.size() == 0) continue;
-        out.openNone = true;
         try {
             db::Connection cn;
             db::openOwnFile(cn, f.filePath(), db::Key::fromPassword(password));
             return {};
         } catch (const db::DbError& e) {
-            if (db::IsBusy(e)) return {false, busyBox(e, f.filePath())};
+            if (!db::IsBusy(e))
+                out.openNone = true;
+            else if (!busy)
+                busy = busyBox(e, f.filePath());
         }
     }
+    if (!out.openNone) out.busy = busy;
     return out;
 }
 

@@ -30,6 +30,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <list>
 #include <optional>
 
 #include <sys/stat.h>
@@ -741,6 +742,43 @@ private Q_SLOTS:
                  qPrintable(said));
         QVERIFY2(!said.contains(QStringLiteral("damaged")) && !said.contains(QStringLiteral("password")),
                  qPrintable(said));
+    }
+
+    // A start-up file the key does not open, while other files of the folder
+    // are kept busy: a busy file tells nothing, so the file is judged by the
+    // files that can be read, and said busy only when none can.
+    void unopenedFileBesideBusyFiles_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("everyOther");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("company list, the first other file busy, the rest read")
+            << "VLSYSDB.MDB" << false << "is damaged";
+        QTest::newRow("template list, every other file busy") << "Settings.mdb" << true << "stayed busy";
+    }
+    void unopenedFileBesideBusyFiles() {
+        QFETCH(QString, file);
+        QFETCH(bool, everyOther);
+        QFETCH(QString, words);
+        testsupport::ProgramFolder folder;
+        spoil(folder.file(file), QStringLiteral("plain SQLite"));
+        startIn(folder.path());
+        testsupport::dbSwitches().setBusyTimeoutMs(100);
+        const auto restore = qScopeGuard([] { testsupport::dbSwitches().setBusyTimeoutMs(-1); });
+        const db::Key key = db::Key::fromPassword(Paths::configuredPassword(folder.path()));
+        const QStringList kinds{QStringLiteral("*.mdb"), QStringLiteral("*.sdb"), QStringLiteral("*.tpl")};
+        std::list<testsupport::HeldFile> held;
+        for (const QFileInfo& f : QDir(folder.path()).entryInfoList(kinds, QDir::Files, QDir::Name)) {
+            if (f.fileName() == file || f.size() == 0) continue;
+            held.emplace_back(f.filePath(), key);
+            if (!everyOther) break;
+        }
+        QVERIFY(!held.empty());
+        Prompts prompts;
+        QVERIFY(!runFileSteps(prompts));
+        const QString said = shownText(prompts);
+        QCOMPARE(prompts.count(), 1);
+        QVERIFY2(said.contains(words), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("password in brevix.ini")), qPrintable(said));
     }
 
     // A start that finds the work file behind its template while another
