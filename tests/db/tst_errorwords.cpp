@@ -205,6 +205,18 @@ class TestErrorWords : public QObject {
                 } catch (const DbError&) {
                 }
                 cn.query(QStringLiteral("SELECT Name FROM T WHERE Id = 1"));
+            } else if (kind == QLatin1String("first page damaged after the open")) {
+                // The file's first page spoilt under an open connection: the
+                // next statement reads it again and cannot decrypt it.
+                *file = made("firstpage.db");
+                Connection cn;
+                cn.open(*file, key());
+                cn.query(QStringLiteral("SELECT Name FROM T WHERE Id = 1"));
+                QFile f(*file);
+                if (!f.open(QIODevice::ReadWrite) || !f.seek(16)) return {};
+                f.write(QByteArray(1000, '\x5a'));
+                f.close();
+                cn.query(QStringLiteral("SELECT Name FROM T WHERE Id = 2"));
             } else if (kind == QLatin1String("copied damage")) {
                 // An error kept by value, as a caller that keeps it for later does.
                 *file = made("damagedcopied.db");
@@ -376,6 +388,8 @@ private Q_SLOTS:
             << "damaged in a save" << save << "The database file " << unsaved << true;
         QTest::newRow("a read in a save after a damaged page")
             << "damaged, then a read" << read << "The database file " << unread << true;
+        QTest::newRow("first page damaged after the open, read")
+            << "first page damaged after the open" << read << "The database file " << unread << true;
         // A damaged page of the schema itself: damage, with what to do.
         QTest::newRow("damaged schema page, open")
             << "schema page damaged" << int(Undone::Open) << "The database file " << unread << true;
