@@ -130,6 +130,22 @@ private:
     }
     sqlite3_vfs m_vfs{};
 };
+// 400 rows of 200 characters into Big (Id INTEGER, Name TEXT): pages of its own.
+void addBigRows(Connection& cn) {
+    db::Transaction t(cn);
+    for (int i = 0; i < 400; ++i)
+        cn.execute(QStringLiteral("INSERT INTO Big VALUES (?, ?)"),
+                   {i, QStringLiteral("%1").arg(i, 200, 10, QLatin1Char('0'))});
+    t.commit();
+}
+
+// Spoils a quarter of page `page` of the file `path`, from its middle.
+bool spoilPage(const QString& path, qint64 page, qint64 pageSize) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite) || !f.seek((page - 1) * pageSize + pageSize / 2)) return false;
+    return f.write(QByteArray(int(pageSize / 4), '\x5a')) == pageSize / 4;
+}
+
 } // namespace
 
 class TestDb : public QObject {
@@ -1548,11 +1564,7 @@ private Q_SLOTS:
             pageSize = cn.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
         }
         QVERIFY(root > 1 && pageSize > 0);
-        {
-            QFile f(p);
-            QVERIFY(f.open(QIODevice::ReadWrite) && f.seek((root - 1) * pageSize + pageSize / 2));
-            f.write(QByteArray(int(pageSize / 4), '\x5a'));
-        }
+        QVERIFY(spoilPage(p, root, pageSize));
         Connection cn;
         cn.open(p, key);
         QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM Small")).toInt(), 1);
@@ -1880,11 +1892,7 @@ private Q_SLOTS:
                                             "CREATE INDEX Pair_A ON Pair (A);"
                                             "CREATE INDEX Pair_B ON Pair (B);"
                                             "INSERT INTO Pair VALUES (1, 'a', 'k'), (2, 'x', 'b');"));
-            db::Transaction t(cn);
-            for (int i = 0; i < 400; ++i)
-                cn.execute(QStringLiteral("INSERT INTO Big VALUES (?, ?)"),
-                           {i, QStringLiteral("%1").arg(i, 200, 10, QLatin1Char('0'))});
-            t.commit();
+            addBigRows(cn);
             // Made after the rows: the table's pages lie apart from the index's.
             cn.execute(QStringLiteral("CREATE INDEX A_BigName ON Big (Name)"));
             root = cn.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'A_BigName'"))
@@ -1893,9 +1901,7 @@ private Q_SLOTS:
         }
         QStringList planted = testsupport::swappedRoots(QStringLiteral("Pair_A"), QStringLiteral("Pair_B"));
         if (unreadable == QLatin1String("damaged")) {
-            QFile f(p);
-            QVERIFY(f.open(QIODevice::ReadWrite) && f.seek((root - 1) * pageSize + pageSize / 2));
-            f.write(QByteArray(int(pageSize / 4), '\x5a'));
+            QVERIFY(spoilPage(p, root, pageSize));
         } else {
             // A leaf of the table Big (its rows came after the other objects), the root of no object.
             planted << QStringLiteral("UPDATE sqlite_master SET rootpage = (SELECT max(rootpage) + 1 FROM "
@@ -1943,20 +1949,12 @@ private Q_SLOTS:
                                             "CREATE TABLE Small (Id INTEGER PRIMARY KEY, N TEXT);"
                                             "CREATE INDEX SmallN ON Small (N);"
                                             "INSERT INTO Small VALUES (1, 'one');"));
-            db::Transaction t(cn);
-            for (int i = 0; i < 400; ++i)
-                cn.execute(QStringLiteral("INSERT INTO Big VALUES (?, ?)"),
-                           {i, QStringLiteral("%1").arg(i, 200, 10, QLatin1Char('0'))});
-            t.commit();
+            addBigRows(cn);
             root = cn.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'BigName'"))
                        .toLongLong();
             pageSize = cn.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
         }
-        if (damaged) {
-            QFile f(p);
-            QVERIFY(f.open(QIODevice::ReadWrite) && f.seek((root - 1) * pageSize + pageSize / 2));
-            f.write(QByteArray(int(pageSize / 4), '\x5a'));
-        }
+        if (damaged) QVERIFY(spoilPage(p, root, pageSize));
         OpenCounter counter(p);
         Connection cn;
         cn.open(p, key);

@@ -165,6 +165,16 @@ class TestErrorWords : public QObject {
         return p;
     }
 
+    // made(name) with 8 KB from its middle spoilt: pages of T that fail their check.
+    QString madeDamaged(const char* name) {
+        const QString p = made(name);
+        QFile f(p);
+        if (!f.open(QIODevice::ReadWrite) || !f.seek(f.size() / 2) ||
+            f.write(QByteArray(8192, '\x5a')) != 8192)
+            return {};
+        return p;
+    }
+
     // The error the named failure raises on a real file (or, for a full
     // disk, SQLite's own error as the data layer raises it).
     std::exception_ptr failure(const QString& kind, QString* file) {
@@ -186,12 +196,8 @@ class TestErrorWords : public QObject {
                 cn.openReadOnly(*file, key());
                 cn.execute(QStringLiteral("INSERT INTO T VALUES (1000, 'x')"));
             } else if (kind.startsWith(QLatin1String("damaged"))) {
-                *file = made("damaged.db");
-                QFile f(*file);
-                if (!f.open(QIODevice::ReadWrite)) return {};
-                f.seek(f.size() / 2);
-                f.write(QByteArray(8192, '\x5a'));
-                f.close();
+                *file = madeDamaged("damaged.db");
+                if (file->isEmpty()) return {};
                 Connection cn;
                 cn.open(*file, key());
                 const auto readAll = [&cn] { cn.query(QStringLiteral("SELECT sum(length(Name)) FROM T")); };
@@ -219,12 +225,8 @@ class TestErrorWords : public QObject {
                 cn.query(QStringLiteral("SELECT Name FROM T WHERE Id = 2"));
             } else if (kind == QLatin1String("copied damage")) {
                 // An error kept by value, as a caller that keeps it for later does.
-                *file = made("damagedcopied.db");
-                QFile f(*file);
-                if (!f.open(QIODevice::ReadWrite)) return {};
-                f.seek(f.size() / 2);
-                f.write(QByteArray(8192, '\x5a'));
-                f.close();
+                *file = madeDamaged("damagedcopied.db");
+                if (file->isEmpty()) return {};
                 Connection cn;
                 cn.open(*file, key());
                 std::optional<DbError> kept;
