@@ -8,7 +8,7 @@
 #include "core/MDIPur.h"
 #include "core/Paths.h"
 #include "platform/datafiles/DataFiles.h"
-#include "platform/db/OpenOwnFile.h"
+#include "platform/db/OpenForReading.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QFileInfo>

@@ -8,7 +8,7 @@
 #include "platform/db/ErrorKind.h"
 #include "platform/db/FileHold.h"
 #include "platform/db/NotAFile.h"
-#include "platform/db/OpenOwnFile.h"
+#include "platform/db/OpenForReading.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QDir>

@@ -16,7 +16,7 @@
 #include "platform/db/ClerkText.h"
 #include "platform/db/Db.h"
 #include "platform/db/FileHold.h"
-#include "platform/db/OpenOwnFile.h"
+#include "platform/db/OpenForReading.h"
 #include "platform/db/OwnFolder.h"
 
 #include <QDir>

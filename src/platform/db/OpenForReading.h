@@ -1,6 +1,8 @@
 #pragma once
 // Reading a database file that another program writes (another company's
-// files): read only, and never written, even to finish that program's work.
+// files): read only, and never written, even to finish that program's work;
+// and reading one of the program's own files, which it may write to finish
+// its own work.
 
 #include "platform/db/Db.h"
 
@@ -18,6 +20,16 @@ namespace db {
 // Each statement on the connection may take outsideReadSteps() steps of
 // SQLite's engine (Connection::limitSteps).
 void openForReading(Connection& cn, const QString& path, const Key& key);
+
+// Opens one of the program's own files (those of its folder) for reading
+// only, as Connection::openReadOnly does. A save that a copy of the program
+// left unfinished (killed while it committed: its rollback journal beside the
+// file, no program holding the file) cannot be read through without being
+// undone, and a connection for reading only cannot undo it: the file is then
+// opened for writing once, which rolls that save back, and read as it was
+// before it. A save under way (the file held past the wait) is a busy file
+// (IsBusy), and is never undone.
+void openOwnFile(Connection& cn, const QString& path, const Key& key);
 
 // Refuses the file open on `cn` as damaged, naming it as `path`, unless it
 // passes SQLite's integrity check (every page, and every index against its
